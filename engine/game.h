@@ -1,0 +1,209 @@
+// The game's vocabulary: the card catalogue, the one state record, the window's interface and
+// every rule procedure. Every engine unit and the table window include this header.
+//
+// Numbering: tables, deck positions, hand slots, line entries, look-ahead slots and clans count
+// from 1 (index 0 unused); 0 means "no card", "no selection" or "no pick".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace taviro {
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue
+// ---------------------------------------------------------------------------------------------
+
+// Kind numbers are part of the rules: 1..6 can be selected and played, 1..7 are ordinary
+// cards, 8..10 are events.
+enum CardKind : int16_t {
+    Soldier = 1,
+    Cavalry = 2,
+    Leader = 3,
+    Ninja = 4,
+    Samurai = 5,
+    Fleet = 6,
+    Envoy = 7,
+    Raid = 8,
+    Ronin = 9,
+    Assassin = 10,
+};
+
+constexpr int16_t KindCount = 10;
+constexpr int16_t ClanCount = 4;  // rival clans; Clan 5 is Fleet, 6 Envoy, 7 the events
+constexpr int16_t MaxCards = 100;
+constexpr int16_t HandSize = 5;
+constexpr int16_t LineSize = 5;
+constexpr int16_t LookSize = 4;
+
+// Display names and picture files, indexed by CardKind (element 0 unused).
+extern const std::array<std::string_view, KindCount + 1> KindNames;
+extern const std::array<std::string_view, KindCount + 1> KindImages;
+// Label colours by Clan 1..7, as 0x00BBGGRR (low byte red).
+extern const std::array<uint32_t, 8> ClanColors;
+// Deck building: copies per kind (per clan for kinds 1..5) and the clan of kinds 6..10.
+extern const std::array<int16_t, KindCount + 1> KindCounts;
+extern const std::array<int16_t, KindCount + 1> KindClans;
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+using CardId = int16_t;
+
+struct Card {
+    int16_t Clan;
+    int16_t Kind;
+};
+
+enum CardPlace : int16_t {
+    Removed = 0,
+    InDeck = 1,
+    InHand = 2,
+    InPlay = 3,
+};
+
+enum TurnState : int16_t {
+    DrawPending = 1,
+    PlayPending = 2,
+    EventPending = 3,
+    LookAhead = 6,
+};
+
+// Every mutable value of one game. Plain data: value-initialise it (GameState s{}) so that every
+// field and array entry starts at zero, as NewGame expects.
+struct GameState {
+    std::array<Card, MaxCards + 1> Cards;         // by CardId
+    std::array<CardId, MaxCards + 1> DeckOrder;   // deck position -> CardId
+    std::array<CardPlace, MaxCards + 1> Place;    // by CardId
+    int16_t CardTotal;
+    int16_t DrawPos;                              // last taken deck position
+    std::array<CardId, LineSize + 1> PlayLine;
+    int16_t PlayTop;                              // next free line entry, 1..6
+    std::array<int16_t, ClanCount + 1> ClanGoals; // goals each clan still holds, 0..3
+    TurnState Turn;
+    int16_t ReshuffleCount;
+    int16_t SelectedSlot;                         // hand slot 1..5, or 0
+    int16_t LookPick;                             // look-ahead slot 1..4, or 0
+};
+
+// ---------------------------------------------------------------------------------------------
+// The window, as the engine sees it
+// ---------------------------------------------------------------------------------------------
+
+// Calls arrive synchronously and in the order the player sees them.
+class TableHost {
+public:
+    virtual ~TableHost() = default;
+    virtual void Log(const std::string& text) = 0;
+    virtual void Redraw() = 0;
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // Ends the program. A host may return from it (a test host does); the engine then leaves
+    // the operation in progress by throwing GameEnded.
+    virtual void Quit() = 0;
+    virtual void SetNinjaCaption(const std::string& text) = 0;
+    virtual void HideLookAhead() = 0;
+    virtual void ShiftLookAheadCard(int16_t slot) = 0;
+};
+
+// Thrown by EndGame after Quit, so that no step of any operation runs past the end of the game.
+// The window catches it where the click entered the engine.
+struct GameEnded {};
+
+// ---------------------------------------------------------------------------------------------
+// Random source
+// ---------------------------------------------------------------------------------------------
+
+// The game's one generator of numbers uniform in [0, 1). NewGame seeds it from the clock; a test
+// may substitute a source that ignores that seed or scripts every number.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void SeedFromClock() = 0;
+    virtual double Next() = 0;
+};
+
+// What every changing procedure works on: the state, the window and the generator.
+struct Game {
+    GameState& State;
+    TableHost& Host;
+    RandomSource& Random;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Queries (read only)
+// ---------------------------------------------------------------------------------------------
+
+// The card in hand slot k (1..5) under the deck-position order, or 0 when the slot is empty.
+CardId HandSlots(const GameState& s, int16_t k);
+// The deck position of look-ahead slot i (1..4), or 0 when it lies past the deck's end.
+int16_t LookSlots(const GameState& s, int16_t i);
+// Number of cards in the hand.
+int16_t CalcCard(const GameState& s);
+// The clan whose goal the play line captures, or 0.
+int16_t TestScore(const GameState& s);
+// Whether a look-ahead slot that holds a card holds one of kind 1..6.
+bool TESTninjacard(const GameState& s);
+// Goals captured: 12 minus the goals the clans still hold.
+int16_t Score(const GameState& s);
+// A number joined into a text: one blank (the sign's place), then the digits.
+std::string NumberText(int value);
+// Empty when the state is consistent, else a description of the first fault found.
+std::string CheckConsistency(const GameState& s);
+
+// ---------------------------------------------------------------------------------------------
+// New game and deck
+// ---------------------------------------------------------------------------------------------
+
+void NewGame(Game& g);
+void BuildDeck(GameState& s);
+int16_t RndX(Game& g);
+void Redial(Game& g);
+void DialCard(Game& g);
+void DrawCard(Game& g);
+
+// ---------------------------------------------------------------------------------------------
+// Play line
+// ---------------------------------------------------------------------------------------------
+
+void SelectSlot(Game& g, int16_t k);
+void PlaySelected(Game& g);
+void TakeCard(Game& g);
+void ClearPlay(GameState& s);
+
+// ---------------------------------------------------------------------------------------------
+// Discards
+// ---------------------------------------------------------------------------------------------
+
+void DiscardSelected(Game& g);
+void DiscardHand(Game& g);
+void DiscardHandAndLine(Game& g);
+
+// ---------------------------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------------------------
+
+void ResolveEvent(Game& g);
+void DiscardFive(Game& g);
+
+// ---------------------------------------------------------------------------------------------
+// Ninja look-ahead
+// ---------------------------------------------------------------------------------------------
+
+void UseNinja(Game& g);
+void PickLookAhead(Game& g, int16_t slot);
+
+// ---------------------------------------------------------------------------------------------
+// End of game
+// ---------------------------------------------------------------------------------------------
+
+// The verdict for a score 0..12.
+std::string_view Verdict(int16_t score);
+// The end-of-game message: score line, CR LF, verdict.
+std::string EndMessage(int16_t score);
+// Shows the score, calls Quit and never returns (throws GameEnded).
+[[noreturn]] void EndGame(Game& g);
+
+}  // namespace taviro

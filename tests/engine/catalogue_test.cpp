@@ -1,0 +1,19 @@
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+using namespace taviro;
+
+TEST(Catalogue, DeckCountsAddUpToOneHundredCards) {
+    int total = 0;
+    for (int k = 1; k <= KindCount; ++k) {
+        if (k == Soldier) {
+            for (int c = 1; c <= ClanCount; ++c) total += KindCounts[k] - c;
+        } else {
+            total += k <= Samurai ? KindCounts[k] * ClanCount : KindCounts[k];
+        }
+    }
+    EXPECT_EQ(total, MaxCards);
+    EXPECT_EQ(KindImages[Cavalry], "cavalery.png");
+    EXPECT_EQ(KindImages[Assassin], "assasin.png");
+}
