@@ -1,0 +1,112 @@
+// The deck: slot rules, the shuffle, dealing and drawing.
+#include "card_rules.h"
+#include "game.h"
+
+#include <utility>
+
+namespace taviro {
+
+CardId HandSlots(const GameState& s, int16_t k) {
+    if (k < 1 || k > HandSize) return 0;
+    int16_t seen = 0;
+    for (int16_t p = 1; p <= s.DrawPos; ++p) {
+        const CardId card = s.DeckOrder[p];
+        if (s.Place[card] == InHand && ++seen == k) return card;
+    }
+    return 0;
+}
+
+int16_t LookSlots(const GameState& s, int16_t i) {
+    if (i < 1 || i > LookSize) return 0;
+    const int position = s.DrawPos + i;
+    return position <= s.CardTotal ? static_cast<int16_t>(position) : int16_t{0};
+}
+
+int16_t CalcCard(const GameState& s) {
+    int16_t count = 0;
+    for (int16_t p = 1; p <= s.DrawPos; ++p) {
+        if (s.Place[s.DeckOrder[p]] == InHand) ++count;
+    }
+    return count;
+}
+
+int16_t RndX(Game& g) {
+    const GameState& s = g.State;
+    if (s.DrawPos == 100) return 100;
+    const int undealt = s.CardTotal - s.DrawPos;
+    const double scaled = undealt * g.Random.Next();
+    // Clamp rather than trust the product: u close to 1 can round n * u up to n, and a faulty
+    // source may give 1.0, a negative number or NaN. Every one of those stays in the undealt part.
+    int offset = 0;
+    if (scaled >= undealt) {
+        offset = undealt - 1;
+    } else if (scaled > 0) {
+        offset = static_cast<int>(scaled);  // floor, since scaled is positive
+    }
+    return static_cast<int16_t>(s.DrawPos + 1 + offset);
+}
+
+void Redial(Game& g) {
+    auto& order = g.State.DeckOrder;
+    for (int i = 0; i < 5000; ++i) {
+        const int16_t a = RndX(g);
+        const int16_t b = RndX(g);
+        std::swap(order[a], order[b]);
+    }
+}
+
+namespace {
+
+// Moves DrawPos to the next card that is not Removed and returns it; ends the game when none is
+// left. DrawPos then stays on the last position rather than one past it, so that whatever reads
+// the state after the end still indexes inside the deck.
+CardId TakeNextPosition(Game& g) {
+    GameState& s = g.State;
+    for (;;) {
+        if (s.DrawPos >= s.CardTotal) EndGame(g);
+        ++s.DrawPos;
+        const CardId card = s.DeckOrder[s.DrawPos];
+        if (s.Place[card] != Removed) return card;
+    }
+}
+
+}  // namespace
+
+void DrawCard(Game& g) {
+    GameState& s = g.State;
+    const CardId card = TakeNextPosition(g);
+    s.Place[card] = InHand;
+    if (IsEvent(KindOf(s, card))) {
+        s.Turn = EventPending;
+        return;
+    }
+    if (CalcCard(s) >= HandSize) s.Turn = PlayPending;
+    s.ReshuffleCount = 0;
+}
+
+void DialCard(Game& g) {
+    GameState& s = g.State;
+    for (;;) {
+        const CardId card = TakeNextPosition(g);
+        if (!IsEvent(KindOf(s, card))) {
+            s.ReshuffleCount = 0;
+            s.Place[card] = InHand;
+            if (CalcCard(s) >= HandSize) s.Turn = PlayPending;
+            return;
+        }
+        // An event never enters the hand during a deal: it goes back among the undealt cards.
+        g.Host.Log("Перетасовка" + NumberText(s.ReshuffleCount) + ":" + KindName(s, card));
+        ++s.ReshuffleCount;
+        const int16_t x = RndX(g);
+        std::swap(s.DeckOrder[x], s.DeckOrder[s.DrawPos]);
+        if (s.ReshuffleCount > 49) {
+            // Too many events in a row: take whatever comes next, event or not.
+            DrawCard(g);
+            return;
+        }
+        Redial(g);
+        --s.DrawPos;  // the restart takes the card the exchange brought to DrawPos
+    }
+}
+
+}  // namespace taviro

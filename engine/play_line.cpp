@@ -1,0 +1,96 @@
+// The player's main move: select a hand card, play it onto the line, capture, take a card.
+#include "card_rules.h"
+#include "game.h"
+
+namespace taviro {
+
+void SelectSlot(Game& g, int16_t k) {
+    GameState& s = g.State;
+    const CardId card = HandSlots(s, k);
+    if (card == 0) return;
+    if (k == s.SelectedSlot) {
+        PlaySelected(g);
+        return;
+    }
+    // Envoys and events cannot be selected; the click still redraws.
+    if (IsPlayable(KindOf(s, card))) s.SelectedSlot = k;
+    g.Host.Redraw();
+}
+
+void PlaySelected(Game& g) {
+    GameState& s = g.State;
+    if (s.Turn != PlayPending) return;
+    if (s.PlayTop > LineSize) return;
+    // A selection beyond the hand (left by a short re-deal) names no card.
+    const CardId card = HandSlots(s, s.SelectedSlot);
+    if (card == 0) return;
+    const int16_t kind = KindOf(s, card);
+    if (!IsPlayable(kind)) return;
+    // No kind may follow itself, whatever the clans.
+    if (s.PlayTop > 1 && kind == KindOf(s, s.PlayLine[s.PlayTop - 1])) return;
+    if (s.Place[card] != InHand) return;
+
+    g.Host.Log("Играет " + KindName(s, card));
+    s.Place[card] = InPlay;
+    s.PlayLine[s.PlayTop] = card;
+    s.Turn = DrawPending;
+    ++s.PlayTop;
+    s.SelectedSlot = 0;
+
+    const int16_t clan = TestScore(s);
+    if (clan > 0) {
+        g.Host.Log("Цель клана захвачена!");
+        if (s.ClanGoals[clan] > 0) --s.ClanGoals[clan];
+        ClearPlay(s);
+        s.Turn = DrawPending;
+        g.Host.Redraw();
+        if (Score(s) == 12) EndGame(g);
+    }
+    TakeCard(g);
+}
+
+void TakeCard(Game& g) {
+    if (g.State.Turn != DrawPending) return;
+    DrawCard(g);
+    g.Host.Redraw();
+}
+
+int16_t TestScore(const GameState& s) {
+    int16_t run = 0;
+    int16_t runClan = 0;  // no clan yet; 0 matches no card's clan
+    bool afterFleet = false;
+    for (int16_t i = 1; i < s.PlayTop; ++i) {
+        const Card& card = s.Cards[s.PlayLine[i]];
+        const bool ninja = card.Kind == Ninja;
+        if (card.Clan == 5) {
+            // A Fleet joins any clan's run.
+            ++run;
+            afterFleet = true;
+        } else if (card.Clan == runClan) {
+            // A Ninja adds nothing to a run in progress.
+            if (!ninja) ++run;
+            afterFleet = false;
+        } else {
+            // A new clan continues a run only across a Fleet; otherwise it starts one.
+            if (afterFleet) {
+                if (!ninja) ++run;
+            } else {
+                run = 1;
+            }
+            runClan = card.Clan;
+            afterFleet = false;
+        }
+        if (run >= 3) return runClan;
+    }
+    return 0;
+}
+
+void ClearPlay(GameState& s) {
+    for (int16_t i = 1; i < s.PlayTop; ++i) {
+        s.Place[s.PlayLine[i]] = Removed;
+        s.PlayLine[i] = 0;
+    }
+    s.PlayTop = 1;
+}
+
+}  // namespace taviro
