@@ -1,0 +1,87 @@
+#pragma once
+
+// Loading pictures into PictureObject icons and preparing any picture for drawing: the part of
+// AlphaImage that needs no window. AlphaImage derives from this class; tests and other programs
+// may use it on its own.
+//
+// Failure convention: no failure reaches the caller. A failure raised inside a guarded step (a bad
+// array, an arithmetic overflow, a negative imaging status passed to pvRaiseOnFailure) is caught
+// by that step, its description goes to LastError, and the step returns none or false. A failing
+// graphics-layer status only ends the step with its failure value; LastError keeps its old text.
+
+#include "gdip.h"
+#include "pictureobject.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+class AlphaImageLoader {
+public:
+    AlphaImageLoader();
+    virtual ~AlphaImageLoader();
+    AlphaImageLoader(const AlphaImageLoader&) = delete;
+    AlphaImageLoader& operator=(const AlphaImageLoader&) = delete;
+
+    // Description of the most recent caught failure; never cleared.
+    QString LastError() const { return m_lastError; }
+
+    // A target size of 0 keeps the image's own width or height; the result is a new icon picture
+    // of the final size holding premultiplied pixels, or none.
+    PictureRef GdipLoadPicture(const QString& sFileName, int32_t TargetWidth = 0, int32_t TargetHeight = 0);
+    PictureRef GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0, int32_t TargetHeight = 0);
+    // As above, through the frame decoder: ImageFrame counts frames from 0; target sizes are
+    // reached with our high-quality bicubic scaler.
+    PictureRef WicLoadPicture(const QString& sFileName, int32_t TargetWidth = 0, int32_t TargetHeight = 0,
+                              int32_t ImageFrame = 0);
+    PictureRef WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0, int32_t TargetHeight = 0,
+                                   int32_t ImageFrame = 0);
+
+protected:
+    // A raised failure: caught by the guarded step it arises in, never by the caller.
+    class GuardFailure : public std::runtime_error {
+    public:
+        GuardFailure(int32_t number, const QString& description);
+        int32_t Number() const { return m_number; }
+    private:
+        int32_t m_number;
+    };
+    // Failure numbers of our own raised failures (the imaging statuses are negative).
+    static constexpr int32_t ErrOverflow = 6;
+    static constexpr int32_t ErrSubscriptOutOfRange = 9;
+
+    // Exactly one source: a decoded image (consumed, released before returning) or a frame
+    // already positioned in its decoder. (w, h): the target size as floats, 0 for own size.
+    class WicFrame;
+    PictureRef pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h);
+
+    // Turns any picture into a straight-ARGB bitmap and its colour key (none when mask is -1).
+    // True when both out-places were replaced; on false they keep what they held.
+    bool pvPreparePicture(const PictureRef& p, int32_t mask, gdip::BitmapPtr& pictureBitmap,
+                          gdip::ImageAttributesPtr& pictureKey);
+
+    // A W x H 32-bit top-down surface, all pixels 0, Format_ARGB32_Premultiplied (byte order
+    // blue, green, red, alpha). False for a size the platform refuses (negative, or more than
+    // 256 MiB); a byte count beyond 32 bits raises an overflow, which is caught and recorded.
+    bool pvCreateDib(int32_t W, int32_t H, QImage& dib);
+
+    // Stores the description of the failure being handled in LastError.
+    void pvReportError(const std::exception& failure);
+    // A negative status becomes a raised GuardFailure carrying it; anything else does nothing.
+    static void pvRaiseOnFailure(int32_t status);
+
+    // Horizontal twips per screen pixel; the widget answers from its site.
+    virtual double ScreenTwipsPerPixelX() const { return 15.0; }
+
+private:
+    class ImagingFactory;
+    PictureRef wicLoad(const QString* fileName, const QByteArray* buffer, int32_t TargetWidth, int32_t TargetHeight,
+                       int32_t ImageFrame);
+
+    QString m_lastError;
+    std::unique_ptr<ImagingFactory> m_imagingFactory;  // made by the first frame load, then kept
+};

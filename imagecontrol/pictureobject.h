@@ -1,0 +1,78 @@
+#pragma once
+
+// The picture value the image control shows and hands around: shared by reference, identity is
+// the object itself. Five kinds, as the control knows them:
+//   Bitmap           a raster image (QImage) with an optional palette for indexed images
+//   Metafile         a recorded vector picture (QPicture: Qt's own record-and-replay format)
+//   Icon             a premultiplied ARGB32 colour image and a 1-bit mask (bit 1 = transparent)
+//   EnhancedMetafile a scalable vector picture (SVG, drawn by QSvgRenderer)
+// Sizes are kept in HIMETRIC (0.01 mm) at 96 dots per inch.
+
+#include <QByteArray>
+#include <QImage>
+#include <QPicture>
+#include <QRectF>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+class QSvgRenderer;
+class PictureObject;
+
+using PictureRef = std::shared_ptr<PictureObject>;  // nullptr is "no picture"
+
+class PictureObject {
+public:
+    enum PictureKind : int16_t { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhancedMetafile = 4 };
+
+    // An empty picture of kind None (handle 0).
+    static PictureRef CreateNone();
+    // palette: colour table used for indexed bitmaps instead of the image's own; may be empty.
+    static PictureRef CreateBitmap(const QImage& bitmap, const QVector<QRgb>& palette = {});
+    // colour is converted to Format_ARGB32_Premultiplied, mask to Format_Mono of the same size
+    // (a null mask becomes an all-opaque one).
+    static PictureRef CreateIcon(const QImage& colour, const QImage& mask);
+    // The picture's size is its bounding rectangle, in pixels at 96 dots per inch.
+    static PictureRef CreateMetafile(const QPicture& picture);
+    // SVG document bytes; the size is the document's default size. Invalid SVG gives none.
+    static PictureRef CreateEnhancedMetafile(const QByteArray& svg);
+
+    ~PictureObject();
+    PictureObject(const PictureObject&) = delete;
+    PictureObject& operator=(const PictureObject&) = delete;
+
+    PictureKind Type() const { return m_kind; }
+    // Non-zero while the picture holds content; 0 counts as an empty picture.
+    uintptr_t Handle() const;
+    int32_t Width() const { return m_width; }    // HIMETRIC
+    int32_t Height() const { return m_height; }  // HIMETRIC
+    // Palette of a bitmap picture (empty when it has none).
+    const QVector<QRgb>& hPal() const { return m_palette; }
+
+    const QImage& BitmapImage() const { return m_image; }  // kind Bitmap
+    const QImage& IconColour() const { return m_image; }   // kind Icon, premultiplied
+    const QImage& IconMask() const { return m_mask; }      // kind Icon, Format_Mono
+
+    // Draws into the pixel rectangle (x, y, cx, cy) of a 32-bit surface from the HIMETRIC source
+    // rectangle (xSrc, ySrc, cxSrc, cySrc) measured upwards from the picture's bottom edge, so
+    // (0, Height(), Width(), -Height()) draws the whole picture upright. It behaves like a plain
+    // device surface: bitmaps are copied (their alpha too when they have one, otherwise alpha 0),
+    // icons are blended by their alpha, vector pictures write colour without anti-aliasing and
+    // leave the alpha bytes alone. Returns false when there is nothing to draw or the surface is
+    // not 32-bit.
+    bool Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t xSrc, int32_t ySrc,
+                int32_t cxSrc, int32_t cySrc) const;
+
+private:
+    PictureObject() = default;
+
+    PictureKind m_kind = None;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    QImage m_image;
+    QImage m_mask;
+    QVector<QRgb> m_palette;
+    QPicture m_metafile;
+    std::unique_ptr<QSvgRenderer> m_svg;
+};
