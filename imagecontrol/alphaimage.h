@@ -1,0 +1,151 @@
+#pragma once
+
+// AlphaImage: a widget that shows one picture with per-pixel alpha, a colour key, overall opacity,
+// zoom, rotation and stretching, over whatever lies beneath it.
+//
+// Life cycle: like a control in a container, the widget is created and then either placed new
+// (InitNew) or loaded (ReadProperties, with an empty bag when nothing was saved). Until one of
+// them runs, mouse coordinates are reported in twips; after it, in the container's unit (pixels
+// for the default site).
+//
+// Caches: PictureBitmap/PictureKey follow Picture and MaskColor; ComposedBitmap (the picture
+// placed, zoomed and rotated on a transparent bitmap of the widget's size) and OpacityAttributes
+// are rebuilt at the first paint after any property write or resize; RedrawCache keeps the
+// finished image while AutoRedraw is on, so a repeated paint is a single blend.
+
+#include "alphaimageloader.h"
+#include "clipboarddib.h"
+#include "controlsite.h"
+#include "gdip.h"
+#include "pictureobject.h"
+#include "propertybag.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+// Saved "Picture" values travel through property bags as QVariant.
+Q_DECLARE_METATYPE(PictureRef)
+
+class AlphaImage : public QWidget, public AlphaImageLoader {
+    Q_OBJECT
+
+public:
+    // site null: the widget's own Qt services (pixels, run mode, may size itself). A given site
+    // is not owned and must outlive the widget.
+    explicit AlphaImage(QWidget* parent = nullptr, ControlSite* site = nullptr);
+    ~AlphaImage() override;
+
+    void InitNew();                               // new instance placed in a designer
+    void ReadProperties(const PropertyBag& bag);  // loading a saved instance
+    void WriteProperties(PropertyBag& bag) const;
+    // A container notification; only "ScaleUnits" (the container's unit changed) is acted on.
+    void AmbientChanged(const QString& name);
+
+    PictureRef Picture() const { return m_picture; }
+    void SetPicture(const PictureRef& oValue);
+    int32_t MaskColor() const { return m_maskColor; }
+    void SetMaskColor(int32_t clrValue);
+    bool AutoRedraw() const { return m_autoRedraw; }
+    void SetAutoRedraw(bool bValue);
+    float Opacity() const { return m_opacity; }
+    void SetOpacity(float sngValue);
+    float Rotation() const { return m_rotation; }
+    void SetRotation(float sngValue);
+    float Zoom() const { return m_zoom; }
+    void SetZoom(float sngValue);
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool bValue);
+
+    // One pixel of the composed image (placed, before Opacity), straight 0xAARRGGBB; 0 outside.
+    uint32_t PixelARGB(int32_t lX, int32_t lY);
+    // Writes into the composed image without repainting; shows at the next paint.
+    void SetPixelARGB(int32_t lX, int32_t lY, uint32_t clrValue);
+
+    // Drops the finished copy and repaints (rebuilding the copy first while AutoRedraw is on).
+    void Refresh();
+    // Composes again, then Refresh; does nothing before the first paint.
+    void Repaint();
+
+    // Put oPic (converted like Picture, without zoom, rotation or opacity) on the clipboard as a
+    // 32-bit straight-alpha bitmap: image/bmp with a BITMAPINFOHEADER and bit-field masks, or with
+    // a BITMAPV5HEADER, plus the image itself for programs that paste Qt images.
+    bool GdipSetClipboardDib(const PictureRef& oPic);
+    bool GdipSetClipboardDibV5(const PictureRef& oPic);
+
+    // Shows the composed image, with its per-pixel alpha and Opacity, as the whole content of a
+    // top-level window, which becomes translucent. A window that holds this widget already shows
+    // it through its own painting. False for null, a child widget, or nothing composed yet.
+    bool GdipUpdateLayeredWindow(QWidget* hWnd);
+
+    QSize sizeHint() const override;
+
+signals:
+    void Click();
+    // Raised each time the composed bitmap is rebuilt, before the picture is drawn on it: what a
+    // handler draws (GdipGetPainter gives a QPainter) lies beneath the picture, and the client
+    // rectangle it leaves is where the picture goes. Connect directly.
+    void OwnerDraw(gdip::GpGraphics* hGraphics, int32_t& ClientLeft, int32_t& ClientTop, int32_t& ClientWidth,
+                   int32_t& ClientHeight, gdip::GpBitmap* hPicture);
+    void DblClick();
+    void ContextMenu();
+    // Button: 1 left, 2 right, 4 middle; Shift: 1 shift, 2 control, 4 alt; X, Y in the
+    // container's unit. A handler's change to Button or Shift is what the widget goes on with.
+    void MouseDown(int16_t& Button, int16_t& Shift, float X, float Y);
+    void MouseMove(int16_t& Button, int16_t& Shift, float X, float Y);
+    void MouseUp(int16_t& Button, int16_t& Shift, float X, float Y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    double ScreenTwipsPerPixelX() const override;
+
+private:
+    int32_t pvInnerWidth() const;
+    int32_t pvInnerHeight() const;
+    void pvAttachContainer();
+    void pvNotify(const char* name);
+    void pvInvalidate();
+    void pvResizeToPicture();
+    bool pvPrepareBitmap();
+    bool pvPrepareAttribs(float opacity);
+    bool pvPaintControl(gdip::GpGraphics* surface);
+    bool pvPaintControl(QImage* surface);
+    bool pvPaintControl(QPainter* surface);
+    void pvPaintHandler(QPainter& surface);
+    bool pvSetClipboard(const PictureRef& oPic, ClipboardDibFormat format);
+    QPointF pvToContainer(QPointF pixels) const;
+    void pvMouseDown(int16_t button, int16_t shift, QPointF pixels);
+    void pvMouseMove(int16_t button, int16_t shift, QPointF pixels);
+    void pvMouseUp(int16_t button, int16_t shift, QPointF pixels);
+    void pvDblClick();
+
+    ControlSite* m_site = nullptr;
+    std::unique_ptr<WidgetControlSite> m_ownSite;
+
+    PictureRef m_picture;
+    int32_t m_maskColor = 0x00FF00FF;
+    bool m_autoRedraw = false;
+    float m_opacity = 1.0f;
+    float m_rotation = 0.0f;
+    float m_zoom = 1.0f;
+    bool m_stretch = false;
+
+    gdip::BitmapPtr PictureBitmap;
+    gdip::ImageAttributesPtr PictureKey;
+    gdip::BitmapPtr ComposedBitmap;
+    gdip::ImageAttributesPtr OpacityAttributes;
+    QImage RedrawCache;  // premultiplied, top-down; null when there is none
+    bool Prepared = false;
+    int32_t ContainerScaleMode = Twip;
+    int16_t DownButton = 0;
+    bool m_painting = false;
+};

@@ -1,0 +1,92 @@
+// Layered windows: a translucent top-level window whose whole content is an image with per-pixel
+// alpha. Qt gives a top-level window an alpha channel through WA_TranslucentBackground; what it
+// shows is painted here from the image last handed to it.
+#include "alphaimage.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Lives as a child of the layered window and paints it in place of the window's own painting.
+class LayeredContent : public QObject {
+public:
+    explicit LayeredContent(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("AlphaImageLayeredContent"));
+        window->installEventFilter(this);
+    }
+
+    // True when the window has to be painted again.
+    bool SetContent(const QImage& image, int alpha)
+    {
+        if (alpha == m_alpha && image == m_image)
+            return false;
+        m_image = image;
+        m_alpha = alpha;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Paint)
+            return false;
+        QPainter painter(m_window);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(m_window->rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(m_alpha / 255.0);
+        painter.drawImage(0, 0, m_image);
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    QImage m_image;
+    int m_alpha = 255;
+};
+
+} // namespace
+
+bool AlphaImage::GdipUpdateLayeredWindow(QWidget* hWnd)
+{
+    try {
+        // Only a top-level window can carry its own alpha channel on a desktop.
+        if (hWnd == nullptr || !hWnd->isWindow())
+            return false;
+        if (!hWnd->testAttribute(Qt::WA_TranslucentBackground)) {
+            // A frame cannot be removed from a window already on screen without hiding it.
+            if (!hWnd->testAttribute(Qt::WA_WState_Created))
+                hWnd->setWindowFlag(Qt::FramelessWindowHint, true);
+            hWnd->setAttribute(Qt::WA_TranslucentBackground, true);
+        }
+        if (QGuiApplication::primaryScreen() == nullptr)
+            return false;
+        QImage image;
+        if (gdip::GdipCreateHBITMAPFromBitmap(ComposedBitmap.get(), &image, 0) != gdip::Ok)
+            return false;
+        // This widget's own painting already lands, with its alpha, in a window that holds it.
+        if (hWnd == this || hWnd->isAncestorOf(this)) {
+            if (!m_painting)
+                update();
+            return true;
+        }
+        auto* content = dynamic_cast<LayeredContent*>(
+            hWnd->findChild<QObject*>(QStringLiteral("AlphaImageLayeredContent"), Qt::FindDirectChildrenOnly));
+        if (content == nullptr)
+            content = new LayeredContent(hWnd);
+        const int alpha = static_cast<int>(std::clamp(std::nearbyint(m_opacity * 255.0), 0.0, 255.0));
+        if (content->SetContent(image, alpha))
+            hWnd->update();
+        return true;
+    } catch (const std::exception& failure) {
+        pvReportError(failure);
+        return false;
+    }
+}

@@ -1,0 +1,228 @@
+// Properties and life cycle: every write compares first and then runs its effects in a fixed
+// order (preparation, self-sizing, invalidation, notification); loading reads straight into the
+// fields and runs the effects once.
+#include "alphaimage.h"
+
+#include <QHideEvent>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int32_t DefaultMaskColor = 0x00FF00FF;
+
+// A saved value of the wrong type is a failure of the load step, not something to guess at.
+template <typename T>
+T savedValue(const PropertyBag& bag, const char* key, const T& defaultValue)
+{
+    QVariant value = bag.ReadProperty(QString::fromLatin1(key), QVariant::fromValue(defaultValue));
+    if (value.metaType() == QMetaType::fromType<T>())
+        return value.value<T>();
+    if (!value.canConvert<T>() || !value.convert(QMetaType::fromType<T>()))
+        throw std::invalid_argument(std::string("Saved property ") + key + " has the wrong type");
+    return value.value<T>();
+}
+
+} // namespace
+
+AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_site(site)
+{
+    // The graphics layer has nothing to start on Qt; the call keeps the once-per-process step visible.
+    static const bool started = (gdip::GdiplusStartup(), true);
+    Q_UNUSED(started);
+    if (m_site == nullptr) {
+        m_ownSite = std::make_unique<WidgetControlSite>();
+        m_site = m_ownSite.get();
+    }
+    m_site->AttachControl(this);
+    // Transparent pixels show what lies beneath; nothing is filled behind the picture.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+// The bitmaps, attribute sets and the cache are owned and released here; Picture is only a reference.
+AlphaImage::~AlphaImage() = default;
+
+void AlphaImage::pvAttachContainer()
+{
+    ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
+    m_site->SetBackgroundTransparent(m_site->OwnWindow() == nullptr);
+}
+
+void AlphaImage::InitNew()
+{
+    try {
+        pvAttachContainer();
+        SetAutoRedraw(false);
+        SetOpacity(1.0f);
+        SetRotation(0.0f);
+        SetZoom(1.0f);
+        SetMaskColor(DefaultMaskColor);
+        SetStretch(false);
+    } catch (const std::exception& failure) {
+        pvReportError(failure);
+    }
+}
+
+void AlphaImage::ReadProperties(const PropertyBag& bag)
+{
+    try {
+        pvAttachContainer();
+        // Read everything first so a bad value leaves the instance as it was.
+        const bool autoRedraw = savedValue<bool>(bag, "AutoRedraw", false);
+        const float opacity = savedValue<float>(bag, "Opacity", 1.0f);
+        const float rotation = savedValue<float>(bag, "Rotation", 0.0f);
+        const float zoom = savedValue<float>(bag, "Zoom", 1.0f);
+        const int32_t maskColor = savedValue<int32_t>(bag, "MaskColor", DefaultMaskColor);
+        const bool stretch = savedValue<bool>(bag, "Stretch", false);
+        const PictureRef picture = savedValue<PictureRef>(bag, "Picture", PictureRef{});
+
+        m_autoRedraw = autoRedraw;
+        // Opacity is kept within 0..1 whichever way it arrives.
+        m_opacity = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
+        m_rotation = rotation;
+        m_zoom = zoom;
+        m_maskColor = maskColor;
+        m_stretch = stretch;
+        m_picture = picture;
+
+        pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
+        if (m_site->CanSetExtent() && !m_stretch)
+            pvResizeToPicture();
+        pvInvalidate();
+    } catch (const std::exception& failure) {
+        pvReportError(failure);
+    }
+}
+
+void AlphaImage::WriteProperties(PropertyBag& bag) const
+{
+    try {
+        bag.WriteProperty(QStringLiteral("AutoRedraw"), m_autoRedraw, false);
+        bag.WriteProperty(QStringLiteral("Opacity"), m_opacity, 1.0f);
+        bag.WriteProperty(QStringLiteral("Rotation"), m_rotation, 0.0f);
+        bag.WriteProperty(QStringLiteral("Zoom"), m_zoom, 1.0f);
+        bag.WriteProperty(QStringLiteral("MaskColor"), m_maskColor, DefaultMaskColor);
+        bag.WriteProperty(QStringLiteral("Stretch"), m_stretch, false);
+        bag.WriteProperty(QStringLiteral("Picture"), QVariant::fromValue(m_picture),
+                          QVariant::fromValue(PictureRef{}));
+    } catch (const std::exception& failure) {
+        const_cast<AlphaImage*>(this)->pvReportError(failure);
+    }
+}
+
+void AlphaImage::AmbientChanged(const QString& name)
+{
+    if (name == QLatin1String("ScaleUnits"))
+        ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
+}
+
+void AlphaImage::pvNotify(const char* name)
+{
+    m_site->NotifyPropertyChanged(QString::fromLatin1(name));
+}
+
+void AlphaImage::SetPicture(const PictureRef& oValue)
+{
+    if (oValue == m_picture)
+        return;
+    m_picture = oValue;
+    pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
+    if (m_site->CanSetExtent() && !m_stretch)
+        pvResizeToPicture();
+    pvInvalidate();
+    pvNotify("Picture");
+}
+
+void AlphaImage::SetMaskColor(int32_t clrValue)
+{
+    if (clrValue == m_maskColor)
+        return;
+    m_maskColor = clrValue;
+    pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
+    pvInvalidate();
+    pvNotify("MaskColor");
+}
+
+void AlphaImage::SetAutoRedraw(bool bValue)
+{
+    if (bValue == m_autoRedraw)
+        return;
+    m_autoRedraw = bValue;
+    pvInvalidate();
+    pvNotify("AutoRedraw");
+}
+
+void AlphaImage::SetOpacity(float sngValue)
+{
+    // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
+    if (sngValue == m_opacity)
+        return;
+    m_opacity = sngValue < 0.0f ? 0.0f : (sngValue > 1.0f ? 1.0f : sngValue);
+    pvInvalidate();
+    pvNotify("Opacity");
+}
+
+void AlphaImage::SetRotation(float sngValue)
+{
+    if (sngValue == m_rotation)
+        return;
+    m_rotation = sngValue;
+    pvInvalidate();
+    pvNotify("Rotation");
+}
+
+void AlphaImage::SetZoom(float sngValue)
+{
+    if (sngValue == m_zoom)
+        return;
+    m_zoom = sngValue;
+    if (m_site->CanSetExtent() && !m_stretch)
+        pvResizeToPicture();
+    pvInvalidate();
+    pvNotify("Zoom");
+}
+
+void AlphaImage::SetStretch(bool bValue)
+{
+    if (bValue == m_stretch)
+        return;
+    m_stretch = bValue;
+    if (m_site->CanSetExtent() && !m_stretch)
+        pvResizeToPicture();
+    pvInvalidate();
+    pvNotify("Stretch");
+}
+
+void AlphaImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    pvInvalidate();
+}
+
+void AlphaImage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Prepared = false;
+}
+
+double AlphaImage::ScreenTwipsPerPixelX() const
+{
+    return m_site->ScreenTwipsPerPixelX();
+}
+
+QSize AlphaImage::sizeHint() const
+{
+    // Layouts ask for the picture's own size at the current zoom.
+    float iw = 0.0f;
+    float ih = 0.0f;
+    if (PictureBitmap && gdip::GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) == gdip::Ok) {
+        const double z = std::fabs(static_cast<double>(m_zoom));
+        const double w = std::nearbyint(z * iw);
+        const double h = std::nearbyint(z * ih);
+        if (w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX)
+            return {static_cast<int>(w), static_cast<int>(h)};
+    }
+    return QWidget::sizeHint();
+}
