@@ -1,0 +1,25 @@
+// A label that reports a left click (press and release inside it), like the card labels and the
+// deck picture of the table; QLabel itself has no click signal.
+#pragma once
+
+#include <QLabel>
+
+namespace taviro {
+
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool leftDown_ = false;
+};
+
+}  // namespace taviro

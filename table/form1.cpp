@@ -1,0 +1,358 @@
+#include "form1.h"
+
+#include "alphaimage.h"
+#include "clicklabel.h"
+#include "propertybag.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace taviro {
+
+namespace {
+
+const QColor kTableColour(229, 220, 198);  // 0x00C6DCE5
+constexpr int kClientWidth = 978;
+constexpr int kClientHeight = 614;
+constexpr int kEmblemColumns = 4;  // the strip holds the four clan banners side by side
+
+QFont VerdanaBold(double points) {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QString ArrayName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place,
+                        double points, const QString& tip) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setFont(VerdanaBold(points));
+    button->setToolTip(tip);
+    // The table's buttons are pressed with the mouse; keyboard focus would only draw focus frames.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// A label of a card row: caption at its top, centred, on a solid background.
+template <typename Label>
+Label* MakeCardLabel(QWidget* parent, const QString& name, const QString& caption, QRect place,
+                     bool border) {
+    auto* label = new Label(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFont(VerdanaBold(9.75));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    label->setFrameStyle(border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    label->setLineWidth(1);
+    label->hide();
+    return label;
+}
+
+// A new element of a label array takes everything from its template but starts hidden.
+template <typename Label>
+Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name) {
+    auto* label = new Label(tpl->text(), parent);
+    label->setObjectName(name);
+    label->setGeometry(tpl->geometry());
+    label->setFont(tpl->font());
+    label->setAlignment(tpl->alignment());
+    label->setAutoFillBackground(tpl->autoFillBackground());
+    label->setPalette(tpl->palette());
+    label->setFrameStyle(tpl->frameStyle());
+    label->setLineWidth(tpl->lineWidth());
+    label->hide();
+    return label;
+}
+
+// Every AlphaImage of the table is loaded like a saved instance that carries nothing but its size.
+AlphaImage* MakeImage(QWidget* parent, const QString& name, QRect place) {
+    auto* image = new AlphaImage(parent);
+    image->setObjectName(name);
+    const VariantPropertyBag emptyBag;
+    image->ReadProperties(emptyBag);
+    image->setGeometry(place);
+    image->hide();
+    return image;
+}
+
+AlphaImage* CloneImage(QWidget* parent, const AlphaImage* tpl, const QString& name) {
+    return MakeImage(parent, name, tpl->geometry());
+}
+
+}  // namespace
+
+Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
+    : QWidget(parent), game_{state_, *this, random} {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Taviro Solitaire"));
+    // A fixed table: no maximise button, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    tableArt_.load(QStringLiteral(":/table.jpg"));
+    cardBack_.load(QStringLiteral(":/cardback.jpg"));
+    emblemStrip_.load(QStringLiteral(":/clans.bmp"));
+
+    CreateDesignControls();
+    CreateArrayElements();
+    LoadCardPictures(imageFolder);
+    LayOutEmblems();
+    ConnectClicks();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    RunEngine(NewGame);
+}
+
+Form1::~Form1() = default;
+
+QString Form1::DefaultImageFolder() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/img");
+}
+
+void Form1::RestoreStateForBench(const GameState& saved) {
+    state_ = saved;
+    ShowAll();
+}
+
+void Form1::CreateDesignControls() {
+    Image1 = new ClickLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(696, 364, 120, 180);
+    Image1->setPixmap(cardBack_);
+    Image1->setScaledContents(true);
+    Image1->setCursor(Qt::ArrowCursor);
+    Image1->setToolTip(QStringLiteral("Колода: щёлкните, чтобы взять карту"));
+
+    LBScore = new QLabel(QStringLiteral("Баллы: 0"), this);
+    LBScore->setObjectName(QStringLiteral("LBScore"));
+    LBScore->setGeometry(35, 100, 123, 29);
+    LBScore->setFont(VerdanaBold(12));
+    LBScore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Drawn over the corner of the deck, so it is created after it.
+    lbCtotal = new QLabel(QStringLiteral("0"), this);
+    lbCtotal->setObjectName(QStringLiteral("lbCtotal"));
+    lbCtotal->setGeometry(770, 505, 41, 33);
+    lbCtotal->setFont(VerdanaBold(18));
+    lbCtotal->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (QLabel* label : {LBScore, lbCtotal}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+    }
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(828, 8, 146, 245);
+    QFont logFont(QStringLiteral("Inter"));
+    logFont.setPointSizeF(8.25);
+    Text1->setFont(logFont);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette logPalette = Text1->palette();
+    logPalette.setColor(QPalette::Base, kTableColour);
+    Text1->setPalette(logPalette);
+
+    CMD_Draw = MakeButton(this, "CMD_Draw", QStringLiteral("ВЗЯТЬ КАРТУ"), {832, 365, 127, 37},
+                          9.75, QStringLiteral("Взять карту из колоды"));
+    CMDDeclineALL =
+        MakeButton(this, "CMDDeclineALL", QStringLiteral("Сброс руки"), {832, 405, 127, 37},
+                   9.75, QStringLiteral("Сбросить всю руку и получить пять новых карт"));
+    CMDDeclinePLUS = MakeButton(
+        this, "CMDDeclinePLUS", QStringLiteral("Сброс руки+"), {832, 445, 127, 37}, 9.75,
+        QStringLiteral("Сбросить всю руку и линию розыгрыша, получить пять новых карт"));
+    CMDActive = MakeButton(this, "CMDActive", QStringLiteral("А"), {15, 560, 37, 37}, 9.75,
+                           QStringLiteral("Сыграть выбранную карту на линию"));
+    CMDDecline = MakeButton(this, "CMDDecline", QStringLiteral("Сбр"), {55, 560, 37, 37}, 9.75,
+                            QStringLiteral("Сбросить выбранную карту и взять новую"));
+    CMDNinja = MakeButton(
+        this, "CMDNinja", QStringLiteral("4 "), {95, 560, 37, 37}, 9.75,
+        QStringLiteral("Ниндзя: открыть четыре следующие карты колоды, сбросить одну из них "
+                       "вместе с выбранной картой"));
+    CMDEnemy = MakeButton(this, "CMDEnemy", QStringLiteral("Ход"), {540, 560, 57, 37}, 12,
+                          QStringLiteral("Разыграть событие; выбранный самурай или лидер "
+                                         "отразит его ценой своей жизни"));
+    CMDRaid5 = MakeButton(this, "CMDRaid5", QStringLiteral("Сброс 5 "), {605, 560, 72, 37}, 9.75,
+                          QStringLiteral("Отразить рейд: сбросить рейд и четыре следующие "
+                                         "карты колоды"));
+
+    // Templates: hidden, never filled; their places anchor the rows.
+    LBCard[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBCard", 0), QStringLiteral("Самурай"),
+                                          {16, 364, 120, 180}, false);
+    QPalette samurai = LBCard[0]->palette();
+    samurai.setColor(QPalette::Window, QColor(255, 128, 255));
+    LBCard[0]->setPalette(samurai);
+    aiCard[0] = MakeImage(this, ArrayName("aiCard", 0), {28, 380, 97, 157});
+    LBPlay[0] = MakeCardLabel<QLabel>(this, ArrayName("LBPlay", 0), QStringLiteral("пусто"),
+                                      {16, 172, 120, 180}, true);
+    aiPlay[0] = MakeImage(this, ArrayName("aiPlay", 0), {28, 188, 97, 157});
+    LBDeck[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBDeck", 0), QStringLiteral("пусто"),
+                                          {688, 8, 120, 180}, true);
+    aiDeck[0] = MakeImage(this, ArrayName("aiDeck", 0), {700, 28, 97, 157});
+    aiRes[0] = MakeImage(this, ArrayName("aiRes", 0), {700, 200, 97, 157});
+    Iclan[0] = new QLabel(this);
+    Iclan[0]->setObjectName(ArrayName("Iclan", 0));
+    Iclan[0]->setGeometry(224, 8, 49, 45);
+    Iclan[0]->hide();
+}
+
+void Form1::CreateArrayElements() {
+    for (int i = 1; i <= HandSize; ++i) {
+        LBCard[i] = CloneLabel(this, LBCard[0], ArrayName("LBCard", i));
+        LBPlay[i] = CloneLabel(this, LBPlay[0], ArrayName("LBPlay", i));
+        LBDeck[i] = CloneLabel(this, LBDeck[0], ArrayName("LBDeck", i));
+        aiCard[i] = CloneImage(this, aiCard[0], ArrayName("aiCard", i));
+        aiPlay[i] = CloneImage(this, aiPlay[0], ArrayName("aiPlay", i));
+        aiDeck[i] = CloneImage(this, aiDeck[0], ArrayName("aiDeck", i));
+    }
+}
+
+void Form1::LoadCardPictures(const QString& imageFolder) {
+    for (int i = 1; i <= KindCount; ++i) {
+        aiRes[i] = CloneImage(this, aiRes[0], ArrayName("aiRes", i));
+        const std::string_view file = KindImages[static_cast<size_t>(i)];
+        const QString path = imageFolder + QLatin1Char('/') +
+                             QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
+        // A missing or broken file gives no picture; that kind is then shown by its label alone.
+        aiRes[i]->SetPicture(aiRes[i]->GdipLoadPicture(path));
+    }
+}
+
+void Form1::LayOutEmblems() {
+    const int cellWidth = emblemStrip_.width() / kEmblemColumns;
+    int col = 0;
+    int row = 0;
+    for (int i = 1; i <= 3 * ClanCount; ++i) {
+        QLabel* emblem = new QLabel(this);
+        emblem->setObjectName(ArrayName("Iclan", i));
+        emblem->setGeometry(Iclan[0]->geometry());
+        emblem->hide();
+        // The column step uses the width before the picture is assigned: the template's.
+        emblem->move(Iclan[0]->x() + (emblem->width() + 50) * col, Iclan[0]->y() + 25 * row);
+        const QPixmap cell = emblemStrip_.copy(cellWidth * col, 0, cellWidth, emblemStrip_.height());
+        emblem->setPixmap(cell);
+        // An image takes the size of its picture; without the strip, the size its cells have.
+        emblem->resize(cell.isNull() ? QSize(74, 100) : cell.size());
+        Iclan[i] = emblem;
+        if (++row == 3) {
+            row = 0;
+            ++col;
+        }
+    }
+}
+
+void Form1::ConnectClicks() {
+    for (int16_t k = 1; k <= HandSize; ++k) {
+        const auto select = [this, k] { RunEngine([k](Game& g) { SelectSlot(g, k); }); };
+        connect(LBCard[k], &ClickLabel::Click, this, select);
+        connect(aiCard[k], &AlphaImage::Click, this, select);
+    }
+    for (int16_t i = 1; i <= LookSize; ++i) {
+        const auto pick = [this, i] { RunEngine([i](Game& g) { PickLookAhead(g, i); }); };
+        connect(LBDeck[i], &ClickLabel::Click, this, pick);
+        connect(aiDeck[i], &AlphaImage::Click, this, pick);
+    }
+    const auto bind = [this](auto* sender, auto signal, void (*operation)(Game&)) {
+        connect(sender, signal, this, [this, operation] { RunEngine(operation); });
+    };
+    bind(CMDActive, &QPushButton::clicked, PlaySelected);
+    bind(CMD_Draw, &QPushButton::clicked, TakeCard);
+    bind(Image1, &ClickLabel::Click, TakeCard);
+    bind(CMDDecline, &QPushButton::clicked, DiscardSelected);
+    bind(CMDDeclineALL, &QPushButton::clicked, DiscardHand);
+    bind(CMDDeclinePLUS, &QPushButton::clicked, DiscardHandAndLine);
+    bind(CMDEnemy, &QPushButton::clicked, ResolveEvent);
+    bind(CMDRaid5, &QPushButton::clicked, DiscardFive);
+    bind(CMDNinja, &QPushButton::clicked, UseNinja);
+}
+
+void Form1::RunEngine(const std::function<void(Game&)>& operation) {
+    if (ended_) {
+        return;
+    }
+    try {
+        operation(game_);
+    } catch (const GameEnded&) {
+        // The game is over and Quit has already ended the program: nothing more to do here.
+        // Qt's event dispatch must never see the exception.
+    }
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kTableColour);
+    painter.drawPixmap(0, 0, tableArt_);
+}
+
+// ----------------------------------------------------------------------------------------------
+// TableHost
+// ----------------------------------------------------------------------------------------------
+
+void Form1::Log(const std::string& text) {
+    DebugTxt(QString::fromStdString(text));
+}
+
+void Form1::Redraw() {
+    ShowAll();
+}
+
+void Form1::ShowMessage(const std::string& text, const std::string& caption) {
+    // The engine separates lines with CR LF; a Qt label breaks lines at LF alone.
+    QString body = QString::fromStdString(text);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), body, QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void Form1::Quit() {
+    // Ends the program on the spot: no click reaches the engine again, the window goes and the
+    // event loop stops; the engine then unwinds the operation in progress to RunEngine.
+    ended_ = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
+void Form1::SetNinjaCaption(const std::string& text) {
+    CMDNinja->setText(QString::fromStdString(text));
+}
+
+void Form1::HideLookAhead() {
+    for (int i = 1; i <= LookSize; ++i) {
+        LBDeck[i]->hide();
+        aiDeck[i]->hide();
+    }
+}
+
+void Form1::ShiftLookAheadCard(int16_t slot) {
+    if (slot < 1 || slot > LookSize) {
+        return;
+    }
+    for (QWidget* control : {static_cast<QWidget*>(LBDeck[slot]), static_cast<QWidget*>(aiDeck[slot])}) {
+        control->move(control->x() - 50, control->y());
+    }
+}
+
+}  // namespace taviro

@@ -1,0 +1,102 @@
+// Form1, the table: the game's one window. It owns the one GameState, shows it on its controls
+// and is the engine's TableHost. Every control carries its name as objectName ("LBCard(3)" for
+// array elements) so that tests and accessibility tools can find it.
+#pragma once
+
+#include "game.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class AlphaImage;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace taviro {
+
+class ClickLabel;
+
+class Form1 : public QWidget, public TableHost {
+    Q_OBJECT
+public:
+    // Builds every control, loads the card pictures from imageFolder and starts the one game.
+    explicit Form1(RandomSource& random, const QString& imageFolder = DefaultImageFolder(),
+                   QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The folder "img" beside the executable, wherever the program was started from.
+    static QString DefaultImageFolder();
+
+    const GameState& State() const { return state_; }
+    // Lets a benchmark put a saved position back between runs; the game itself never uses it.
+    void RestoreStateForBench(const GameState& saved);
+    // True once the game has ended through Quit; no click reaches the engine after that.
+    bool Ended() const { return ended_; }
+
+    // TableHost
+    void Log(const std::string& text) override;
+    void Redraw() override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    void Quit() override;
+    void SetNinjaCaption(const std::string& text) override;
+    void HideLookAhead() override;
+    void ShiftLookAheadCard(int16_t slot) override;
+
+    // Lays the whole table out from the state (the Redraw of the engine).
+    void ShowAll();
+    // Lays out the look-ahead row; part of ShowAll while the look-ahead is open.
+    void ShowNinjaDeck();
+    // Appends one line to the log box and keeps it in view.
+    void DebugTxt(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void CreateDesignControls();
+    void CreateArrayElements();
+    void LoadCardPictures(const QString& imageFolder);
+    void LayOutEmblems();
+    void ConnectClicks();
+    // Runs one engine operation for a click; the end of the game unwinds to here.
+    void RunEngine(const std::function<void(Game&)>& operation);
+    // One card pair of a row: label with clan colour and kind name, picture in front of it.
+    void ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, int left, int top);
+
+    GameState state_{};
+    Game game_;
+    bool ended_ = false;
+    QPixmap tableArt_;
+    QPixmap cardBack_;
+    QPixmap emblemStrip_;
+
+    QPushButton* CMD_Draw = nullptr;
+    QPushButton* CMDDeclineALL = nullptr;
+    QPushButton* CMDDeclinePLUS = nullptr;
+    QPushButton* CMDActive = nullptr;
+    QPushButton* CMDDecline = nullptr;
+    QPushButton* CMDNinja = nullptr;
+    QPushButton* CMDEnemy = nullptr;
+    QPushButton* CMDRaid5 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QLabel* LBScore = nullptr;
+    QLabel* lbCtotal = nullptr;
+    ClickLabel* Image1 = nullptr;
+
+    // Element 0 of each array is the hidden design template that anchors its row.
+    std::array<ClickLabel*, HandSize + 1> LBCard{};
+    std::array<AlphaImage*, HandSize + 1> aiCard{};
+    std::array<QLabel*, LineSize + 1> LBPlay{};
+    std::array<AlphaImage*, LineSize + 1> aiPlay{};
+    std::array<ClickLabel*, LookSize + 2> LBDeck{};  // element 5 exists but is never used
+    std::array<AlphaImage*, LookSize + 2> aiDeck{};
+    std::array<AlphaImage*, KindCount + 1> aiRes{};
+    std::array<QLabel*, 3 * ClanCount + 1> Iclan{};
+};
+
+}  // namespace taviro

@@ -1,0 +1,16 @@
+// Taviro Solitaire: one window, one game; the program ends with the game.
+#include "form1.h"
+#include "random.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    taviro::FastRandom random;
+    taviro::Form1 table(random);
+    if (table.Ended()) {
+        return 0;
+    }
+    table.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,179 @@
+// ShowAll and ShowNinjaDeck: the whole table laid out again from the state after every action.
+// They read the state and never change it; the only value one call leaves for the next is the
+// left of CMDNinja, which the look-ahead keeps from the redraw that offered it.
+#include "form1.h"
+
+#include "alphaimage.h"
+#include "clicklabel.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace taviro {
+
+namespace {
+
+QColor HostColour(uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
+                  static_cast<int>((bgr >> 16) & 0xFFu));
+}
+
+QString KindName(int16_t kind) {
+    const std::string_view name = KindNames[static_cast<size_t>(kind)];
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void SetBackground(QLabel* label, const QColor& colour) {
+    // Only a real change touches the palette: a redraw runs after every click.
+    if (label->palette().color(QPalette::Window) != colour) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, colour);
+        label->setPalette(palette);
+    }
+}
+
+}  // namespace
+
+void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, int left, int top) {
+    label->move(left, top);
+    label->setText(KindName(card.Kind));
+    SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
+    label->show();
+    picture->move(left + 10, top + 20);
+    picture->SetPicture(aiRes[static_cast<size_t>(card.Kind)]->Picture());
+    picture->show();
+}
+
+void Form1::ShowAll() {
+    const GameState& s = state_;
+
+    lbCtotal->setText(QString::number(s.CardTotal - s.DrawPos));
+    LBScore->setText(QStringLiteral("Баллы:") + QString::fromStdString(NumberText(Score(s))));
+
+    // Hand: oldest card first, every card lowered.
+    int slot = 1;
+    for (int p = 1; p <= s.DrawPos; ++p) {
+        const CardId card = s.DeckOrder[static_cast<size_t>(p)];
+        if (slot <= HandSize && s.Place[static_cast<size_t>(card)] == InHand) {
+            ClickLabel* label = LBCard[static_cast<size_t>(slot)];
+            ShowCardPair(label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
+                         LBCard[0]->x() + (label->width() + 10) * (slot - 1), LBCard[0]->y());
+            if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
+                label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            }
+            aiCard[static_cast<size_t>(slot)]->raise();
+            ++slot;
+        }
+    }
+
+    // Play line, in the order played.
+    int n = 1;
+    for (int j = 1; j <= s.PlayTop - 1; ++j) {
+        const CardId card = s.PlayLine[static_cast<size_t>(j)];
+        if (n <= LineSize && s.Place[static_cast<size_t>(card)] == InPlay) {
+            QLabel* label = LBPlay[static_cast<size_t>(n)];
+            ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
+                         LBPlay[0]->x() + (label->width() + 10) * (n - 1), LBPlay[0]->y());
+            aiPlay[static_cast<size_t>(n)]->raise();
+            ++n;
+        }
+    }
+
+    for (int k = slot; k <= HandSize; ++k) {
+        LBCard[static_cast<size_t>(k)]->hide();
+        aiCard[static_cast<size_t>(k)]->hide();
+    }
+    for (int k = n; k <= LineSize; ++k) {
+        LBPlay[static_cast<size_t>(k)]->hide();
+        aiPlay[static_cast<size_t>(k)]->hide();
+    }
+
+    // Emblems: each clan shows the goals it still holds from the top of its column down, the
+    // lowest in front; a captured goal takes the lowest banner away.
+    int e = 1;
+    for (int c = 1; c <= ClanCount; ++c) {
+        for (int g = 0; g < 3; ++g, ++e) {
+            QLabel* emblem = Iclan[static_cast<size_t>(e)];
+            if (g < s.ClanGoals[static_cast<size_t>(c)]) {
+                emblem->show();
+                emblem->raise();
+            } else {
+                emblem->hide();
+            }
+        }
+    }
+
+    CMD_Draw->setEnabled(false);
+    CMDDeclineALL->setEnabled(false);
+    CMDDeclinePLUS->setEnabled(false);
+    for (QPushButton* button : {CMDDecline, CMDActive, CMDNinja, CMDRaid5, CMDEnemy}) {
+        button->hide();
+    }
+
+    // S, the selected card; a selection beyond the hand counts as none.
+    const CardId selected = s.SelectedSlot >= 1 ? HandSlots(s, s.SelectedSlot) : CardId{0};
+    const int16_t selectedKind = selected ? s.Cards[static_cast<size_t>(selected)].Kind : int16_t{0};
+    const auto raiseSelected = [&] {
+        const auto k = static_cast<size_t>(s.SelectedSlot);
+        LBCard[k]->move(LBCard[k]->x(), LBCard[0]->y() - 10);
+        aiCard[k]->move(aiCard[k]->x(), aiCard[0]->y() - 10);
+    };
+
+    switch (s.Turn) {
+    case DrawPending:
+        CMD_Draw->setEnabled(true);
+        break;
+    case PlayPending:
+        CMDDeclineALL->setEnabled(true);
+        CMDDeclinePLUS->setEnabled(true);
+        if (selected) {
+            CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
+            CMDActive->show();
+            CMDDecline->move(CMDActive->x() + CMDActive->width() + 5, CMDDecline->y());
+            CMDDecline->show();
+            raiseSelected();
+            CMDNinja->move(CMDDecline->x() + CMDDecline->width() + 5, CMDNinja->y());
+            CMDNinja->setVisible(selectedKind == Ninja || selectedKind == Leader ||
+                                 selectedKind == Fleet);
+        }
+        break;
+    case EventPending: {
+        // The event card is always the last card of the hand.
+        const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
+        CMDEnemy->move(last->x(), CMDEnemy->y());
+        CMDEnemy->show();
+        CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + 5, CMDRaid5->y());
+        const CardId event = s.DrawPos >= 1 ? s.DeckOrder[static_cast<size_t>(s.DrawPos)] : CardId{0};
+        CMDRaid5->setVisible(event && s.Cards[static_cast<size_t>(event)].Kind == Raid);
+        if (selectedKind == Samurai || selectedKind == Leader || selectedKind == Fleet) {
+            raiseSelected();
+        }
+        break;
+    }
+    case LookAhead:
+        ShowNinjaDeck();
+        CMDNinja->show();
+        break;
+    }
+}
+
+void Form1::ShowNinjaDeck() {
+    const GameState& s = state_;
+    for (int i = 1; i <= LookSize; ++i) {
+        ClickLabel* label = LBDeck[static_cast<size_t>(i)];
+        AlphaImage* picture = aiDeck[static_cast<size_t>(i)];
+        if (s.DrawPos + i > s.CardTotal) {
+            label->hide();
+            picture->hide();
+            continue;
+        }
+        const CardId card = s.DeckOrder[static_cast<size_t>(s.DrawPos + i)];
+        // Raised label, then picture, slot by slot: each card lies over the one before it.
+        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)], LBDeck[0]->x() + 5 * i,
+                     LBDeck[0]->y() + 50 * (i - 1));
+        label->raise();
+        picture->raise();
+    }
+}
+
+}  // namespace taviro

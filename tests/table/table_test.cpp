@@ -1,0 +1,372 @@
+// The real table window with a seeded game, driven by clicks on its controls.
+#include "alphaimage.h"
+#include "table_driver.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace taviro::testing {
+namespace {
+
+QPoint Pos(const QWidget* w) { return w->pos(); }
+
+// Index of a control in its parent's stacking order (back to front).
+qsizetype StackIndex(const QWidget* w) {
+    return w->parentWidget()->children().indexOf(const_cast<QWidget*>(w));
+}
+
+TEST(TableStart, FirstRedrawShowsTheNewGame) {
+    TableDriver t(1);
+    Form1& form = t.Form();
+    EXPECT_EQ(form.windowTitle(), "Taviro Solitaire");
+    EXPECT_EQ(form.size(), QSize(978, 614));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    EXPECT_EQ(t.Find<QLabel>("lbCtotal")->text(), "95");
+    EXPECT_EQ(t.Find<QLabel>("LBScore")->text(), "Баллы: 0");
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        auto* label = t.Find<QLabel>("LBCard", k);
+        const int16_t kind = KindInSlot(t.State(), static_cast<int16_t>(k));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->geometry(), QRect(16 + 130 * (k - 1), 364, 120, 180));
+        EXPECT_EQ(label->text().toStdString(), KindNames[static_cast<size_t>(kind)]);
+        EXPECT_EQ(label->frameShape(), QFrame::Box);
+        auto* picture = t.Find("aiCard", k);
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_EQ(Pos(picture), QPoint(26 + 130 * (k - 1), 384));
+        EXPECT_GT(StackIndex(picture), StackIndex(label));
+        EXPECT_FALSE(t.Find("LBPlay", k)->isVisible());
+        EXPECT_FALSE(t.Find("aiPlay", k)->isVisible());
+    }
+    // Emblems: four columns 99 pixels apart, three banners 25 pixels apart, lowest in front.
+    for (int e = 1; e <= 12; ++e) {
+        SCOPED_TRACE(e);
+        auto* emblem = t.Find("Iclan", e);
+        EXPECT_TRUE(emblem->isVisible());
+        EXPECT_EQ(emblem->geometry(), QRect(224 + 99 * ((e - 1) / 3), 8 + 25 * ((e - 1) % 3), 74, 100));
+        if ((e - 1) % 3 > 0) {
+            EXPECT_GT(StackIndex(emblem), StackIndex(t.Find("Iclan", e - 1)));
+        }
+    }
+    EXPECT_FALSE(t.Find<QPushButton>("CMD_Draw")->isEnabled());
+    EXPECT_TRUE(t.Find<QPushButton>("CMD_Draw")->isVisible());
+    EXPECT_TRUE(t.Find<QPushButton>("CMDDeclineALL")->isEnabled());
+    EXPECT_TRUE(t.Find<QPushButton>("CMDDeclinePLUS")->isEnabled());
+    for (const char* hidden : {"CMDActive", "CMDDecline", "CMDNinja", "CMDEnemy", "CMDRaid5"}) {
+        EXPECT_FALSE(t.Find(hidden)->isVisible()) << hidden;
+    }
+    // Templates, the unused look-ahead element and the picture store never show.
+    for (const char* array : {"LBCard", "aiCard", "LBPlay", "aiPlay", "LBDeck", "aiDeck", "Iclan"}) {
+        EXPECT_FALSE(t.Find(array, 0)->isVisible()) << array;
+    }
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_FALSE(t.Find("aiRes", i)->isVisible()) << i;
+    }
+    EXPECT_FALSE(t.Find("LBDeck", 5)->isVisible());
+    EXPECT_FALSE(t.Find("aiDeck", 5)->isVisible());
+}
+
+TEST(TableStart, EveryButtonAndTheDeckExplainThemselves) {
+    TableDriver t(1);
+    for (const char* name : {"CMD_Draw", "CMDDeclineALL", "CMDDeclinePLUS", "CMDActive",
+                             "CMDDecline", "CMDNinja", "CMDEnemy", "CMDRaid5", "Image1"}) {
+        const QString tip = t.Find(name)->toolTip();
+        EXPECT_FALSE(tip.isEmpty()) << name;
+        // Russian words, not a repeat of the cryptic caption.
+        EXPECT_TRUE(tip.contains(QRegularExpression(QStringLiteral("[а-яё]{4,}")))) << name;
+    }
+}
+
+TEST(TableStart, CardPicturesAreSharedFromTheStore) {
+    TableDriver t(1);
+    for (int k = 1; k <= 5; ++k) {
+        const int16_t kind = KindInSlot(t.State(), static_cast<int16_t>(k));
+        const PictureRef stored = t.Find<AlphaImage>("aiRes", kind)->Picture();
+        ASSERT_NE(stored, nullptr) << "img folder beside the test lacks " << KindImages[kind];
+        EXPECT_EQ(t.Find<AlphaImage>("aiCard", k)->Picture(), stored) << k;
+    }
+}
+
+TEST(TableStart, MissingOrBrokenPicturesLeaveLabelsAlone) {
+    QTemporaryDir folder;
+    QFile broken(folder.filePath(QStringLiteral("soldier.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    MessageBoxCloser closer;  // a message at start-up would be a fault
+    TableDriver t(1, folder.path());
+    QTest::qWait(30);
+    EXPECT_FALSE(closer.seen);
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(t.Find<AlphaImage>("aiRes", i)->Picture(), nullptr) << i;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(t.Find("LBCard", k)->isVisible());
+        EXPECT_FALSE(t.Find<QLabel>("LBCard", k)->text().isEmpty());
+    }
+    // Still playable.
+    ASSERT_TRUE(t.PlayAnyCard());
+    EXPECT_EQ(t.State().PlayTop, 2);
+}
+
+TEST(TableClicks, SelectionRaisesTheCardAndPlacesItsButtons) {
+    // A first hand with a look-ahead card and a card that cannot open it.
+    const uint64_t seed = FindSeed([](const GameState& s) {
+        bool opener = false;
+        bool plain = false;
+        for (int16_t k = 2; k <= 5; ++k) {
+            opener = opener || OpensLookAhead(KindInSlot(s, k));
+            plain = plain || KindInSlot(s, k) == Soldier || KindInSlot(s, k) == Cavalry;
+        }
+        return opener && plain;
+    });
+    ASSERT_NE(seed, 0u);
+    TableDriver t(seed);
+    for (int16_t k = 1; k <= 5; ++k) {
+        const int16_t kind = KindInSlot(t.State(), k);
+        if (kind > Fleet) {
+            continue;
+        }
+        SCOPED_TRACE(::testing::Message() << "slot " << k << " kind " << kind);
+        t.Click("LBCard", k);
+        ASSERT_EQ(t.State().SelectedSlot, k);
+        const int L = 16 + 130 * (k - 1);
+        for (int16_t j = 1; j <= 5; ++j) {
+            EXPECT_EQ(t.Find("LBCard", j)->y(), j == k ? 354 : 364) << j;
+            EXPECT_EQ(t.Find("aiCard", j)->y(), j == k ? 370 : 384) << j;
+        }
+        EXPECT_EQ(Pos(t.Find("CMDActive")), QPoint(L, 560));
+        EXPECT_EQ(Pos(t.Find("CMDDecline")), QPoint(L + 42, 560));
+        EXPECT_EQ(Pos(t.Find("CMDNinja")), QPoint(L + 84, 560));
+        EXPECT_TRUE(t.Find("CMDActive")->isVisible());
+        EXPECT_TRUE(t.Find("CMDDecline")->isVisible());
+        EXPECT_EQ(t.Find("CMDNinja")->isVisible(), OpensLookAhead(kind));
+    }
+}
+
+TEST(TableClicks, LabelAndPictureOfASlotAreOneControl) {
+    const uint64_t seed = FindSeed([](const GameState& s) { return KindInSlot(s, 3) <= Fleet; });
+    ASSERT_NE(seed, 0u);
+    const auto after = [seed](const char* array) {
+        TableDriver t(seed);
+        t.Click(array, 3);
+        const GameState first = t.State();
+        t.Click(array, 3);  // the second click on the selected card plays it
+        return std::pair{first, t.State()};
+    };
+    const auto [labelSelect, labelPlay] = after("LBCard");
+    const auto [pictureSelect, picturePlay] = after("aiCard");
+    EXPECT_EQ(labelSelect.SelectedSlot, 3);
+    EXPECT_EQ(pictureSelect.SelectedSlot, 3);
+    EXPECT_EQ(labelPlay.PlayTop, 2);
+    EXPECT_EQ(picturePlay.PlayTop, 2);
+    EXPECT_EQ(labelPlay.DeckOrder, picturePlay.DeckOrder);
+    EXPECT_EQ(labelPlay.Place, picturePlay.Place);
+}
+
+TEST(TableClicks, DeckTakesACardOnlyWhenADrawIsDue) {
+    TableDriver t(5);
+    const GameState before = t.State();
+    t.Click(QStringLiteral("Image1"));  // PlayPending: nothing happens
+    EXPECT_EQ(t.State().DrawPos, before.DrawPos);
+    EXPECT_EQ(t.State().Place, before.Place);
+
+    // A Ronin or Assassin leaves the hand one card short: then the deck gives a card.
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn == DrawPending; }));
+    const int16_t drawPos = t.State().DrawPos;
+    EXPECT_TRUE(t.Find<QPushButton>("CMD_Draw")->isEnabled());
+    t.Click(QStringLiteral("Image1"));
+    EXPECT_GT(t.State().DrawPos, drawPos);
+}
+
+TEST(TableClicks, PendingEventOffersItsButtons) {
+    for (const bool raid : {true, false}) {
+        SCOPED_TRACE(raid ? "raid" : "other event");
+        TableDriver t(7);
+        ASSERT_TRUE(t.PlayUntil([&](const GameState& s) {
+            return s.Turn == EventPending &&
+                   (s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind ==
+                    Raid) == raid;
+        }));
+        const GameState& s = t.State();
+        const int16_t event = s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind;
+        const int16_t cards = CalcCard(s);
+        const QWidget* last = t.Find("LBCard", cards);
+        EXPECT_EQ(t.Find<QLabel>("LBCard", cards)->text().toStdString(), KindNames[static_cast<size_t>(event)]);
+        auto* enemy = t.Find<QPushButton>("CMDEnemy");
+        auto* raid5 = t.Find<QPushButton>("CMDRaid5");
+        EXPECT_TRUE(enemy->isVisible());
+        EXPECT_EQ(enemy->text(), "Ход");
+        EXPECT_EQ(Pos(enemy), QPoint(last->x(), 560));
+        EXPECT_EQ(Pos(raid5), QPoint(last->x() + 62, 560));
+        EXPECT_EQ(raid5->isVisible(), raid);
+        EXPECT_EQ(raid5->text(), "Сброс 5 ");
+        EXPECT_FALSE(t.Find("CMDActive")->isVisible());
+        EXPECT_FALSE(t.Find<QPushButton>("CMDDeclineALL")->isEnabled());
+        EXPECT_FALSE(t.Find<QPushButton>("CMD_Draw")->isEnabled());
+    }
+}
+
+TEST(TableClicks, LookAheadRowFansOutShiftsAndReturns) {
+    const uint64_t seed = FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
+    ASSERT_NE(seed, 0u);
+    TableDriver t(seed);
+    t.Click("aiCard", 2);
+    auto* ninja = t.Find<QPushButton>("CMDNinja");
+    ASSERT_TRUE(ninja->isVisible());
+    EXPECT_EQ(ninja->text(), "4 ");
+    t.Click(ninja);
+    ASSERT_EQ(t.State().Turn, LookAhead);
+    EXPECT_EQ(ninja->text(), "Х");
+    EXPECT_TRUE(ninja->isVisible());
+    EXPECT_EQ(Pos(ninja), QPoint(146 + 84, 560));  // stays where the selection put it
+
+    const auto rowAt = [&](int i, int shift) {
+        SCOPED_TRACE(i);
+        const QWidget* label = t.Find("LBDeck", i);
+        const QWidget* picture = t.Find("aiDeck", i);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_EQ(label->geometry(), QRect(688 + 5 * i - shift, 8 + 50 * (i - 1), 120, 180));
+        EXPECT_EQ(Pos(picture), QPoint(698 + 5 * i - shift, 28 + 50 * (i - 1)));
+        const CardId card = t.State().DeckOrder[static_cast<size_t>(t.State().DrawPos + i)];
+        EXPECT_EQ(t.Find<QLabel>("LBDeck", i)->text().toStdString(),
+                  KindNames[static_cast<size_t>(t.State().Cards[static_cast<size_t>(card)].Kind)]);
+    };
+    for (int i = 1; i <= 4; ++i) {
+        rowAt(i, 0);
+    }
+    // Back to front: label 1, picture 1, label 2, ... picture 4.
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_LT(StackIndex(t.Find("LBDeck", i)), StackIndex(t.Find("aiDeck", i)));
+        if (i > 1) {
+            EXPECT_LT(StackIndex(t.Find("aiDeck", i - 1)), StackIndex(t.Find("LBDeck", i)));
+        }
+    }
+    EXPECT_FALSE(t.Find("LBDeck", 5)->isVisible());
+
+    // The first pick moves the card 50 pixels left; picking another swaps and lays out again.
+    const int16_t top = t.State().DrawPos;
+    const CardId second = t.State().DeckOrder[static_cast<size_t>(top + 2)];
+    const CardId fourth = t.State().DeckOrder[static_cast<size_t>(top + 4)];
+    t.Click("LBDeck", 2);
+    EXPECT_EQ(t.State().LookPick, 2);
+    rowAt(2, 50);
+    rowAt(1, 0);
+    t.Click("aiDeck", 4);
+    EXPECT_EQ(t.State().LookPick, 0);
+    EXPECT_EQ(t.State().DeckOrder[static_cast<size_t>(top + 2)], fourth);
+    EXPECT_EQ(t.State().DeckOrder[static_cast<size_t>(top + 4)], second);
+    for (int i = 1; i <= 4; ++i) {
+        rowAt(i, 0);
+    }
+
+    // Two redraws in a row give the same table.
+    const auto snapshot = [&] {
+        QList<std::tuple<QString, QRect, bool, QString>> controls;
+        for (const QWidget* w : t.Form().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            const auto* button = qobject_cast<const QAbstractButton*>(w);
+            controls.append({w->objectName(), w->geometry(), w->isVisible(),
+                             label ? label->text() : button ? button->text() : QString()});
+        }
+        return std::pair{controls, t.Form().children()};
+    };
+    const auto once = snapshot();
+    t.Form().ShowAll();
+    EXPECT_EQ(snapshot(), once);
+
+    // Closing with a picked, discardable card hides the row and restores the caption.
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn != LookAhead; }));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_FALSE(t.Find("LBDeck", i)->isVisible());
+        EXPECT_FALSE(t.Find("aiDeck", i)->isVisible());
+    }
+    EXPECT_EQ(ninja->text(), "4");
+}
+
+TEST(TableLog, LinesAreAppendedAfterWhateverTheBoxHolds) {
+    const uint64_t seed = FindSeed([](const GameState& s) { return KindInSlot(s, 1) <= Fleet; });
+    TableDriver t(seed);
+    auto* log = t.Find<QPlainTextEdit>("Text1");
+    EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(log->isReadOnly());
+    log->setPlainText(QString());
+
+    const int16_t kind = KindInSlot(t.State(), 1);
+    ASSERT_LE(kind, Fleet);
+    t.Click("LBCard", 1);
+    t.Click(QStringLiteral("CMDActive"));
+    const QString played = QStringLiteral(">Играет ") +
+                           QString::fromUtf8(KindNames[static_cast<size_t>(kind)].data(),
+                                             static_cast<qsizetype>(KindNames[static_cast<size_t>(kind)].size()));
+    // Each line ends with its line break; the caret waits on the empty line after it.
+    EXPECT_EQ(log->toPlainText(), played + "\n");
+    EXPECT_TRUE(log->textCursor().atEnd());
+    EXPECT_FALSE(log->textCursor().hasSelection());
+
+    // Typed text stays, the next line follows it directly; blanks and empty texts are kept.
+    log->moveCursor(QTextCursor::End);
+    QTest::keyClicks(log, QStringLiteral("заметка"));
+    t.Form().Log(" Сброс  ");
+    t.Form().Log("");
+    EXPECT_EQ(log->toPlainText(), played + "\nзаметка> Сброс  \n>\n");
+    EXPECT_EQ(log->document()->blockCount(), 4);
+}
+
+TEST(TableLog, NewestLineStaysInView) {
+    TableDriver t(1);
+    auto* log = t.Find<QPlainTextEdit>("Text1");
+    for (int i = 0; i < 80; ++i) {
+        t.Form().Log("Строка" + NumberText(i) + " достаточно длинная, чтобы перенестись");
+    }
+    QTest::qWait(10);
+    const QRect caret = log->cursorRect();
+    EXPECT_TRUE(log->viewport()->rect().contains(caret)) << caret.y();
+    const QTextBlock last = log->document()->lastBlock().previous();
+    EXPECT_TRUE(last.text().startsWith(QStringLiteral(">Строка 79")));
+    EXPECT_GT(last.layout()->lineCount(), 1);  // wrapped, not cut
+}
+
+TEST(TableEnd, EndBoxThenTheProgramEnds) {
+    TableDriver t(11);
+    MessageBoxCloser closer;
+    QTimer::singleShot(0, [&] {
+        while (t.Step()) {
+        }
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // never hang the suite
+    const int rc = QApplication::exec();
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(t.Form().Ended());
+    EXPECT_FALSE(t.Form().isVisible());
+    ASSERT_TRUE(closer.seen);
+    EXPECT_EQ(closer.title, "Конец игры");
+    const int16_t score = Score(t.State());
+    EXPECT_EQ(closer.text.toStdString(), "Вы набрали" + NumberText(score) + " баллов.\n" +
+                                             std::string(Verdict(score)));
+    EXPECT_EQ(closer.buttons, 1);
+    EXPECT_TRUE(closer.iconless);
+
+    // Nothing reaches the engine after the end.
+    const GameState last = t.State();
+    t.Click(QStringLiteral("CMDDeclineALL"));
+    t.Click(QStringLiteral("Image1"));
+    EXPECT_EQ(t.State().Place, last.Place);
+    EXPECT_EQ(t.State().DrawPos, last.DrawPos);
+}
+
+}  // namespace
+}  // namespace taviro::testing
