@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QSvgRenderer;
+
+// Every card picture is the same card face (soft shadow, paper mat, ink border) around a scene
+// of its own; the scene SVG uses card pixel coordinates (0..97 x 0..157) and is clipped to the
+// face's window.
+inline constexpr QSize CardSize{97, 157};
+
+// Renders one card picture with straight alpha (Format_ARGB32), drawn at `supersample` times
+// the size and scaled down, which gives softer edges than QPainter's own antialiasing.
+QImage renderCardFace(QSvgRenderer &scene, int supersample);
+
+// Renders a whole SVG to an opaque picture of `size`, supersampled in the same way.
+QImage renderOpaque(QSvgRenderer &svg, QSize size, int supersample);

@@ -1,0 +1,108 @@
+// taviro-art: renders every shipped picture from the SVG sources in art/.
+//   taviro-art <source root> [<folder for the contact sheets>]
+// Writes img/*.png and table/resources/{table.jpg,cardback.jpg,clans.bmp} under the source root.
+#include "card_face.h"
+#include "image_files.h"
+#include "kinds.h"
+#include "sheets.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QSvgRenderer>
+
+#include <cstdio>
+
+namespace {
+
+const int Supersample = 4;
+
+bool loadSvg(QSvgRenderer &svg, const QString &path)
+{
+    if (svg.load(path) && svg.isValid())
+        return true;
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+    return false;
+}
+
+bool renderCards(const QDir &root, CardPictures &cards)
+{
+    for (size_t i = 0; i < Kinds.size(); ++i) {
+        const QString name = QString::fromLatin1(Kinds[i].file);
+        QSvgRenderer scene;
+        if (!loadSvg(scene, root.filePath(QStringLiteral("art/cards/%1.svg").arg(name))))
+            return false;
+        QImage card = renderCardFace(scene, Supersample);
+        if (const int moved = moveOffKeyColour(card); moved > 0)
+            std::fprintf(stderr, "%s: %d pixels moved off magenta\n", qPrintable(name), moved);
+        if (!saveRgbaPng(card, root.filePath(QStringLiteral("img/%1.png").arg(name))))
+            return false;
+        cards[i] = card;
+    }
+    return true;
+}
+
+bool renderOpaqueFile(const QDir &root, const char *source, QSize size, int supersample,
+                      QImage &out)
+{
+    QSvgRenderer svg;
+    if (!loadSvg(svg, root.filePath(QString::fromLatin1(source))))
+        return false;
+    out = renderOpaque(svg, size, supersample);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2 || args.size() > 3) {
+        std::fprintf(stderr, "usage: taviro-art <source root> [<sheet folder>]\n");
+        return 2;
+    }
+    const QDir root(args[1]);
+    if (!root.mkpath(QStringLiteral("img")) || !root.mkpath(QStringLiteral("table/resources"))) {
+        std::fprintf(stderr, "cannot create the output folders under %s\n", qPrintable(args[1]));
+        return 1;
+    }
+
+    CardPictures cards;
+    QImage table, cardBack, clans;
+    const bool ok = renderCards(root, cards) &&
+                    renderOpaqueFile(root, "art/table.svg", QSize(1000, 700), 2, table) &&
+                    renderOpaqueFile(root, "art/cardback.svg", QSize(130, 171), Supersample,
+                                     cardBack) &&
+                    renderOpaqueFile(root, "art/clans.svg", QSize(297, 100), Supersample, clans) &&
+                    saveProgressiveJpeg(table, root.filePath("table/resources/table.jpg"), 90) &&
+                    saveProgressiveJpeg(cardBack, root.filePath("table/resources/cardback.jpg"), 92) &&
+                    saveBmp24(clans, root.filePath("table/resources/clans.bmp"));
+    if (!ok)
+        return 1;
+
+    if (args.size() == 3) {
+        const QDir sheets(args[2]);
+        if (!sheets.mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        const QImage onLabels = cardsOnLabels(cards);
+        // The mock takes the files as written, so JPEG artefacts show as the window will.
+        const QImage shippedTable(root.filePath("table/resources/table.jpg"));
+        const QImage shippedBack(root.filePath("table/resources/cardback.jpg"));
+        const QImage shippedClans(root.filePath("table/resources/clans.bmp"));
+        const bool saved =
+            onLabels.save(sheets.filePath("cards-real-size.png")) &&
+            doubled(onLabels).save(sheets.filePath("cards-double-size.png")) &&
+            cardsOnAllColours(cards).save(sheets.filePath("cards-all-colours.png")) &&
+            tableMock(shippedTable, shippedBack, shippedClans, cards)
+                .save(sheets.filePath("table-mock.png"));
+        if (!saved) {
+            std::fprintf(stderr, "cannot write the sheets to %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        std::printf("sheets in %s\n", qPrintable(sheets.absolutePath()));
+    }
+    std::printf("rendered 10 cards, table.jpg, cardback.jpg, clans.bmp\n");
+    return 0;
+}

@@ -1,0 +1,206 @@
+// The shipped pictures, checked for what the game relies on: names, sizes, file formats,
+// no key-colour pixels in the cards, see-through card corners and dark spots under white text.
+#include "game.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+QString sourcePath(const std::string &relative)
+{
+    return QString::fromStdString(std::string(TAVIRO_SOURCE_DIR) + "/" + relative);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+uint32_t bigEndian32(const QByteArray &b, int at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3]));
+}
+
+uint32_t littleEndian(const QByteArray &b, int at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(b[at + i]);
+    return value;
+}
+
+// Walks the JPEG marker segments up to the scan data and returns the first frame marker
+// (0xC0 baseline, 0xC2 progressive, ...), or nothing for a broken stream.
+std::optional<int> jpegFrameMarker(const QByteArray &b)
+{
+    if (b.size() < 4 || static_cast<uint8_t>(b[0]) != 0xFF || static_cast<uint8_t>(b[1]) != 0xD8)
+        return std::nullopt;
+    int at = 2;
+    while (at + 4 <= b.size()) {
+        if (static_cast<uint8_t>(b[at]) != 0xFF)
+            return std::nullopt;
+        const int marker = static_cast<uint8_t>(b[at + 1]);
+        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+                             marker != 0xC8 && marker != 0xCC;
+        if (isFrame)
+            return marker;
+        if (marker == 0xDA)  // scan data before any frame header
+            return std::nullopt;
+        const int length = static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+double meanLuma(const QImage &image, const QRect &area)
+{
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            sum += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+        }
+    return sum / (area.width() * area.height());
+}
+
+QString cardPath(int kind)
+{
+    return sourcePath("img/" + std::string(taviro::KindImages[static_cast<size_t>(kind)]));
+}
+
+TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSize)
+{
+    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+        SCOPED_TRACE(cardPath(kind).toStdString());
+        const QByteArray bytes = readAll(cardPath(kind));
+        ASSERT_GE(bytes.size(), 33);
+        EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(bytes.mid(12, 4), "IHDR");
+        EXPECT_EQ(bigEndian32(bytes, 16), 97u);
+        EXPECT_EQ(bigEndian32(bytes, 20), 157u);
+        EXPECT_EQ(static_cast<int>(bytes[24]), 8);  // bits per sample
+        EXPECT_EQ(static_cast<int>(bytes[25]), 6);  // colour type: truecolour with alpha
+
+        const QImage image = QImage::fromData(bytes, "PNG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(97, 157));
+        EXPECT_TRUE(image.hasAlphaChannel());
+    }
+}
+
+TEST(CardPictures, NoPixelTurnsIntoTheKeyColour)
+{
+    // The widget keys out pure magenta, and it sees the pixels after a premultiplied round trip.
+    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+        SCOPED_TRACE(cardPath(kind).toStdString());
+        const QImage straight = QImage(cardPath(kind)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(straight.isNull());
+        const QImage roundTrip = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                     .convertToFormat(QImage::Format_ARGB32);
+        int keyed = 0;
+        for (const QImage *image : {&straight, &roundTrip})
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x)
+                    if ((image->pixel(x, y) & 0xFFFFFFu) == 0xFF00FFu && qAlpha(image->pixel(x, y)) > 0)
+                        ++keyed;
+        EXPECT_EQ(keyed, 0);
+    }
+}
+
+TEST(CardPictures, CornersAreSeeThroughFaceIsOpaqueEdgesAreSoft)
+{
+    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+        SCOPED_TRACE(cardPath(kind).toStdString());
+        const QImage image = QImage(cardPath(kind)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(97, 157));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(96, 0), QPoint(0, 156), QPoint(96, 156)})
+            EXPECT_LE(qAlpha(image.pixel(corner)), 64) << corner.x() << "," << corner.y();
+        EXPECT_EQ(qAlpha(image.pixel(48, 78)), 255);
+
+        int partial = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const int a = qAlpha(image.pixel(x, y)); a > 0 && a < 255)
+                    ++partial;
+        EXPECT_GE(partial, 100) << "the outline should fade out, not stop hard";
+    }
+}
+
+struct JpegCase {
+    const char *file;
+    QSize size;
+    QRect darkUnderWhiteText;  // in picture pixels
+};
+
+TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteText)
+{
+    const JpegCase cases[] = {
+        // the score label
+        {"table/resources/table.jpg", QSize(1000, 700), QRect(35, 100, 123, 29)},
+        // the cards-left count, (74, 141) 41 x 33 on the back shown at 120 x 180
+        {"table/resources/cardback.jpg", QSize(130, 171), QRect(80, 134, 45, 34)},
+    };
+    for (const JpegCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = readAll(sourcePath(c.file));
+        EXPECT_EQ(jpegFrameMarker(bytes), 0xC2);
+        const QImage image = QImage::fromData(bytes, "JPEG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_LT(meanLuma(image, c.darkUnderWhiteText), 80.0);
+    }
+}
+
+TEST(TableArt, JpegFrameMarkerIsFoundPastOtherSegments)
+{
+    // SOI, an APP0 segment of length 4, then a baseline frame header.
+    const QByteArray baseline("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x02", 12);
+    EXPECT_EQ(jpegFrameMarker(baseline), 0xC0);
+    EXPECT_EQ(jpegFrameMarker(QByteArray("\xFF\xD8\xFF\xDA\x00\x02", 6)), std::nullopt);
+    EXPECT_EQ(jpegFrameMarker(QByteArray("GIF89a", 6)), std::nullopt);
+}
+
+TEST(Banners, StripIs24BitBmpWithEachClanInItsCell)
+{
+    const QByteArray bytes = readAll(sourcePath("table/resources/clans.bmp"));
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_GE(littleEndian(bytes, 14, 4), 40u);                             // header size
+    EXPECT_EQ(littleEndian(bytes, 18, 4), 297u);                            // width
+    EXPECT_EQ(static_cast<int32_t>(littleEndian(bytes, 22, 4)), 100);       // bottom-up height
+    EXPECT_EQ(littleEndian(bytes, 28, 2), 24u);                             // bits per pixel
+    EXPECT_EQ(littleEndian(bytes, 30, 4), 0u);                              // uncompressed
+
+    const QImage strip = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(strip.size(), QSize(297, 100));
+    for (int clan = 1; clan <= 4; ++clan) {
+        SCOPED_TRACE(clan);
+        const uint32_t bgr = taviro::ClanColors[static_cast<size_t>(clan)];
+        const int r = static_cast<int>(bgr & 0xFF);
+        const int g = static_cast<int>(bgr >> 8 & 0xFF);
+        const int b = static_cast<int>(bgr >> 16 & 0xFF);
+        int matching = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 74 * (clan - 1); x < 74 * clan; ++x) {
+                const QRgb c = strip.pixel(x, y);
+                if (std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 &&
+                    std::abs(qBlue(c) - b) <= 3)
+                    ++matching;
+            }
+        EXPECT_GE(matching, 74 * 100 / 5) << "too little of the clan colour in its cell";
+    }
+}
+
+}  // namespace
