@@ -1,1 +1,769 @@
 #include "gdip.h"
+
+#include "gdipresample.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdip {
+
+namespace {
+
+// Bitmaps larger than this are refused before any memory is taken: 8192 x 8192 at 32 bits.
+constexpr qint64 MaxBitmapBytes = 256LL * 1024 * 1024;
+
+bool sizeAllowed(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width * height * 4 <= MaxBitmapBytes;
+}
+
+bool isStorageFormat(PixelFormat format)
+{
+    return format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB;
+}
+
+QImage::Format qtFormat(PixelFormat format)
+{
+    return format == PixelFormat32bppPARGB ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+}
+
+PixelFormat formatOf(const QImage& image)
+{
+    return image.format() == QImage::Format_ARGB32_Premultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
+}
+
+bool finite(float v) { return std::isfinite(v); }
+
+using detail::div255;
+
+// Copies rows of 32-bit pixels of src (any 32-bit storage format) into a new image of the wanted
+// storage format, converting straight <-> premultiplied with our exact passes.
+QImage convertedArea(const QImage& src, const QRect& area, QImage::Format wanted)
+{
+    QImage out(area.size(), wanted);
+    if (out.isNull())
+        return out;
+    const bool fromPremul = src.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool fromOpaque = src.format() == QImage::Format_RGB32;
+    const bool toPremul = wanted == QImage::Format_ARGB32_Premultiplied;
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(area.y() + y)) + area.x();
+        auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            ARGB p = s[x];
+            if (fromOpaque)
+                p |= 0xFF000000u;
+            else if (fromPremul && !toPremul)
+                p = unpremultiplied(p);
+            else if (!fromPremul && toPremul)
+                p = premultiplied(p);
+            d[x] = p;
+        }
+    }
+    return out;
+}
+
+// Any decoded image to one of our two storage formats; 8-bit formats convert exactly in Qt.
+QImage toStorage(const QImage& decoded)
+{
+    if (decoded.format() == QImage::Format_ARGB32 || decoded.format() == QImage::Format_ARGB32_Premultiplied)
+        return decoded;
+    if (decoded.format() == QImage::Format_RGB32)
+        return convertedArea(decoded, decoded.rect(), QImage::Format_ARGB32);
+    return decoded.convertToFormat(QImage::Format_ARGB32);
+}
+
+GpStatus readerStatus(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError: return FileNotFound;
+    case QImageReader::DeviceError: return Win32Error;
+    case QImageReader::UnsupportedFormatError:
+    case QImageReader::InvalidDataError: return UnknownImageFormat;
+    default: return GenericError;
+    }
+}
+
+GpStatus decode(QImageReader& reader, GpImage** image)
+{
+    reader.setAllocationLimit(static_cast<int>(MaxBitmapBytes / (1024 * 1024)));
+    if (!reader.canRead())
+        return readerStatus(reader.error());
+    // Refuse an absurd size from the header before the decoder allocates anything.
+    const QSize size = reader.size();
+    if (size.isValid() && !sizeAllowed(size.width(), size.height()))
+        return OutOfMemory;
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return reader.error() == QImageReader::UnknownError ? OutOfMemory : readerStatus(reader.error());
+    QImage stored = toStorage(decoded);
+    if (stored.isNull())
+        return OutOfMemory;
+    auto* bitmap = new GpBitmap;
+    bitmap->image = std::move(stored);
+    *image = bitmap;
+    return Ok;
+}
+
+// Ends any Qt drawing begun through GdipGetPainter before the layer touches pixels itself.
+void finishPainting(GpGraphics* g)
+{
+    if (g->ownPainter) {
+        g->ownPainter->end();
+        g->ownPainter.reset();
+    }
+    if (g->painterSaved) {
+        g->painter->restore();
+        g->painterSaved = false;
+    }
+}
+
+// Key and matrix over straight pixels, in place.
+void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
+{
+    const bool key = attributes.keyEnabled;
+    const uint32_t lowR = (attributes.keyLow >> 16) & 0xFF, lowG = (attributes.keyLow >> 8) & 0xFF,
+                   lowB = attributes.keyLow & 0xFF;
+    const uint32_t highR = (attributes.keyHigh >> 16) & 0xFF, highG = (attributes.keyHigh >> 8) & 0xFF,
+                   highB = attributes.keyHigh & 0xFF;
+    const bool matrix = attributes.matrixEnabled;
+    const auto& m = attributes.matrix.m;
+    // The common case, an opacity matrix: only the alpha scale differs from the identity.
+    bool alphaOnly = matrix;
+    for (int i = 0; i < 5 && alphaOnly; ++i)
+        for (int j = 0; j < 5 && alphaOnly; ++j)
+            if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f))
+                alphaOnly = false;
+    uint32_t alphaScale = 0;  // alpha * scale / 256, scale in 0..256
+    if (alphaOnly) {
+        const float a = std::clamp(m[3][3], 0.0f, 1.0f);
+        alphaScale = static_cast<uint32_t>(std::nearbyint(a * 255.0f));
+    }
+
+    for (int y = 0; y < straight.height(); ++y) {
+        auto* p = reinterpret_cast<ARGB*>(straight.scanLine(y));
+        for (int x = 0; x < straight.width(); ++x) {
+            ARGB c = p[x];
+            if (key) {
+                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                if (r >= lowR && r <= highR && g >= lowG && g <= highG && b >= lowB && b <= highB) {
+                    p[x] = 0;
+                    continue;
+                }
+            }
+            if (!matrix)
+                continue;
+            if (alphaOnly) {
+                p[x] = (div255((c >> 24) * alphaScale) << 24) | (c & 0x00FFFFFFu);
+                continue;
+            }
+            const float in[5] = {static_cast<float>((c >> 16) & 0xFF) / 255.0f,
+                                 static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
+                                 static_cast<float>(c >> 24) / 255.0f, 1.0f};
+            uint32_t out[4];
+            for (int j = 0; j < 4; ++j) {
+                float v = 0.0f;
+                for (int i = 0; i < 5; ++i)
+                    v += in[i] * m[i][j];
+                out[j] = static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            }
+            p[x] = out[3] << 24 | out[0] << 16 | out[1] << 8 | out[2];
+        }
+    }
+}
+
+// Blends premultiplied src over the target pixels at (x, y) (integer translation, no resampling).
+void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int dy)
+{
+    const QRect target = QRect(srcArea.topLeft() + QPoint(dx, dy), srcArea.size()).intersected(dst.rect());
+    if (target.isEmpty())
+        return;
+    const QImage::Format f = dst.format();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(y - dy)) - dx;
+        auto* d = reinterpret_cast<ARGB*>(dst.scanLine(y));
+        for (int x = target.left(); x <= target.right(); ++x)
+            d[x] = detail::blendPixel(d[x], s[x], f);
+    }
+}
+
+}  // namespace
+
+ARGB premultiplied(ARGB c)
+{
+    const uint32_t a = c >> 24;
+    if (a == 255)
+        return c;
+    if (a == 0)
+        return 0;
+    const uint32_t r = div255(((c >> 16) & 0xFF) * a), g = div255(((c >> 8) & 0xFF) * a), b = div255((c & 0xFF) * a);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+ARGB unpremultiplied(ARGB c)
+{
+    const uint32_t a = c >> 24;
+    if (a == 255)
+        return c;
+    if (a == 0)
+        return 0;
+    auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    return a << 24 | un((c >> 16) & 0xFF) << 16 | un((c >> 8) & 0xFF) << 8 | un(c & 0xFF);
+}
+
+GpGraphics::GpGraphics() = default;
+GpGraphics::~GpGraphics() = default;
+
+GpStatus GdiplusStartup() { return Ok; }
+
+// --- Images
+
+GpStatus GdipLoadImageFromFile(const QString& fileName, GpImage** image)
+{
+    if (image == nullptr)
+        return InvalidParameter;
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists())
+        return FileNotFound;
+    if (!info.isFile())
+        return UnknownImageFormat;
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    return decode(reader, image);
+}
+
+GpStatus GdipLoadImageFromStream(QIODevice* stream, GpImage** image)
+{
+    if (stream == nullptr || image == nullptr || !stream->isReadable())
+        return InvalidParameter;
+    QImageReader reader(stream);
+    return decode(reader, image);
+}
+
+GpStatus GdipDisposeImage(GpImage* image)
+{
+    delete image;
+    return Ok;
+}
+
+GpStatus GdipGetImageDimension(GpImage* image, float* width, float* height)
+{
+    if (image == nullptr || width == nullptr || height == nullptr)
+        return InvalidParameter;
+    *width = static_cast<float>(image->image.width());
+    *height = static_cast<float>(image->image.height());
+    return Ok;
+}
+
+GpStatus GdipGetImageWidth(GpImage* image, uint32_t* width)
+{
+    if (image == nullptr || width == nullptr)
+        return InvalidParameter;
+    *width = static_cast<uint32_t>(image->image.width());
+    return Ok;
+}
+
+GpStatus GdipGetImageHeight(GpImage* image, uint32_t* height)
+{
+    if (image == nullptr || height == nullptr)
+        return InvalidParameter;
+    *height = static_cast<uint32_t>(image->image.height());
+    return Ok;
+}
+
+GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
+{
+    if (image == nullptr || format == nullptr)
+        return InvalidParameter;
+    *format = formatOf(image->image);
+    return Ok;
+}
+
+// --- Bitmaps
+
+GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride, PixelFormat format,
+                                   uint8_t* scan0, GpBitmap** bitmap)
+{
+    if (bitmap == nullptr || !isStorageFormat(format) || width <= 0 || height <= 0)
+        return InvalidParameter;
+    if (!sizeAllowed(width, height))
+        return OutOfMemory;
+    QImage image;
+    if (scan0 != nullptr) {
+        if (stride < width * 4 || stride % 4 != 0)
+            return InvalidParameter;
+        image = QImage(scan0, width, height, stride, qtFormat(format));
+    } else {
+        image = QImage(width, height, qtFormat(format));
+        if (image.isNull())
+            return OutOfMemory;
+        image.fill(0);
+    }
+    auto* created = new GpBitmap;
+    created->image = std::move(image);
+    *bitmap = created;
+    return Ok;
+}
+
+GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t height, PixelFormat format,
+                              GpBitmap* source, GpBitmap** clone)
+{
+    if (source == nullptr || clone == nullptr || !isStorageFormat(format) || width <= 0 || height <= 0)
+        return InvalidParameter;
+    const QRect area(x, y, width, height);
+    if (!source->image.rect().contains(area))
+        return InvalidParameter;
+    QImage copy = convertedArea(source->image, area, qtFormat(format));
+    if (copy.isNull())
+        return OutOfMemory;
+    auto* created = new GpBitmap;
+    created->image = std::move(copy);
+    *clone = created;
+    return Ok;
+}
+
+GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpBitmap** bitmap)
+{
+    if (bitmap == nullptr || colour.isNull())
+        return InvalidParameter;
+    if (!sizeAllowed(colour.width(), colour.height()))
+        return OutOfMemory;
+    const QImage c = colour.format() == QImage::Format_ARGB32_Premultiplied || colour.format() == QImage::Format_ARGB32
+                         ? colour
+                         : colour.convertToFormat(QImage::Format_ARGB32);
+    const QImage m = mask.isNull() ? QImage() : mask.convertToFormat(QImage::Format_Mono);
+    QImage out(c.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return OutOfMemory;
+    for (int y = 0; y < c.height(); ++y) {
+        const auto* s = reinterpret_cast<const ARGB*>(c.constScanLine(y));
+        const uchar* mline = !m.isNull() && y < m.height() ? m.constScanLine(y) : nullptr;
+        auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
+        for (int x = 0; x < c.width(); ++x) {
+            const bool transparent = mline != nullptr && x < m.width() && ((mline[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+            d[x] = transparent ? 0u : (s[x] | 0xFF000000u);
+        }
+    }
+    auto* created = new GpBitmap;
+    created->image = std::move(out);
+    *bitmap = created;
+    return Ok;
+}
+
+GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette, GpBitmap** bitmap)
+{
+    if (bitmap == nullptr || hbm.isNull())
+        return InvalidParameter;
+    if (!sizeAllowed(hbm.width(), hbm.height()))
+        return OutOfMemory;
+    QImage source = hbm;
+    if (palette != nullptr && !palette->isEmpty() && source.colorCount() > 0) {
+        QVector<QRgb> table = *palette;
+        table.resize(source.colorCount());  // missing entries read as black
+        source.setColorTable(table);
+    }
+    QImage out = source.format() == QImage::Format_ARGB32_Premultiplied
+                     ? convertedArea(source, source.rect(), QImage::Format_ARGB32)
+                     : source.convertToFormat(QImage::Format_ARGB32);
+    if (out.isNull())
+        return OutOfMemory;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            d[x] |= 0xFF000000u;
+    }
+    auto* created = new GpBitmap;
+    created->image = std::move(out);
+    *bitmap = created;
+    return Ok;
+}
+
+GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB background)
+{
+    if (bitmap == nullptr || hbmReturn == nullptr)
+        return InvalidParameter;
+    QImage out = convertedArea(bitmap->image, bitmap->image.rect(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return OutOfMemory;
+    const ARGB under = premultiplied(background);
+    if (under != 0) {
+        for (int y = 0; y < out.height(); ++y) {
+            auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                d[x] = detail::blendPixel(under, d[x], QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+    *hbmReturn = std::move(out);
+    return Ok;
+}
+
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags, PixelFormat format,
+                            BitmapData* lockedData)
+{
+    if (bitmap == nullptr || lockedData == nullptr || !isStorageFormat(format) ||
+        (flags & (ImageLockModeRead | ImageLockModeWrite)) == 0)
+        return InvalidParameter;
+    if (bitmap->locked)
+        return WrongState;
+    const QRect area = rect != nullptr ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : bitmap->image.rect();
+    if (area.isEmpty() || !bitmap->image.rect().contains(area))
+        return InvalidParameter;
+    if (format == formatOf(bitmap->image)) {
+        bitmap->lockBuffer = QImage();
+        lockedData->Scan0 = bitmap->image.scanLine(area.y()) + area.x() * 4;
+        lockedData->Stride = static_cast<int32_t>(bitmap->image.bytesPerLine());
+    } else {
+        bitmap->lockBuffer = convertedArea(bitmap->image, area, qtFormat(format));
+        if (bitmap->lockBuffer.isNull())
+            return OutOfMemory;
+        lockedData->Scan0 = bitmap->lockBuffer.bits();
+        lockedData->Stride = static_cast<int32_t>(bitmap->lockBuffer.bytesPerLine());
+    }
+    lockedData->Width = static_cast<uint32_t>(area.width());
+    lockedData->Height = static_cast<uint32_t>(area.height());
+    lockedData->PixelFormat = format;
+    lockedData->Reserved = flags;
+    bitmap->lockRect = GpRect{area.x(), area.y(), area.width(), area.height()};
+    bitmap->locked = true;
+    return Ok;
+}
+
+GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData)
+{
+    if (bitmap == nullptr || lockedData == nullptr)
+        return InvalidParameter;
+    if (!bitmap->locked)
+        return WrongState;
+    if ((lockedData->Reserved & ImageLockModeWrite) != 0 && !bitmap->lockBuffer.isNull()) {
+        const QImage back =
+            convertedArea(bitmap->lockBuffer, bitmap->lockBuffer.rect(), bitmap->image.format());
+        const GpRect& r = bitmap->lockRect;
+        for (int y = 0; y < r.Height; ++y)
+            std::memcpy(bitmap->image.scanLine(r.Y + y) + r.X * 4, back.constScanLine(y),
+                        static_cast<size_t>(r.Width) * 4);
+    }
+    bitmap->lockBuffer = QImage();
+    bitmap->locked = false;
+    return Ok;
+}
+
+GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB* colour)
+{
+    if (bitmap == nullptr || colour == nullptr || !bitmap->image.rect().contains(x, y))
+        return InvalidParameter;
+    const ARGB p = reinterpret_cast<const ARGB*>(bitmap->image.constScanLine(y))[x];
+    *colour = bitmap->image.format() == QImage::Format_ARGB32_Premultiplied ? unpremultiplied(p) : p;
+    return Ok;
+}
+
+GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB colour)
+{
+    if (bitmap == nullptr || !bitmap->image.rect().contains(x, y))
+        return InvalidParameter;
+    reinterpret_cast<ARGB*>(bitmap->image.scanLine(y))[x] =
+        bitmap->image.format() == QImage::Format_ARGB32_Premultiplied ? premultiplied(colour) : colour;
+    return Ok;
+}
+
+// --- Drawing contexts
+
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics)
+{
+    if (image == nullptr || graphics == nullptr || image->image.isNull())
+        return InvalidParameter;
+    auto* g = new GpGraphics;
+    g->surface = &image->image;
+    *graphics = g;
+    return Ok;
+}
+
+GpStatus GdipCreateFromHDC(QImage* surface, GpGraphics** graphics)
+{
+    if (surface == nullptr || graphics == nullptr || surface->isNull())
+        return InvalidParameter;
+    const QImage::Format f = surface->format();
+    if (f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_RGB32)
+        return InvalidParameter;
+    auto* g = new GpGraphics;
+    g->surface = surface;
+    *graphics = g;
+    return Ok;
+}
+
+GpStatus GdipCreateFromHDC(QPainter* surface, GpGraphics** graphics)
+{
+    if (surface == nullptr || graphics == nullptr || !surface->isActive())
+        return InvalidParameter;
+    auto* g = new GpGraphics;
+    g->painter = surface;
+    *graphics = g;
+    return Ok;
+}
+
+GpStatus GdipDeleteGraphics(GpGraphics* graphics)
+{
+    if (graphics != nullptr)
+        finishPainting(graphics);
+    delete graphics;
+    return Ok;
+}
+
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode)
+{
+    if (graphics == nullptr || mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
+        return InvalidParameter;
+    graphics->mode = mode;
+    return Ok;
+}
+
+GpStatus GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode)
+{
+    if (graphics == nullptr || mode == nullptr)
+        return InvalidParameter;
+    *mode = graphics->mode;
+    return Ok;
+}
+
+namespace {
+
+GpStatus combine(GpGraphics* graphics, const QTransform& op, MatrixOrder order)
+{
+    if (graphics == nullptr || (order != MatrixOrderPrepend && order != MatrixOrderAppend))
+        return InvalidParameter;
+    graphics->world = order == MatrixOrderAppend ? graphics->world * op : op * graphics->world;
+    return Ok;
+}
+
+}  // namespace
+
+GpStatus GdipRotateWorldTransform(GpGraphics* graphics, float angle, MatrixOrder order)
+{
+    if (!finite(angle))
+        return InvalidParameter;
+    return combine(graphics, QTransform().rotate(static_cast<qreal>(angle)), order);
+}
+
+GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, float dx, float dy, MatrixOrder order)
+{
+    if (!finite(dx) || !finite(dy))
+        return InvalidParameter;
+    return combine(graphics, QTransform::fromTranslate(dx, dy), order);
+}
+
+GpStatus GdipScaleWorldTransform(GpGraphics* graphics, float sx, float sy, MatrixOrder order)
+{
+    if (!finite(sx) || !finite(sy))
+        return InvalidParameter;
+    return combine(graphics, QTransform::fromScale(sx, sy), order);
+}
+
+GpStatus GdipResetWorldTransform(GpGraphics* graphics)
+{
+    if (graphics == nullptr)
+        return InvalidParameter;
+    graphics->world.reset();
+    return Ok;
+}
+
+GpStatus GdipGetWorldTransform(GpGraphics* graphics, QTransform* transform)
+{
+    if (graphics == nullptr || transform == nullptr)
+        return InvalidParameter;
+    *transform = graphics->world;
+    return Ok;
+}
+
+GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour)
+{
+    if (graphics == nullptr)
+        return InvalidParameter;
+    finishPainting(graphics);
+    if (graphics->surface != nullptr) {
+        QImage& s = *graphics->surface;
+        const ARGB value = s.format() == QImage::Format_ARGB32_Premultiplied ? premultiplied(colour)
+                           : s.format() == QImage::Format_RGB32               ? (colour | 0xFF000000u)
+                                                                              : colour;
+        s.fill(value);
+        return Ok;
+    }
+    QPainter& p = *graphics->painter;
+    p.save();
+    p.resetTransform();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()), QColor::fromRgba(colour));
+    p.restore();
+    return Ok;
+}
+
+GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter)
+{
+    if (graphics == nullptr || painter == nullptr)
+        return InvalidParameter;
+    finishPainting(graphics);
+    if (graphics->surface != nullptr) {
+        graphics->ownPainter = std::make_unique<QPainter>();
+        if (!graphics->ownPainter->begin(graphics->surface)) {
+            graphics->ownPainter.reset();
+            return GenericError;
+        }
+        graphics->ownPainter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        graphics->ownPainter->setTransform(graphics->world);
+        *painter = graphics->ownPainter.get();
+        return Ok;
+    }
+    graphics->painter->save();
+    graphics->painterSaved = true;
+    graphics->painter->setTransform(graphics->world, true);
+    *painter = graphics->painter;
+    return Ok;
+}
+
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY, float dstWidth,
+                               float dstHeight, float srcX, float srcY, float srcWidth, float srcHeight,
+                               GpUnit srcUnit, const GpImageAttributes* attributes)
+{
+    if (graphics == nullptr || image == nullptr || image->image.isNull() || srcUnit != UnitPixel)
+        return InvalidParameter;
+    for (float v : {dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight})
+        if (!finite(v))
+            return InvalidParameter;
+    if (srcWidth <= 0.0f || srcHeight <= 0.0f)
+        return InvalidParameter;
+    if (dstWidth == 0.0f || dstHeight == 0.0f)
+        return Ok;
+    finishPainting(graphics);
+
+    // Only the part of the source rectangle that lies on the image is drawn.
+    const QRectF src = QRectF(srcX, srcY, srcWidth, srcHeight).intersected(QRectF(image->image.rect()));
+    if (src.isEmpty())
+        return Ok;
+    const QRect pixels = src.toAlignedRect();
+
+    // Pixels to premultiplied, through the attributes when there are any.
+    const QImage& stored = image->image;
+    QImage prepared;
+    QPoint origin(0, 0);  // where prepared's (0, 0) lies in the source image
+    const bool recolour = attributes != nullptr && (attributes->keyEnabled || attributes->matrixEnabled);
+    if (recolour) {
+        QImage straight = convertedArea(stored, pixels, QImage::Format_ARGB32);
+        if (straight.isNull())
+            return OutOfMemory;
+        applyAttributes(straight, *attributes);
+        prepared = convertedArea(straight, straight.rect(), QImage::Format_ARGB32_Premultiplied);
+        origin = pixels.topLeft();
+    } else if (stored.format() == QImage::Format_ARGB32_Premultiplied) {
+        prepared = stored;  // shared, not copied
+    } else {
+        prepared = convertedArea(stored, pixels, QImage::Format_ARGB32_Premultiplied);
+        origin = pixels.topLeft();
+    }
+    if (prepared.isNull())
+        return OutOfMemory;
+    const QRectF local = src.translated(-origin);
+
+    // Source pixel space to world to device.
+    const double sx = static_cast<double>(dstWidth) / srcWidth, sy = static_cast<double>(dstHeight) / srcHeight;
+    const double shiftX = static_cast<double>(srcX) - origin.x(), shiftY = static_cast<double>(srcY) - origin.y();
+    const QTransform srcToDst(sx, 0, 0, sy, dstX - shiftX * sx, dstY - shiftY * sy);
+    const QTransform toDevice = srcToDst * graphics->world;
+
+    const bool integerCopy = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
+                             toDevice.dy() == std::floor(toDevice.dy());
+    const InterpolationMode mode = graphics->mode;
+    const bool bicubic = mode == InterpolationModeHighQualityBicubic || mode == InterpolationModeHighQuality ||
+                         mode == InterpolationModeBicubic;
+
+    if (graphics->surface != nullptr) {
+        QImage& target = *graphics->surface;
+        if (integerCopy) {
+            // Whole pixels only: the pixels whose centres lie inside the source rectangle.
+            const QRect inside(QPoint(static_cast<int>(std::ceil(local.left() - 0.5)),
+                                      static_cast<int>(std::ceil(local.top() - 0.5))),
+                               QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
+                                      static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
+            blendCopy(target, prepared, inside.intersected(prepared.rect()), static_cast<int>(toDevice.dx()),
+                      static_cast<int>(toDevice.dy()));
+        } else if (bicubic) {
+            detail::drawBicubic(target, prepared, local, toDevice);
+        } else {
+            QPainter p(&target);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, mode != InterpolationModeNearestNeighbor);
+            p.setTransform(toDevice);
+            p.drawImage(local, prepared, local);
+        }
+        return Ok;
+    }
+
+    QPainter& p = *graphics->painter;
+    p.save();
+    if (bicubic && !integerCopy) {
+        // Resample into a layer of the covered device rectangle, then hand the layer to the painter.
+        const QRect box = toDevice.mapRect(local).toAlignedRect();
+        if (!sizeAllowed(box.width(), box.height())) {
+            p.restore();
+            return box.isEmpty() ? Ok : OutOfMemory;
+        }
+        QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+        if (layer.isNull()) {
+            p.restore();
+            return OutOfMemory;
+        }
+        layer.fill(0);
+        detail::drawBicubic(layer, prepared, local, toDevice * QTransform::fromTranslate(-box.x(), -box.y()));
+        p.drawImage(box.topLeft(), layer);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, !integerCopy && mode != InterpolationModeNearestNeighbor);
+        p.setTransform(toDevice, true);
+        p.drawImage(local, prepared, local);
+    }
+    p.restore();
+    return Ok;
+}
+
+// --- Image attributes
+
+GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes)
+{
+    if (attributes == nullptr)
+        return InvalidParameter;
+    *attributes = new GpImageAttributes;
+    return Ok;
+}
+
+GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes)
+{
+    delete attributes;
+    return Ok;
+}
+
+GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, ColorAdjustType type, bool enableFlag,
+                                         ARGB colourLow, ARGB colourHigh)
+{
+    if (attributes == nullptr || type != ColorAdjustTypeDefault)
+        return InvalidParameter;
+    attributes->keyEnabled = enableFlag;
+    attributes->keyLow = colourLow;
+    attributes->keyHigh = colourHigh;
+    return Ok;
+}
+
+GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type, bool enableFlag,
+                                           const ColorMatrix* colourMatrix, const ColorMatrix*, ColorMatrixFlags flags)
+{
+    if (attributes == nullptr || type != ColorAdjustTypeDefault || flags != ColorMatrixFlagsDefault)
+        return InvalidParameter;
+    if (enableFlag && colourMatrix == nullptr)
+        return InvalidParameter;
+    attributes->matrixEnabled = enableFlag;
+    if (enableFlag)
+        attributes->matrix = *colourMatrix;
+    return Ok;
+}
+
+}  // namespace gdip

@@ -34,6 +34,7 @@ enum : GpStatus {
     OutOfMemory = 3,
     ObjectBusy = 4,
     NotImplemented = 6,
+    Win32Error = 7,
     WrongState = 8,
     FileNotFound = 10,
     ValueOverflow = 11,
@@ -125,6 +126,7 @@ public:
     QTransform world;              // world to device
     InterpolationMode mode = InterpolationModeDefault;
     std::unique_ptr<QPainter> ownPainter;  // made on demand over surface by GdipGetPainter
+    bool painterSaved = false;             // the caller's painter state was saved by GdipGetPainter
 };
 
 // --- Start-up: nothing to start on Qt; kept so callers read like the design. Always Ok.

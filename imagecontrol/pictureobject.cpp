@@ -1,1 +1,218 @@
 #include "pictureobject.h"
+
+#include "gdip.h"
+#include "gdipresample.h"
+#include "units.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace {
+
+bool isSurfaceFormat(QImage::Format f)
+{
+    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
+}
+
+QImage blankMask(QSize size)
+{
+    QImage mask(size, QImage::Format_Mono);
+    if (mask.isNull())
+        return mask;
+    mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mask.fill(0);
+    return mask;
+}
+
+}  // namespace
+
+PictureObject::~PictureObject() = default;
+
+PictureRef PictureObject::CreateNone()
+{
+    return PictureRef(new PictureObject);
+}
+
+PictureRef PictureObject::CreateBitmap(const QImage& bitmap, const QVector<QRgb>& palette)
+{
+    if (bitmap.isNull())
+        return nullptr;
+    PictureRef p(new PictureObject);
+    p->m_kind = Bitmap;
+    p->m_image = bitmap;
+    p->m_palette = palette;
+    p->m_width = pvPixelsToHimetric(bitmap.width());
+    p->m_height = pvPixelsToHimetric(bitmap.height());
+    return p;
+}
+
+PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask)
+{
+    if (colour.isNull())
+        return nullptr;
+    QImage premultiplied;
+    if (colour.format() == QImage::Format_ARGB32_Premultiplied) {
+        premultiplied = colour;
+    } else {
+        premultiplied = colour.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < premultiplied.height(); ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
+            for (int x = 0; x < premultiplied.width(); ++x)
+                line[x] = gdip::premultiplied(line[x]);
+        }
+        premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage bits = mask.isNull() ? blankMask(colour.size()) : mask.convertToFormat(QImage::Format_Mono);
+    if (premultiplied.isNull() || bits.isNull() || bits.size() != colour.size())
+        return nullptr;
+    PictureRef p(new PictureObject);
+    p->m_kind = Icon;
+    p->m_image = std::move(premultiplied);
+    p->m_mask = std::move(bits);
+    p->m_width = pvPixelsToHimetric(colour.width());
+    p->m_height = pvPixelsToHimetric(colour.height());
+    return p;
+}
+
+PictureRef PictureObject::CreateMetafile(const QPicture& picture)
+{
+    const QRect bounds = picture.boundingRect();
+    if (picture.isNull() || bounds.isEmpty())
+        return nullptr;
+    PictureRef p(new PictureObject);
+    p->m_kind = Metafile;
+    p->m_metafile = picture;
+    p->m_width = pvPixelsToHimetric(bounds.width());
+    p->m_height = pvPixelsToHimetric(bounds.height());
+    return p;
+}
+
+PictureRef PictureObject::CreateEnhancedMetafile(const QByteArray& svg)
+{
+    auto renderer = std::make_unique<QSvgRenderer>(svg);
+    const QSize size = renderer->defaultSize();
+    if (!renderer->isValid() || size.isEmpty())
+        return nullptr;
+    PictureRef p(new PictureObject);
+    p->m_kind = EnhancedMetafile;
+    p->m_svg = std::move(renderer);
+    p->m_width = pvPixelsToHimetric(size.width());
+    p->m_height = pvPixelsToHimetric(size.height());
+    return p;
+}
+
+uintptr_t PictureObject::Handle() const
+{
+    bool empty = true;
+    switch (m_kind) {
+    case Bitmap:
+    case Icon: empty = m_image.isNull(); break;
+    case Metafile: empty = m_metafile.isNull(); break;
+    case EnhancedMetafile: empty = m_svg == nullptr; break;
+    case None: break;
+    }
+    return empty ? 0 : reinterpret_cast<uintptr_t>(this);
+}
+
+bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t xSrc, int32_t ySrc,
+                           int32_t cxSrc, int32_t cySrc) const
+{
+    if (Handle() == 0 || surface.isNull() || !isSurfaceFormat(surface.format()) || cx == 0 || cy == 0 ||
+        cxSrc == 0 || cySrc == 0 || m_width <= 0 || m_height <= 0)
+        return false;
+
+    // The picture's own drawing space: image pixels, the metafile's bounding rectangle, or the
+    // SVG document at its default size.
+    QRectF content;
+    switch (m_kind) {
+    case Bitmap:
+    case Icon: content = QRectF(m_image.rect()); break;
+    case Metafile: content = QRectF(m_metafile.boundingRect()); break;
+    case EnhancedMetafile: content = QRectF(QPointF(0, 0), QSizeF(m_svg->defaultSize())); break;
+    case None: return false;
+    }
+    // HIMETRIC runs upwards from the bottom edge; drawing space runs downwards from the top.
+    auto contentX = [&](double h) { return content.left() + h * content.width() / m_width; };
+    auto contentY = [&](double h) { return content.top() + (m_height - h) * content.height() / m_height; };
+    const double x1 = contentX(xSrc), x2 = contentX(static_cast<double>(xSrc) + cxSrc);
+    const double y1 = contentY(ySrc), y2 = contentY(static_cast<double>(ySrc) + cySrc);
+    const double sx = cx / (x2 - x1), sy = cy / (y2 - y1);
+    const QTransform toSurface(sx, 0, 0, sy, x - x1 * sx, y - y1 * sy);
+    const QRect target = QRect(QPoint(std::min(x, x + cx), std::min(y, y + cy)), QSize(std::abs(cx), std::abs(cy)))
+                             .intersected(surface.rect());
+    if (target.isEmpty())
+        return true;
+    const QTransform toContent = toSurface.inverted();
+    const QImage::Format format = surface.format();
+
+    if (m_kind == Bitmap || m_kind == Icon) {
+        // A plain device copy: nearest pixel, as a stretch blit does.
+        QImage source = m_image;
+        const bool hasAlpha = m_kind == Icon || source.hasAlphaChannel();
+        if (m_kind == Bitmap) {
+            if (!m_palette.isEmpty() && source.colorCount() > 0) {
+                QVector<QRgb> table = m_palette;
+                table.resize(source.colorCount());
+                source.setColorTable(table);
+            }
+            source = hasAlpha ? source.convertToFormat(QImage::Format_ARGB32) : source.convertToFormat(QImage::Format_RGB32);
+        }
+        bool iconAlpha = false;
+        if (m_kind == Icon)
+            iconAlpha = pvBufferHasAlpha(source.constBits(), source.sizeInBytes());
+        for (int py = target.top(); py <= target.bottom(); ++py) {
+            auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(py));
+            for (int px = target.left(); px <= target.right(); ++px) {
+                const QPointF at = toContent.map(QPointF(px + 0.5, py + 0.5));
+                const int ix = static_cast<int>(std::floor(at.x())), iy = static_cast<int>(std::floor(at.y()));
+                if (ix < 0 || iy < 0 || ix >= source.width() || iy >= source.height())
+                    continue;
+                const uint32_t s = reinterpret_cast<const uint32_t*>(source.constScanLine(iy))[ix];
+                if (m_kind == Bitmap) {
+                    // Opaque bitmaps carry no alpha byte onto a device surface.
+                    const uint32_t value = hasAlpha ? gdip::premultiplied(s) : (s & 0x00FFFFFFu);
+                    d[px] = format == QImage::Format_RGB32 ? (value | 0xFF000000u) : value;
+                } else if (iconAlpha) {
+                    d[px] = gdip::detail::blendPixel(d[px], s, format);
+                } else {
+                    // An icon without alpha: the mask keeps (1) or clears (0) the surface, then the
+                    // colour image is combined in.
+                    const bool keep = ((m_mask.constScanLine(iy)[ix >> 3] >> (7 - (ix & 7))) & 1) != 0;
+                    d[px] = (keep ? d[px] : 0u) ^ s;
+                    if (format == QImage::Format_RGB32)
+                        d[px] |= 0xFF000000u;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Vector pictures: drawn into a layer, then written like a device without anti-aliasing
+    // writes: a pixel takes the colour where the drawing covers at least half of it, and the
+    // surface's alpha bytes stay as they were.
+    QImage layer(target.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return false;
+    layer.fill(0);
+    {
+        QPainter painter(&layer);
+        painter.setTransform(toSurface * QTransform::fromTranslate(-target.x(), -target.y()));
+        if (m_kind == Metafile)
+            painter.drawPicture(0, 0, m_metafile);
+        else
+            m_svg->render(&painter, content);
+    }
+    for (int py = 0; py < layer.height(); ++py) {
+        const auto* s = reinterpret_cast<const uint32_t*>(layer.constScanLine(py));
+        auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(target.y() + py)) + target.x();
+        for (int px = 0; px < layer.width(); ++px) {
+            if ((s[px] >> 24) < 128)
+                continue;
+            const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
+            d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u) : ((d[px] & 0xFF000000u) | colour);
+        }
+    }
+    return true;
+}
