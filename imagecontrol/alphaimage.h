@@ -4,9 +4,9 @@
 // zoom, rotation and stretching, over whatever lies beneath it.
 //
 // Life cycle: like a control in a container, the widget is created and then either placed new
-// (InitNew) or loaded (ReadProperties, with an empty bag when nothing was saved). Until one of
-// them runs, mouse coordinates are reported in twips; after it, in the container's unit (pixels
-// for the default site).
+// (InitNew) or loaded (ReadProperties, with an empty bag when nothing was saved). A plain Qt
+// program may skip both: the widget starts with the default property values and reports mouse
+// coordinates in its site's unit (pixels for the default site).
 //
 // Caches: PictureBitmap/PictureKey follow Picture and MaskColor; ComposedBitmap (the picture
 // placed, zoomed and rotated on a transparent bitmap of the widget's size) and OpacityAttributes

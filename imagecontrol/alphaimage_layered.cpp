@@ -65,6 +65,8 @@ bool AlphaImage::GdipUpdateLayeredWindow(QWidget* hWnd)
             if (!hWnd->testAttribute(Qt::WA_WState_Created))
                 hWnd->setWindowFlag(Qt::FramelessWindowHint, true);
             hWnd->setAttribute(Qt::WA_TranslucentBackground, true);
+            // What a layered window shows is the image alone, not a background beneath it.
+            hWnd->setAutoFillBackground(false);
         }
         if (QGuiApplication::primaryScreen() == nullptr)
             return false;

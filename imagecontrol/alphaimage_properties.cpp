@@ -37,6 +37,8 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_
         m_site = m_ownSite.get();
     }
     m_site->AttachControl(this);
+    // Ready for use without a container's load step: the site's unit from the start.
+    ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
     // Transparent pixels show what lies beneath; nothing is filled behind the picture.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class AlphaImage;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The demo's one window: the widget over a checkerboard on the left, its properties on the right.
+class DemoWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DemoWindow(QWidget* parent = nullptr);
+
+    void OpenPicture(const QString& fileName);
+    // "Opacity=0.5,Zoom=2,...": sets the controls, which set the properties.
+    void ApplySettings(const QString& settings);
+
+private:
+    void chooseFile();
+    void chooseMaskColor();
+    void applyMaskColor();
+    void copy(bool v5);
+    void showLayered();
+    void report(const QString& event);
+    void refreshStatus();
+
+    AlphaImage* m_image = nullptr;
+    QSlider* m_opacity = nullptr;
+    QLabel* m_opacityValue = nullptr;
+    QDoubleSpinBox* m_zoom = nullptr;
+    QDoubleSpinBox* m_rotation = nullptr;
+    QCheckBox* m_stretch = nullptr;
+    QPushButton* m_maskButton = nullptr;
+    QCheckBox* m_maskNone = nullptr;
+    QCheckBox* m_autoRedraw = nullptr;
+    QLabel* m_picture = nullptr;
+    QLabel* m_event = nullptr;
+    QLabel* m_lastError = nullptr;
+    int m_maskRgb = 0x00FF00FF;
+    QWidget* m_layered = nullptr;
+};

@@ -1,0 +1,48 @@
+// alphaimage-demo: one AlphaImage over a checkerboard, with a control for each property, for
+// programmers who want to see what the widget does before they reuse it.
+//
+//   alphaimage-demo [picture file] [--screenshot out.png]
+
+#include "demowindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("alphaimage-demo"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("AlphaImage demo"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("picture"), QStringLiteral("Picture file to show at start."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the window to <file> once shown, then quit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption settings(
+        QStringLiteral("set"),
+        QStringLiteral("Start with property values, e.g. Opacity=0.6,Zoom=1.5,Rotation=30,Stretch=1,"
+                       "MaskColor=-1,AutoRedraw=1."),
+        QStringLiteral("values"));
+    parser.addOption(screenshot);
+    parser.addOption(settings);
+    parser.process(app);
+
+    DemoWindow window;
+    if (!parser.positionalArguments().isEmpty())
+        window.OpenPicture(parser.positionalArguments().constFirst());
+    if (parser.isSet(settings))
+        window.ApplySettings(parser.value(settings));
+    window.show();
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(300, &window, [&window, file] {
+            const bool saved = window.grab().save(file);
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,210 @@
+// Composition and painting: where the picture lands in the composed bitmap, what the paint puts
+// on the surface, and when the caches are rebuilt.
+
+#include "alphaimage_fixture.h"
+#include "propertybag.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t Red = 0xFFFF0000;
+constexpr uint32_t Green = 0xFF00FF00;
+constexpr uint32_t Blue = 0xFF0000FF;
+constexpr uint32_t White = 0xFFFFFFFF;
+
+// A loaded instance of a fixed size (the container does not let it size itself), held by a
+// window like every instance on the table.
+struct Composed {
+    RecordingSite site;
+    QWidget window;
+    AlphaImage& image = *new AlphaImage(&window, &site);
+
+    Composed(QSize size, const QImage& picture)
+    {
+        image.resize(size);
+        image.ReadProperties(VariantPropertyBag());
+        image.SetPicture(iconPicture(picture));
+    }
+};
+
+TEST(Composition, ZoomOneShiftsAnOddSizedPictureHalfAPixelRightAndDown)
+{
+    // One white pixel in the middle of a black 5 x 5 picture, in a 5 x 5 widget: ClientLeft is
+    // round(-2.5) = -2, so the picture covers 0.5 .. 5.5 and the pixel spreads evenly over two
+    // columns and two rows.
+    QImage picture = filled(5, 5, 0xFF000000);
+    picture.setPixel(2, 2, White);
+    Composed c(QSize(5, 5), picture);
+    const uint32_t spread = c.image.PixelARGB(2, 2);
+    EXPECT_EQ(c.image.PixelARGB(3, 2), spread);
+    EXPECT_EQ(c.image.PixelARGB(2, 3), spread);
+    EXPECT_EQ(c.image.PixelARGB(3, 3), spread);
+    const uint32_t grey = spread & 0xFF;
+    EXPECT_GT(grey, 0x20u);
+    EXPECT_LT(grey, 0xC0u);
+    EXPECT_EQ(c.image.PixelARGB(0, 0) & 0xFFFFFF, 0u);
+}
+
+TEST(Composition, PlacementTable)
+{
+    // 8 x 8 quadrant picture; sample points well inside each quadrant's footprint.
+    const struct {
+        const char* name;
+        QSize widget;
+        float zoom;
+        float rotation;
+        bool stretch;
+        QPoint at[4];
+        uint32_t expected[4];
+    } rows[] = {
+        {"zoom 1 is centred at its own size", {16, 16}, 1.0f, 0.0f, false,
+         {{5, 5}, {10, 5}, {5, 10}, {2, 2}}, {Red, Green, Blue, 0}},
+        {"zoom 2 doubles about the centre", {16, 16}, 2.0f, 0.0f, false,
+         {{3, 3}, {12, 3}, {3, 12}, {12, 12}}, {Red, Green, Blue, White}},
+        {"zoom -2 counts by its absolute value", {16, 16}, -2.0f, 0.0f, false,
+         {{3, 3}, {12, 3}, {3, 12}, {12, 12}}, {Red, Green, Blue, White}},
+        {"zoom 0 draws at the picture's own size", {16, 16}, 0.0f, 0.0f, false,
+         {{5, 5}, {10, 5}, {5, 10}, {2, 2}}, {Red, Green, Blue, 0}},
+        {"zoom 2 is clipped by the widget", {8, 8}, 2.0f, 0.0f, false,
+         {{0, 0}, {7, 0}, {0, 7}, {7, 7}}, {Red, Green, Blue, White}},
+        {"rotation 90 turns clockwise", {8, 8}, 1.0f, 90.0f, false,
+         {{1, 1}, {6, 1}, {1, 6}, {6, 6}}, {Blue, Red, White, Green}},
+        {"stretch fills the widget whatever the zoom", {24, 12}, 3.0f, 0.0f, true,
+         {{4, 2}, {19, 2}, {4, 9}, {19, 9}}, {Red, Green, Blue, White}},
+        // The stretched 24 x 12 rectangle stands upright: 12 wide, 24 high, its ends cut off.
+        {"rotation 90 turns the stretched rectangle", {24, 12}, 1.0f, 90.0f, true,
+         {{8, 0}, {15, 0}, {2, 6}, {21, 6}}, {Blue, Red, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        Composed c(row.widget, quadrants(8, 8));
+        c.image.SetStretch(row.stretch);
+        c.image.SetZoom(row.zoom);
+        c.image.SetRotation(row.rotation);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.image.PixelARGB(row.at[i].x(), row.at[i].y()), row.expected[i])
+                << row.name << " at " << row.at[i].x() << "," << row.at[i].y();
+    }
+}
+
+TEST(Composition, MaskColourKeysOutMagentaUnlessNone)
+{
+    QImage picture = filled(4, 4, Green);
+    picture.setPixel(1, 1, 0xFFFF00FF);
+    Composed c(QSize(4, 4), picture);
+    EXPECT_EQ(rendered(c.image).pixel(1, 1) >> 24, 0u);
+    c.image.SetMaskColor(-1);
+    EXPECT_EQ(rendered(c.image).pixel(1, 1), 0xFFFF00FFu);
+    EXPECT_EQ(c.image.PixelARGB(1, 1), 0xFFFF00FFu);
+}
+
+TEST(Composition, OpacityHalvesThePaintedAlphaButNotTheComposedPixel)
+{
+    Composed c(QSize(4, 4), filled(4, 4, 0xFF3366CC));
+    c.image.SetOpacity(0.5f);
+    const QImage painted = rendered(c.image);
+    for (const QPoint at : {QPoint(0, 0), QPoint(3, 3)}) {
+        EXPECT_NEAR(qAlpha(painted.pixel(at)), 128, 1);
+        EXPECT_NEAR(qBlue(painted.pixel(at)), 0xCC, 2);  // colour unchanged
+    }
+    EXPECT_EQ(c.image.PixelARGB(0, 0), 0xFF3366CCu);
+}
+
+TEST(Composition, OwnerDrawDrawsBeneathAndCanWithholdThePicture)
+{
+    Composed c(QSize(4, 4), filled(2, 2, Red));
+    QObject::connect(
+        &c.image, &AlphaImage::OwnerDraw, &c.image,
+        [](gdip::GpGraphics* graphics, int32_t&, int32_t&, int32_t& width, int32_t&, gdip::GpBitmap* picture) {
+            EXPECT_NE(picture, nullptr);
+            gdip::GdipGraphicsClear(graphics, Green);
+            width = 0;
+        },
+        Qt::DirectConnection);
+    c.image.Repaint();  // not prepared yet: nothing happens
+    EXPECT_EQ(c.image.PixelARGB(1, 1), Green);  // the picture was not drawn over the handler's fill
+    EXPECT_EQ(rendered(c.image).pixel(1, 1), Green);
+}
+
+TEST(Composition, AutoRedrawPaintsTheCachedCopyUntilRefreshed)
+{
+    for (const bool autoRedraw : {false, true}) {
+        Composed c(QSize(4, 4), filled(4, 4, Red));
+        c.image.SetAutoRedraw(autoRedraw);
+        OwnerDrawCounter draws(c.image);
+        EXPECT_EQ(rendered(c.image).pixel(1, 1), Red);
+        EXPECT_EQ(draws.count, 1);
+        // A pixel written into the composed image shows only where no finished copy is kept.
+        c.image.SetPixelARGB(1, 1, Blue);
+        EXPECT_EQ(rendered(c.image).pixel(1, 1), autoRedraw ? Red : Blue) << "AutoRedraw " << autoRedraw;
+        EXPECT_EQ(draws.count, 1);
+        c.image.Refresh();
+        EXPECT_EQ(rendered(c.image).pixel(1, 1), Blue);
+        c.image.Repaint();  // composes again, which drops the written pixel
+        EXPECT_EQ(rendered(c.image).pixel(1, 1), Red);
+        EXPECT_EQ(draws.count, 2);
+    }
+}
+
+TEST(Composition, PixelArgbOutsideOrWithoutBitmapIsZero)
+{
+    Composed c(QSize(4, 4), filled(4, 4, Red));
+    EXPECT_EQ(c.image.PixelARGB(4, 0), 0u);
+    EXPECT_EQ(c.image.PixelARGB(-1, 2), 0u);
+    c.image.SetPixelARGB(9, 9, Blue);  // ignored
+    AlphaImage empty;
+    empty.resize(0, 0);
+    EXPECT_EQ(empty.PixelARGB(0, 0), 0u);
+}
+
+TEST(Composition, TransparentPixelsShowTheSiblingBeneath)
+{
+    // The table stacks a card over a coloured label: only the picture's own pixels may cover it.
+    QWidget table;
+    table.resize(20, 20);
+    auto* label = new QLabel(&table);
+    label->setGeometry(0, 0, 20, 20);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    label->setPalette(palette);
+    QImage picture = filled(10, 10, Red);
+    for (int x = 0; x < 10; ++x)
+        picture.setPixel(x, 0, 0x00000000);
+    auto* card = new AlphaImage(&table);
+    card->ReadProperties(VariantPropertyBag());
+    card->setGeometry(0, 0, 10, 10);
+    card->SetPicture(iconPicture(picture));
+    card->raise();
+
+    const QImage shown = table.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixel(5, 5), Red);
+    EXPECT_EQ(shown.pixel(15, 15), Blue);
+    // The transparent top row (drawn half a pixel down) lets the label through.
+    EXPECT_EQ(qRed(shown.pixel(5, 0)), 0);
+    EXPECT_GT(qBlue(shown.pixel(5, 0)), 0x70);
+}
+
+TEST(Composition, LayeredWindowShowsTheComposedImage)
+{
+    Composed c(QSize(4, 4), filled(4, 4, 0x80FF0000));
+    QWidget window;
+    window.resize(4, 4);
+    EXPECT_FALSE(c.image.GdipUpdateLayeredWindow(nullptr));
+    EXPECT_FALSE(c.image.GdipUpdateLayeredWindow(&window));  // nothing composed yet
+    EXPECT_EQ(c.image.PixelARGB(0, 0), 0x80FF0000u);           // composes
+    EXPECT_TRUE(c.image.GdipUpdateLayeredWindow(&window));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    QImage shown(4, 4, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    window.render(&shown);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32).pixel(2, 2), 0x80FF0000u);
+
+    QWidget child(&window);
+    EXPECT_FALSE(c.image.GdipUpdateLayeredWindow(&child));
+}
+
+}  // namespace
