@@ -140,11 +140,12 @@ void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
         for (int j = 0; j < 5 && alphaOnly; ++j)
             if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f))
                 alphaOnly = false;
-    uint32_t alphaScale = 0;  // alpha * scale / 256, scale in 0..256
-    if (alphaOnly) {
-        const float a = std::clamp(m[3][3], 0.0f, 1.0f);
-        alphaScale = static_cast<uint32_t>(std::nearbyint(a * 255.0f));
-    }
+    // Every channel in 0..255 through the same float formula as the general case below.
+    auto channelOut = [](float v) { return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    uint32_t alphaTable[256];
+    if (alphaOnly)
+        for (uint32_t a = 0; a < 256; ++a)
+            alphaTable[a] = channelOut(static_cast<float>(a) / 255.0f * m[3][3] + m[4][3]);
 
     for (int y = 0; y < straight.height(); ++y) {
         auto* p = reinterpret_cast<ARGB*>(straight.scanLine(y));
@@ -160,7 +161,7 @@ void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
             if (!matrix)
                 continue;
             if (alphaOnly) {
-                p[x] = (div255((c >> 24) * alphaScale) << 24) | (c & 0x00FFFFFFu);
+                p[x] = alphaTable[c >> 24] << 24 | (c & 0x00FFFFFFu);
                 continue;
             }
             const float in[5] = {static_cast<float>((c >> 16) & 0xFF) / 255.0f,
@@ -171,7 +172,7 @@ void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
                 float v = 0.0f;
                 for (int i = 0; i < 5; ++i)
                     v += in[i] * m[i][j];
-                out[j] = static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+                out[j] = channelOut(v);
             }
             p[x] = out[3] << 24 | out[0] << 16 | out[1] << 8 | out[2];
         }
@@ -368,9 +369,12 @@ GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* pal
         table.resize(source.colorCount());  // missing entries read as black
         source.setColorTable(table);
     }
-    QImage out = source.format() == QImage::Format_ARGB32_Premultiplied
-                     ? convertedArea(source, source.rect(), QImage::Format_ARGB32)
+    // 32-bit pixels are read as stored, their fourth byte ignored; other depths convert in Qt.
+    const QImage::Format f = source.format();
+    QImage out = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 || f == QImage::Format_RGB32
+                     ? source.copy()
                      : source.convertToFormat(QImage::Format_ARGB32);
+    out.reinterpretAsFormat(QImage::Format_ARGB32);
     if (out.isNull())
         return OutOfMemory;
     for (int y = 0; y < out.height(); ++y) {

@@ -1,1 +1,531 @@
+// The graphics layer: pixel conversions, bitmaps, attributes and the bicubic resampler.
+
+#include "fixtures.h"
+
+#include "gdip.h"
+#include "units.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace gdip;
+
+uint32_t pixelAt(const QImage& image, int x, int y)
+{
+    return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
+}
+
+BitmapPtr bitmapOf(const QImage& image, PixelFormat format)
+{
+    GpBitmap* raw = nullptr;
+    EXPECT_EQ(GdipCreateBitmapFromScan0(image.width(), image.height(), 0, format, nullptr, &raw), Ok);
+    BitmapPtr bitmap(raw);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            EXPECT_EQ(GdipBitmapSetPixel(raw, x, y, image.pixel(x, y)), Ok);
+    return bitmap;
+}
+
+QImage transparent(int w, int h, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage surface(w, h, format);
+    surface.fill(0);
+    return surface;
+}
+
+// A context on the surface with interpolation mode 7 and the world transform built by setup.
+GraphicsPtr bicubicOn(QImage& surface)
+{
+    GpGraphics* g = nullptr;
+    EXPECT_EQ(GdipCreateFromHDC(&surface, &g), Ok);
+    EXPECT_EQ(GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic), Ok);
+    return GraphicsPtr(g);
+}
+
+GpStatus drawWhole(GpGraphics* g, GpBitmap* b, float x, float y, float w, float h, const GpImageAttributes* a = nullptr)
+{
+    const auto iw = static_cast<float>(b->image.width()), ih = static_cast<float>(b->image.height());
+    return GdipDrawImageRectRect(g, b, x, y, w, h, 0, 0, iw, ih, UnitPixel, a);
+}
+
+TEST(PixelConversions, PremultiplyAndUnpremultiplyRoundExactly)
+{
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) {
+            const ARGB p = premultiplied(a << 24 | c << 16 | c << 8 | c);
+            const auto expected = a == 0 ? 0u : static_cast<uint32_t>(std::lround(c * a / 255.0));
+            ASSERT_EQ(p & 0xFF, expected) << "a=" << a << " c=" << c;
+            ASSERT_EQ(p >> 24, a == 0 ? 0u : a);
+            if (c <= a && a > 0) {
+                const ARGB s = unpremultiplied(a << 24 | c);
+                ASSERT_EQ(s & 0xFF, std::min(255u, static_cast<uint32_t>(std::lround(c * 255.0 / a))))
+                    << "a=" << a << " c=" << c;
+            }
+        }
+    EXPECT_EQ(unpremultiplied(0x00FFFFFFu), 0u) << "no colour without alpha, no division by zero";
+}
+
+TEST(Bitmaps, PixelsReadAndWriteStraightWhateverTheStorage)
+{
+    for (PixelFormat format : {PixelFormat32bppARGB, PixelFormat32bppPARGB}) {
+        SCOPED_TRACE(format);
+        BitmapPtr b = bitmapOf(fixtures::straight3x2(), format);
+        EXPECT_EQ(b->image.format(), format == PixelFormat32bppPARGB ? QImage::Format_ARGB32_Premultiplied
+                                                                     : QImage::Format_ARGB32);
+        ARGB v = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(b.get(), 1, 0, &v), Ok);
+        EXPECT_EQ(v, 0xFF00FF00u);
+        ASSERT_EQ(GdipBitmapGetPixel(b.get(), 0, 0, &v), Ok);
+        EXPECT_EQ(v, 0x80FF0000u);
+        EXPECT_NE(GdipBitmapGetPixel(b.get(), 3, 0, &v), Ok);
+        EXPECT_NE(GdipBitmapSetPixel(b.get(), 0, -1, 0), Ok);
+        PixelFormat stored = 0;
+        ASSERT_EQ(GdipGetImagePixelFormat(b.get(), &stored), Ok);
+        EXPECT_EQ(stored, format);
+    }
+}
+
+TEST(Bitmaps, CloneAreaConvertsPremultipliedToStraight)
+{
+    QImage premul(2, 1, QImage::Format_ARGB32_Premultiplied);
+    premul.setPixel(0, 0, 0x80800000u);  // red at half alpha, premultiplied
+    premul.setPixel(1, 0, 0xFF0000FFu);
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, static_cast<int32_t>(premul.bytesPerLine()), PixelFormat32bppPARGB,
+                                        premul.bits(), &raw),
+              Ok);
+    const BitmapPtr wrapped(raw);
+    EXPECT_EQ(wrapped->image.constBits(), premul.constBits()) << "a bitmap over the caller's buffer";
+    GpBitmap* cloned = nullptr;
+    ASSERT_EQ(GdipCloneBitmapAreaI(0, 0, 2, 1, PixelFormat32bppARGB, raw, &cloned), Ok);
+    const BitmapPtr clone(cloned);
+    EXPECT_EQ(clone->image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(pixelAt(clone->image, 0, 0), 0x80FF0000u);
+    EXPECT_EQ(pixelAt(clone->image, 1, 0), 0xFF0000FFu);
+    GpBitmap* untouched = nullptr;
+    EXPECT_NE(GdipCloneBitmapAreaI(1, 0, 2, 1, PixelFormat32bppARGB, raw, &untouched), Ok);
+    EXPECT_EQ(untouched, nullptr);
+}
+
+TEST(Bitmaps, LockBitsInTheOtherFormatConvertsAndWritesBack)
+{
+    BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
+    BitmapData data;
+    const GpRect row{0, 0, 3, 1};
+    ASSERT_EQ(GdipBitmapLockBits(b.get(), &row, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppPARGB, &data),
+              Ok);
+    EXPECT_EQ(data.Width, 3u);
+    EXPECT_EQ(data.Height, 1u);
+    auto* pixels = static_cast<uint32_t*>(data.Scan0);
+    EXPECT_EQ(pixels[0], premultiplied(0x80FF0000u));
+    BitmapData again;
+    EXPECT_NE(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &again), Ok);
+    pixels[2] = 0x80008000u;  // premultiplied half green
+    ASSERT_EQ(GdipBitmapUnlockBits(b.get(), &data), Ok);
+    ARGB v = 0;
+    ASSERT_EQ(GdipBitmapGetPixel(b.get(), 2, 0, &v), Ok);
+    EXPECT_EQ(v, 0x8000FF00u);
+
+    // Same format and read mode: the rows themselves, the whole bitmap, stride as stored.
+    ASSERT_EQ(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+    EXPECT_EQ(data.Stride, 12);
+    EXPECT_EQ(data.Height, 2u);
+    EXPECT_EQ(static_cast<const uint32_t*>(data.Scan0)[3], 0xFFFF00FFu);
+    ASSERT_EQ(GdipBitmapUnlockBits(b.get(), &data), Ok);
+    EXPECT_NE(GdipBitmapUnlockBits(b.get(), &data), Ok);
+}
+
+TEST(Bitmaps, PlatformBitmapConversions)
+{
+    BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
+    QImage platform;
+    ASSERT_EQ(GdipCreateHBITMAPFromBitmap(b.get(), &platform, 0), Ok);
+    EXPECT_EQ(platform.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(pixelAt(platform, 0, 0), premultiplied(0x80FF0000u));
+    EXPECT_EQ(pixelAt(platform, 2, 0), 0u);
+
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(fixtures::straight3x2(), nullptr, &raw), Ok);
+    const BitmapPtr opaque(raw);
+    EXPECT_EQ(pixelAt(opaque->image, 0, 0), 0xFFFF0000u) << "a platform bitmap has no alpha";
+}
+
+TEST(Bitmaps, BadArgumentsFailAndLeaveTheOutParameterAlone)
+{
+    BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
+    GpBitmap* out = nullptr;
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(GdipCreateBitmapFromScan0(0, 1, 0, PixelFormat32bppARGB, nullptr, &out), InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(-4, 1, 0, PixelFormat32bppARGB, nullptr, &out), InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, 0x00022009, nullptr, &out), InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 4, PixelFormat32bppARGB, buffer, &out), InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(100000, 100000, 0, PixelFormat32bppARGB, nullptr, &out), OutOfMemory);
+    EXPECT_EQ(out, nullptr);
+    GpImage* image = nullptr;
+    EXPECT_EQ(GdipLoadImageFromFile(QStringLiteral("/nonexistent/file.png"), &image), FileNotFound);
+    EXPECT_EQ(image, nullptr);
+    GpGraphics* g = nullptr;
+    QImage indexed(2, 2, QImage::Format_Indexed8);
+    EXPECT_NE(GdipCreateFromHDC(&indexed, &g), Ok);
+    EXPECT_NE(GdipCreateFromHDC(static_cast<QImage*>(nullptr), &g), Ok);
+    EXPECT_EQ(g, nullptr);
+    QImage surface = transparent(2, 2);
+    GraphicsPtr graphics = bicubicOn(surface);
+    EXPECT_NE(GdipSetInterpolationMode(graphics.get(), static_cast<InterpolationMode>(8)), Ok);
+    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, 1, 1, UnitDisplay, nullptr), Ok);
+    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, -1, 1, UnitPixel, nullptr), Ok);
+    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, NAN, 1, 0, 0, 1, 1, UnitPixel, nullptr), Ok);
+    EXPECT_NE(GdipRotateWorldTransform(graphics.get(), INFINITY, MatrixOrderAppend), Ok);
+    EXPECT_EQ(pixelAt(surface, 0, 0), 0u);
+}
+
+// --- Attributes
+
+TEST(Attributes, ColourKeyClearsExactlyTheKeyedPixels)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, 0xFFFF00FFu);  // magenta
+    image.setPixel(1, 0, 0x80FF00FFu);  // magenta at half alpha: keyed too
+    image.setPixel(2, 0, 0xFFFE00FFu);  // near magenta: kept
+    image.setPixel(3, 0, 0xFF00FF00u);
+    BitmapPtr b = bitmapOf(image, PixelFormat32bppARGB);
+    GpImageAttributes* raw = nullptr;
+    ASSERT_EQ(GdipCreateImageAttributes(&raw), Ok);
+    ImageAttributesPtr key(raw);
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, true, 0xFFFF00FFu, 0xFFFF00FFu), Ok);
+
+    QImage surface = transparent(4, 1);
+    GraphicsPtr g = bicubicOn(surface);
+    ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 4, 1, key.get()), Ok);
+    EXPECT_EQ(pixelAt(surface, 0, 0), 0u);
+    EXPECT_EQ(pixelAt(surface, 1, 0), 0u);
+    EXPECT_EQ(pixelAt(surface, 2, 0), 0xFFFE00FFu);
+    EXPECT_EQ(pixelAt(surface, 3, 0), 0xFF00FF00u);
+
+    // A disabled key draws everything.
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, false, 0xFFFF00FFu, 0xFFFF00FFu), Ok);
+    surface.fill(0);
+    ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 4, 1, key.get()), Ok);
+    EXPECT_EQ(pixelAt(surface, 0, 0), 0xFFFF00FFu);
+}
+
+ColorMatrix identityMatrix()
+{
+    ColorMatrix m{};
+    for (int i = 0; i < 5; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+TEST(Attributes, ColourMatrixWorksOnStraightPixels)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, 0xFF336699u);
+    image.setPixel(1, 0, 0xC8336699u);
+    image.setPixel(2, 0, 0x01336699u);
+    image.setPixel(3, 0, 0x00336699u);
+    BitmapPtr b = bitmapOf(image, PixelFormat32bppARGB);
+    GpImageAttributes* raw = nullptr;
+    ASSERT_EQ(GdipCreateImageAttributes(&raw), Ok);
+    ImageAttributesPtr attributes(raw);
+
+    // Opacity 0.5: alpha halved (rounded half to even), colour unchanged.
+    ColorMatrix opacity = identityMatrix();
+    opacity.m[3][3] = 0.5f;
+    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &opacity, &opacity,
+                                                ColorMatrixFlagsDefault),
+              Ok);
+    BitmapPtr target = bitmapOf(transparent(4, 1), PixelFormat32bppARGB);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(target.get(), &g), Ok);
+    GraphicsPtr graphics(g);
+    ASSERT_EQ(drawWhole(g, b.get(), 0, 0, 4, 1, raw), Ok);
+    const uint32_t alphas[4] = {128, 100, 0, 0};
+    for (int x = 0; x < 4; ++x) {
+        ARGB v = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(target.get(), x, 0, &v), Ok);
+        EXPECT_EQ(v >> 24, alphas[x]) << x;
+        if (alphas[x] == 128) {
+            EXPECT_LE(channelDistance(v, 0x80336699u), 1);
+        }
+    }
+
+    // A full matrix: red and blue swapped, green lifted by 0.2, alpha halved.
+    ColorMatrix mix{};
+    mix.m[2][0] = 1.0f;
+    mix.m[1][1] = 1.0f;
+    mix.m[4][1] = 0.2f;
+    mix.m[0][2] = 1.0f;
+    mix.m[3][3] = 0.5f;
+    mix.m[4][4] = 1.0f;
+    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &mix, nullptr, ColorMatrixFlagsDefault),
+              Ok);
+    QImage surface = transparent(4, 1);
+    GraphicsPtr onSurface = bicubicOn(surface);
+    ASSERT_EQ(drawWhole(onSurface.get(), b.get(), 0, 0, 4, 1, raw), Ok);
+    EXPECT_EQ(pixelAt(surface, 0, 0), premultiplied(0x80999933u));
+}
+
+// --- Resampling
+
+// Catmull-Rom in double precision over premultiplied pixels, edge pixels repeated: what mode 7
+// must give for the destination pixel (x, y), or nothing when its centre maps outside the source.
+bool referenceBicubic(const QImage& source, const QTransform& toDevice, int x, int y, uint32_t& out)
+{
+    const QPointF at = toDevice.inverted().map(QPointF(x + 0.5, y + 0.5));
+    if (at.x() < 0 || at.y() < 0 || at.x() >= source.width() || at.y() >= source.height())
+        return false;
+    auto cubic = [](double d) {
+        d = std::fabs(d);
+        return d < 1 ? (1.5 * d - 2.5) * d * d + 1 : d < 2 ? ((-0.5 * d + 2.5) * d - 4) * d + 2 : 0.0;
+    };
+    const double su = at.x() - 0.5, sv = at.y() - 0.5;
+    const int iu = static_cast<int>(std::floor(su)), iv = static_cast<int>(std::floor(sv));
+    double sum[4] = {};
+    for (int j = iv - 1; j <= iv + 2; ++j)
+        for (int i = iu - 1; i <= iu + 2; ++i) {
+            const double w = cubic(i - su) * cubic(j - sv);
+            const ARGB p = premultiplied(source.pixel(std::clamp(i, 0, source.width() - 1), std::clamp(j, 0, source.height() - 1)));
+            for (int c = 0; c < 4; ++c)
+                sum[c] += w * ((p >> (8 * c)) & 0xFF);
+        }
+    uint32_t ch[4];
+    for (int c = 0; c < 4; ++c)
+        ch[c] = static_cast<uint32_t>(std::clamp(std::lround(sum[c]), 0L, 255L));
+    out = ch[3] << 24 | std::min(ch[2], ch[3]) << 16 | std::min(ch[1], ch[3]) << 8 | std::min(ch[0], ch[3]);
+    return true;
+}
+
+QImage testCard(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 53 + y * 17) % 256, (x * 11 + y * 71) % 256, (x * y * 7) % 256,
+                                       (x + y) % 5 == 0 ? 0 : 255 - (x * 29 + y * 13) % 200));
+    return image;
+}
+
+struct Placement {
+    const char* name;
+    float rotation, scale, dx, dy;
+    int tolerance;
+};
+
+// Pixels of the transformed draw match the double-precision reference, inside and outside.
+TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform)
+{
+    const QImage source = testCard(13, 9);
+    const Placement placements[] = {
+        {"table case: half a pixel right and down", 0, 1, 0.5f, 0.5f, 1},
+        {"enlarged 2.5 times", 0, 2.5f, 1.25f, 0.75f, 1},
+        {"rotated 30 degrees", 30, 1, 10, 2, 2},
+        {"rotated -75 degrees and enlarged", -75, 1.7f, 3, 25, 2},
+    };
+    for (PixelFormat storage : {PixelFormat32bppARGB, PixelFormat32bppPARGB})
+        for (const Placement& pl : placements) {
+            SCOPED_TRACE(std::string(pl.name) + (storage == PixelFormat32bppARGB ? " from ARGB" : " from PARGB"));
+            BitmapPtr b = bitmapOf(source, storage);
+            QImage surface = transparent(40, 40);
+            GraphicsPtr g = bicubicOn(surface);
+            ASSERT_EQ(GdipRotateWorldTransform(g.get(), pl.rotation, MatrixOrderAppend), Ok);
+            ASSERT_EQ(GdipTranslateWorldTransform(g.get(), pl.dx, pl.dy, MatrixOrderAppend), Ok);
+            ASSERT_EQ(GdipScaleWorldTransform(g.get(), pl.scale, pl.scale, MatrixOrderPrepend), Ok);
+            QTransform world;
+            ASSERT_EQ(GdipGetWorldTransform(g.get(), &world), Ok);
+            ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 13, 9), Ok);
+            int drawn = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    uint32_t expected = 0;
+                    if (!referenceBicubic(source, world, x, y, expected)) {
+                        ASSERT_EQ(pixelAt(surface, x, y), 0u) << "outside at " << x << "," << y;
+                        continue;
+                    }
+                    ++drawn;
+                    ASSERT_LE(channelDistance(pixelAt(surface, x, y), expected), pl.tolerance) << x << "," << y;
+                }
+            EXPECT_GT(drawn, 100);
+        }
+}
+
+TEST(Bicubic, WholePixelPlacementsCopyExactly)
+{
+    const QImage source = testCard(4, 2);
+    BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
+    // Zoom 1 on whole pixels.
+    QImage surface = transparent(6, 6);
+    GraphicsPtr g = bicubicOn(surface);
+    ASSERT_EQ(drawWhole(g.get(), b.get(), 1, 3, 4, 2), Ok);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelAt(surface, x + 1, y + 3), premultiplied(source.pixel(x, y)));
+    EXPECT_EQ(pixelAt(surface, 0, 3), 0u);
+    // A quarter turn about whole pixels moves every pixel unchanged: (x, y) lands on (1 - y, x).
+    surface.fill(0);
+    GraphicsPtr turned = bicubicOn(surface);
+    ASSERT_EQ(GdipRotateWorldTransform(turned.get(), 90, MatrixOrderAppend), Ok);
+    ASSERT_EQ(GdipTranslateWorldTransform(turned.get(), 2, 0, MatrixOrderAppend), Ok);
+    ASSERT_EQ(drawWhole(turned.get(), b.get(), 0, 0, 4, 2), Ok);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelAt(surface, 1 - y, x), premultiplied(source.pixel(x, y))) << x << "," << y;
+}
+
+TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels)
+{
+    // One-pixel stripes of black and white: a 4-tap filter at a third of the size would hit single
+    // stripes and alternate; a filter widened to the scale gives an even grey.
+    QImage stripes(90, 12, QImage::Format_ARGB32);
+    for (int x = 0; x < 90; ++x)
+        for (int y = 0; y < 12; ++y)
+            stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    BitmapPtr b = bitmapOf(stripes, PixelFormat32bppARGB);
+    for (float rotation : {0.0f, 20.0f}) {
+        SCOPED_TRACE(rotation);
+        QImage surface = transparent(40, 40);
+        GraphicsPtr g = bicubicOn(surface);
+        ASSERT_EQ(GdipRotateWorldTransform(g.get(), rotation, MatrixOrderAppend), Ok);
+        ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 5, 5, MatrixOrderAppend), Ok);
+        ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 30, 4), Ok);
+        // Pixels well inside the drawn band.
+        const QTransform world = QTransform().rotate(rotation) * QTransform::fromTranslate(5, 5);
+        int checked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const QPointF at = world.inverted().map(QPointF(x + 0.5, y + 0.5));
+                if (at.x() < 3 || at.x() > 27 || at.y() < 1.2 || at.y() > 2.8)
+                    continue;
+                ++checked;
+                const uint32_t p = pixelAt(surface, x, y);
+                EXPECT_EQ(p >> 24, 255u);
+                EXPECT_NEAR(static_cast<double>(p & 0xFF), 127.5, 12.0) << x << "," << y;
+            }
+        EXPECT_GT(checked, 30);
+    }
+}
+
+TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw)
+{
+    const QImage source = testCard(7, 5);
+    BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
+    auto drawOn = [&](QImage::Format format, uint32_t background) {
+        QImage surface(16, 16, format);
+        surface.fill(background);
+        GraphicsPtr g = bicubicOn(surface);
+        EXPECT_EQ(GdipRotateWorldTransform(g.get(), 15, MatrixOrderAppend), Ok);
+        EXPECT_EQ(GdipTranslateWorldTransform(g.get(), 4.5f, 2.25f, MatrixOrderAppend), Ok);
+        EXPECT_EQ(drawWhole(g.get(), b.get(), 0, 0, 7, 5), Ok);
+        return surface;
+    };
+    const QImage premul = drawOn(QImage::Format_ARGB32_Premultiplied, 0);
+    const QImage straight = drawOn(QImage::Format_ARGB32, 0);
+    const QImage opaque = drawOn(QImage::Format_RGB32, 0xFF000000u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t p = pixelAt(premul, x, y);
+            ASSERT_EQ(pixelAt(straight, x, y), unpremultiplied(p)) << x << "," << y;
+            ASSERT_EQ(pixelAt(opaque, x, y), p | 0xFF000000u) << "over black, premultiplied colour is the result";
+        }
+}
+
+TEST(Bicubic, PainterSurfacesGetTheSameResampling)
+{
+    const QImage source = testCard(7, 5);
+    BitmapPtr b = bitmapOf(source, PixelFormat32bppPARGB);
+    QImage direct = transparent(20, 20);
+    {
+        GraphicsPtr g = bicubicOn(direct);
+        ASSERT_EQ(GdipRotateWorldTransform(g.get(), 40, MatrixOrderAppend), Ok);
+        ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 9, 1, MatrixOrderAppend), Ok);
+        ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 7, 5), Ok);
+    }
+    QImage painted = transparent(20, 20);
+    {
+        QPainter painter(&painted);
+        GpGraphics* raw = nullptr;
+        ASSERT_EQ(GdipCreateFromHDC(&painter, &raw), Ok);
+        GraphicsPtr g(raw);
+        ASSERT_EQ(GdipSetInterpolationMode(raw, InterpolationModeHighQualityBicubic), Ok);
+        ASSERT_EQ(GdipRotateWorldTransform(raw, 40, MatrixOrderAppend), Ok);
+        ASSERT_EQ(GdipTranslateWorldTransform(raw, 9, 1, MatrixOrderAppend), Ok);
+        ASSERT_EQ(drawWhole(raw, b.get(), 0, 0, 7, 5), Ok);
+    }
+    EXPECT_EQ(painted, direct);
+}
+
+TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform)
+{
+    QImage surface = transparent(10, 10);
+    GraphicsPtr g = bicubicOn(surface);
+    ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 5, 5, MatrixOrderAppend), Ok);
+    QPainter* painter = nullptr;
+    ASSERT_EQ(GdipGetPainter(g.get(), &painter), Ok);
+    painter->fillRect(QRect(0, 0, 2, 2), QColor(0, 0, 255));
+    ASSERT_EQ(GdipGraphicsClear(g.get(), 0x00000000u), Ok) << "ends the painter, then clears";
+    ASSERT_EQ(GdipGetPainter(g.get(), &painter), Ok);
+    painter->fillRect(QRect(0, 0, 2, 2), QColor(0, 0, 255));
+    g.reset();
+    EXPECT_EQ(pixelAt(surface, 5, 5), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(surface, 4, 4), 0u);
+}
+
+// --- Units and colours
+
+TEST(Units, ScaleModeNamesAreExactAndCaseSensitive)
+{
+    const std::pair<const char*, ScaleUnit> cases[] = {
+        {"Twip", Twip},         {"Point", Point}, {"Pixel", Pixel},   {"Character", Character},
+        {"Inch", Inch},         {"Millimeter", Millimeter},           {"Centimeter", Centimeter},
+        {"pixel", Twip},        {"Pixel ", Twip}, {"", Twip},         {"User", Twip},
+    };
+    for (const auto& [text, unit] : cases)
+        EXPECT_EQ(pvScaleModeFromUnits(QString::fromLatin1(text)), unit) << text;
+}
+
+TEST(Units, HimetricAndColourConversions)
+{
+    EXPECT_EQ(pvHimetricToPixels(2566, 15), 97);
+    EXPECT_EQ(pvHimetricToPixels(pvPixelsToHimetric(157), 15), 157);
+    EXPECT_EQ(pvHimetricToPixels(2540, 15), 96);   // an inch at 96 dots per inch
+    EXPECT_EQ(pvHimetricToPixels(2540, 12), 120);  // and at 120
+    EXPECT_EQ(pvHimetricToPixels(13, 15), 0);      // 0.49 pixel floors to 0
+    EXPECT_EQ(pvHimetricToPixels(14, 15), 1);      // 0.53 pixel rounds to 1
+
+    EXPECT_EQ(pvColorToArgb(0x00FF00FF, 1.0), 0xFFFF00FFu);
+    EXPECT_EQ(pvColorToArgb(0x00332211, 1.0), 0xFF112233u) << "0x00BBGGRR in, 0xAARRGGBB out";
+    EXPECT_EQ(pvColorToArgb(0x00332211, 0.5), 0x80112233u) << "127.5 rounds to the even 128";
+    EXPECT_EQ(pvColorToArgb(0x00332211, 0.3), 0x4C112233u) << "76.5 rounds to the even 76";
+    EXPECT_EQ(pvColorToArgb(0x00332211, 7.0) >> 24, 255u);
+    EXPECT_EQ(pvColorToArgb(0x00332211, -1.0) >> 24, 0u);
+    const uint32_t window = pvColorToArgb(static_cast<int32_t>(0x80000005u), 1.0);  // a system colour
+    const QColor base = QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+    EXPECT_EQ(window, 0xFF000000u | (base.rgb() & 0xFFFFFFu));
+}
+
+TEST(Units, BufferHasAlphaLooksOnlyAtAlphaBytesBelowTheCount)
+{
+    const uchar none[8] = {1, 2, 3, 0, 4, 5, 6, 0};
+    const uchar second[8] = {0, 0, 0, 0, 0, 0, 0, 9};
+    EXPECT_FALSE(pvBufferHasAlpha(none, 8));
+    EXPECT_TRUE(pvBufferHasAlpha(second, 8));
+    EXPECT_FALSE(pvBufferHasAlpha(second, 7));
+    EXPECT_FALSE(pvBufferHasAlpha(nullptr, 0));
+}
+
+}  // namespace

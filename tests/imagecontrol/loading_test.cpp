@@ -1,1 +1,480 @@
+// Loading pictures into icons and preparing pictures of every kind for drawing.
+
+#include "fixtures.h"
+
+#include "alphaimageloader.h"
+#include "gdip.h"
+#include "units.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPicture>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <functional>
+
+namespace {
+
+class Loader : public AlphaImageLoader {
+public:
+    using AlphaImageLoader::pvCreateDib;
+    using AlphaImageLoader::pvPreparePicture;
+};
+
+// The four loaders over one file, so that each case runs through all of them.
+struct LoaderKind {
+    const char* name;
+    std::function<PictureRef(Loader&, const QString& path, int32_t w, int32_t h)> load;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const LoaderKind loaders[] = {
+    {"GdipLoadPicture", [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.GdipLoadPicture(p, w, h); }},
+    {"GdipLoadPictureArray",
+     [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.GdipLoadPictureArray(readAll(p), w, h); }},
+    {"WicLoadPicture", [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.WicLoadPicture(p, w, h); }},
+    {"WicLoadPictureArray",
+     [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.WicLoadPictureArray(readAll(p), w, h); }},
+};
+
+QSize pixelSize(const PictureRef& p)
+{
+    return {pvHimetricToPixels(p->Width(), 15.0), pvHimetricToPixels(p->Height(), 15.0)};
+}
+
+uint32_t pixelAt(const QImage& image, int x, int y)
+{
+    return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
+}
+
+uint32_t bitmapPixel(const gdip::BitmapPtr& bitmap, int x, int y)
+{
+    gdip::ARGB value = 0xDEADBEEF;
+    EXPECT_EQ(gdip::GdipBitmapGetPixel(bitmap.get(), x, y, &value), gdip::Ok);
+    return value;
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
+}
+
+class Loading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        known = dir.filePath("known.png");
+        ASSERT_TRUE(fixtures::writeFile(known, fixtures::encode(fixtures::straight3x2())));
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(fixtures::writeFile(path, bytes));
+        return path;
+    }
+    QTemporaryDir dir;
+    QString known;
+};
+
+TEST_F(Loading, EveryLoaderGivesAnIconOfTheImagesSizeWithPremultipliedPixels)
+{
+    const QImage source = fixtures::straight3x2();
+    for (const LoaderKind& kind : loaders) {
+        SCOPED_TRACE(kind.name);
+        Loader loader;
+        const PictureRef p = kind.load(loader, known, 0, 0);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->Type(), PictureObject::Icon);
+        EXPECT_NE(p->Handle(), 0u);
+        EXPECT_EQ(pixelSize(p), QSize(3, 2));
+        EXPECT_EQ(p->IconColour().format(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(pixelAt(p->IconColour(), x, y), gdip::premultiplied(source.pixel(x, y))) << x << "," << y;
+        EXPECT_EQ(p->IconMask().format(), QImage::Format_Mono);
+        EXPECT_EQ(p->IconMask().size(), QSize(3, 2));
+        EXPECT_TRUE(loader.LastError().isEmpty());
+    }
+}
+
+TEST_F(Loading, TargetSizeReplacesOnlyTheNonZeroSides)
+{
+    struct Case {
+        int32_t w, h;
+        QSize expected;
+    };
+    const Case cases[] = {{0, 0, {3, 2}}, {6, 0, {6, 2}}, {0, 50, {3, 50}}, {7, 5, {7, 5}}};
+    for (const LoaderKind& kind : loaders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+            Loader loader;
+            const PictureRef p = kind.load(loader, known, c.w, c.h);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(pixelSize(p), c.expected);
+            EXPECT_EQ(p->IconColour().size(), c.expected);
+        }
+}
+
+TEST_F(Loading, ScalingAnOpaqueImageKeepsItOpaqueAndItsColour)
+{
+    const QString path = file("blue.png", fixtures::encode(fixtures::filled(5, 4, 0xFF2040C0u)));
+    for (const LoaderKind& kind : loaders) {
+        SCOPED_TRACE(kind.name);
+        Loader loader;
+        const PictureRef p = kind.load(loader, path, 13, 9);
+        ASSERT_TRUE(p);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x)
+                ASSERT_LE(channelDistance(pixelAt(p->IconColour(), x, y), 0xFF2040C0u), 1) << x << "," << y;
+    }
+}
+
+TEST_F(Loading, FileNameWithCyrillicLettersAndSpacesLoads)
+{
+    const QString path = file(QStringLiteral("Карта игрока 1.png"), fixtures::encode(fixtures::straight3x2()));
+    Loader loader;
+    EXPECT_TRUE(loader.GdipLoadPicture(path));
+    EXPECT_TRUE(loader.WicLoadPicture(path));
+}
+
+TEST_F(Loading, FramesOfAMultiPageImage)
+{
+    const QString path = file("two.tif", fixtures::multiPageTiff({fixtures::filled(2, 2, 0xFFFF0000u),
+                                                                  fixtures::filled(4, 3, 0x800000FFu)}));
+    Loader loader;
+    const PictureRef first = loader.WicLoadPicture(path, 0, 0, 0);
+    const PictureRef second = loader.WicLoadPicture(path, 0, 0, 1);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(pixelSize(first), QSize(2, 2));
+    EXPECT_EQ(pixelAt(first->IconColour(), 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(pixelSize(second), QSize(4, 3));
+    EXPECT_EQ(pixelAt(second->IconColour(), 3, 2), gdip::premultiplied(0x800000FFu));
+    const PictureRef fromArray = loader.WicLoadPictureArray(readAll(path), 0, 0, 1);
+    ASSERT_TRUE(fromArray);
+    EXPECT_EQ(pixelSize(fromArray), QSize(4, 3));
+    // The still-image loader takes the first frame.
+    const PictureRef still = loader.GdipLoadPicture(path);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(pixelSize(still), QSize(2, 2));
+    EXPECT_TRUE(loader.LastError().isEmpty());
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures)
+{
+    const QByteArray png = fixtures::encode(fixtures::straight3x2());
+    const QString missing = dir.filePath("missing.png");
+    const QString directory = dir.filePath("folder.png");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    const QString empty = file("empty.png", {});
+    const QString truncated = file("truncated.png", png.left(png.size() / 2));
+    const QString text = file("text.png", "this is not a picture at all, only words");
+    const QString huge = file("huge.png", fixtures::pngClaiming(100000, 100000));
+    const QString frames = file("two.tif", fixtures::multiPageTiff({fixtures::filled(2, 2, 0xFFFF0000u),
+                                                                    fixtures::filled(2, 2, 0xFF00FF00u)}));
+
+    struct Case {
+        const char* name;
+        std::function<PictureRef(Loader&)> load;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"gdi+ missing file", [&](Loader& l) { return l.GdipLoadPicture(missing); }, false},
+        {"gdi+ directory", [&](Loader& l) { return l.GdipLoadPicture(directory); }, false},
+        {"gdi+ empty file", [&](Loader& l) { return l.GdipLoadPicture(empty); }, false},
+        {"gdi+ truncated file", [&](Loader& l) { return l.GdipLoadPicture(truncated); }, false},
+        {"gdi+ not an image", [&](Loader& l) { return l.GdipLoadPicture(text); }, false},
+        {"gdi+ header of 100000 x 100000", [&](Loader& l) { return l.GdipLoadPicture(huge); }, false},
+        {"gdi+ empty array", [&](Loader& l) { return l.GdipLoadPictureArray({}); }, true},
+        {"gdi+ array not an image", [&](Loader& l) { return l.GdipLoadPictureArray("no picture"); }, false},
+        {"gdi+ negative width", [&](Loader& l) { return l.GdipLoadPicture(known, -5, 0); }, false},
+        {"gdi+ negative height", [&](Loader& l) { return l.GdipLoadPictureArray(png, 0, -1); }, false},
+        {"wic missing file", [&](Loader& l) { return l.WicLoadPicture(missing); }, true},
+        {"wic directory", [&](Loader& l) { return l.WicLoadPicture(directory); }, true},
+        {"wic empty file", [&](Loader& l) { return l.WicLoadPicture(empty); }, true},
+        {"wic truncated file", [&](Loader& l) { return l.WicLoadPicture(truncated); }, true},
+        {"wic not an image", [&](Loader& l) { return l.WicLoadPicture(text); }, true},
+        {"wic header of 100000 x 100000", [&](Loader& l) { return l.WicLoadPicture(huge); }, true},
+        {"wic empty array", [&](Loader& l) { return l.WicLoadPictureArray({}); }, true},
+        {"wic negative size", [&](Loader& l) { return l.WicLoadPicture(known, -3, -3); }, false},
+        {"wic frame equal to the count", [&](Loader& l) { return l.WicLoadPicture(frames, 0, 0, 2); }, false},
+        {"wic frame past the end", [&](Loader& l) { return l.WicLoadPictureArray(readAll(frames), 0, 0, 7); }, false},
+        {"wic frame -1", [&](Loader& l) { return l.WicLoadPicture(frames, 0, 0, -1); }, true},
+        {"wic still image frame 1", [&](Loader& l) { return l.WicLoadPicture(known, 0, 0, 1); }, false},
+    };
+    const long before = peakKilobytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loader loader;
+        EXPECT_FALSE(c.load(loader));
+        EXPECT_EQ(!loader.LastError().isEmpty(), c.recorded) << loader.LastError().toStdString();
+    }
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "a refused picture must not be allocated";
+}
+
+TEST_F(Loading, LastErrorSurvivesLaterSuccessesAndUnrecordedFailures)
+{
+    Loader loader;
+    EXPECT_FALSE(loader.WicLoadPicture(dir.filePath("missing.png")));
+    const QString recorded = loader.LastError();
+    ASSERT_FALSE(recorded.isEmpty());
+    EXPECT_TRUE(loader.GdipLoadPicture(known));
+    EXPECT_TRUE(loader.WicLoadPicture(known));
+    EXPECT_FALSE(loader.GdipLoadPicture(dir.filePath("missing.png")));
+    EXPECT_EQ(loader.LastError(), recorded);
+    EXPECT_FALSE(loader.GdipLoadPictureArray({}));
+    EXPECT_NE(loader.LastError(), recorded);
+}
+
+TEST(CreateDib, OverflowIsRecordedARefusedSizeIsNot)
+{
+    Loader loader;
+    QImage dib;
+    EXPECT_TRUE(loader.pvCreateDib(3, 2, dib));
+    EXPECT_EQ(dib.size(), QSize(3, 2));
+    EXPECT_EQ(dib.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(pixelAt(dib, 2, 1), 0u);
+    EXPECT_FALSE(loader.pvCreateDib(-3, 2, dib));
+    EXPECT_FALSE(loader.pvCreateDib(0, 2, dib));
+    EXPECT_FALSE(loader.pvCreateDib(20000, 20000, dib));  // more than a platform surface may hold
+    EXPECT_TRUE(loader.LastError().isEmpty());
+    EXPECT_FALSE(loader.pvCreateDib(40000, 20000, dib));  // W * 4 * H beyond 32 bits
+    EXPECT_FALSE(loader.LastError().isEmpty());
+    EXPECT_EQ(dib.size(), QSize(3, 2)) << "a failed call leaves the out-place alone";
+}
+
+// --- Preparation
+
+class Preparing : public Loading {
+protected:
+    gdip::BitmapPtr bitmap;
+    gdip::ImageAttributesPtr key;
+    Loader loader;
+};
+
+TEST_F(Preparing, LoadedPictureGivesStraightPixelsAndTheMaskKey)
+{
+    const PictureRef p = loader.GdipLoadPicture(known);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(loader.pvPreparePicture(p, 0x00FF00FF, bitmap, key));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->image.format(), QImage::Format_ARGB32);
+    const QImage source = fixtures::straight3x2();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const uint32_t expected = source.pixel(x, y);
+            const uint32_t got = bitmapPixel(bitmap, x, y);
+            EXPECT_EQ(got >> 24, expected >> 24);
+            if ((expected >> 24) != 0) {  // a transparent pixel keeps no colour
+                EXPECT_LE(channelDistance(got, expected), 1) << x << "," << y;
+            }
+        }
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->keyEnabled);
+    EXPECT_EQ(key->keyLow, 0xFFFF00FFu);
+    EXPECT_EQ(key->keyHigh, 0xFFFF00FFu);
+
+    // -1: no key at all.
+    ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key));
+    EXPECT_TRUE(bitmap);
+    EXPECT_FALSE(key);
+}
+
+TEST_F(Preparing, NoPictureClearsBothPlacesAndSucceeds)
+{
+    ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
+    EXPECT_TRUE(loader.pvPreparePicture(nullptr, 0x00FF00FF, bitmap, key));
+    EXPECT_FALSE(bitmap);
+    EXPECT_FALSE(key);
+    ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
+    EXPECT_TRUE(loader.pvPreparePicture(PictureObject::CreateNone(), 0x00FF00FF, bitmap, key));
+    EXPECT_FALSE(bitmap);
+}
+
+TEST_F(Preparing, OpaqueImageTakesTheAlphaPathTransparentImageTheMaskPath)
+{
+    const QString opaque = file("opaque.png", fixtures::encode(fixtures::filled(4, 3, 0xFF336699u)));
+    const QString clear = file("clear.png", fixtures::encode(fixtures::filled(4, 3, 0x00336699u)));
+    const PictureRef o = loader.GdipLoadPicture(opaque);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(pvBufferHasAlpha(o->IconColour().constBits(), o->IconColour().sizeInBytes()));
+    ASSERT_TRUE(loader.pvPreparePicture(o, -1, bitmap, key));
+    EXPECT_EQ(bitmapPixel(bitmap, 3, 2), 0xFF336699u);
+
+    const PictureRef c = loader.GdipLoadPicture(clear);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(pvBufferHasAlpha(c->IconColour().constBits(), c->IconColour().sizeInBytes()));
+    ASSERT_TRUE(loader.pvPreparePicture(c, -1, bitmap, key));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(bitmapPixel(bitmap, x, y) >> 24, 0u) << "a transparent image stays transparent";
+}
+
+TEST_F(Preparing, IconWithoutAlphaTakesTransparencyFromItsMask)
+{
+    QImage colour(2, 1, QImage::Format_ARGB32_Premultiplied);
+    colour.setPixel(0, 0, 0x00123456u);
+    colour.setPixel(1, 0, 0x00ABCDEFu);
+    QImage mask(2, 1, QImage::Format_Mono);
+    mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mask.setPixel(0, 0, 0);
+    mask.setPixel(1, 0, 1);
+    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateIcon(colour, mask), -1, bitmap, key));
+    EXPECT_EQ(bitmapPixel(bitmap, 0, 0), 0xFF123456u);
+    EXPECT_EQ(bitmapPixel(bitmap, 1, 0) >> 24, 0u);
+}
+
+TEST_F(Preparing, BitmapKindsWithAndWithoutAlphaAndWithAPalette)
+{
+    // An opaque bitmap: its own pixels, opaque.
+    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(fixtures::filled(2, 2, 0xFF102030u)
+                                                                        .convertToFormat(QImage::Format_RGB32)),
+                                        0x00FF00FF, bitmap, key));
+    EXPECT_EQ(bitmapPixel(bitmap, 1, 1), 0xFF102030u);
+
+    // A bitmap with alpha keeps its alpha.
+    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(fixtures::straight3x2()), -1, bitmap, key));
+    EXPECT_EQ(bitmapPixel(bitmap, 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(bitmapPixel(bitmap, 0, 0), 0x80FF0000u);
+
+    // An indexed bitmap shows the picture's palette, not the image's own table.
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    indexed.setPixel(0, 0, 0);
+    indexed.setPixel(1, 0, 1);
+    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(indexed, {qRgb(200, 0, 0), qRgb(0, 0, 200)}), -1,
+                                        bitmap, key));
+    EXPECT_EQ(bitmapPixel(bitmap, 0, 0), 0xFFC80000u);
+    EXPECT_EQ(bitmapPixel(bitmap, 1, 0), 0xFF0000C8u);
+}
+
+// Draws the prepared bitmap through its key at identity onto a transparent surface.
+QImage drawnThroughKey(const gdip::BitmapPtr& bitmap, const gdip::ImageAttributesPtr& key)
+{
+    QImage surface(bitmap->image.size(), QImage::Format_ARGB32_Premultiplied);
+    surface.fill(0);
+    gdip::GpGraphics* g = nullptr;
+    EXPECT_EQ(gdip::GdipCreateFromHDC(&surface, &g), gdip::Ok);
+    const gdip::GraphicsPtr graphics(g);
+    const auto w = static_cast<float>(surface.width()), h = static_cast<float>(surface.height());
+    EXPECT_EQ(gdip::GdipDrawImageRectRect(g, bitmap.get(), 0, 0, w, h, 0, 0, w, h, gdip::UnitPixel, key.get()),
+              gdip::Ok);
+    return surface;
+}
+
+TEST_F(Preparing, VectorPicturesAreDrawnOverMagentaAndAlwaysKeyIt)
+{
+    QPicture recorded;
+    {
+        QPainter painter(&recorded);
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(QRect(0, 0, 20, 10), QColor(0, 0, 0, 0));  // fixes the bounding rectangle
+        painter.fillRect(QRect(0, 0, 10, 10), QColor(200, 30, 40));
+    }
+    const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">
+        <rect x="0" y="0" width="10" height="10" fill="rgb(200,30,40)"/></svg>)svg";
+    const PictureRef pictures[] = {PictureObject::CreateMetafile(recorded), PictureObject::CreateEnhancedMetafile(svg)};
+    for (const PictureRef& p : pictures) {
+        ASSERT_TRUE(p);
+        SCOPED_TRACE(p->Type());
+        EXPECT_EQ(pixelSize(p), QSize(20, 10));
+        ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key)) << "-1 is ignored for vector pictures";
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->keyLow, 0xFFFF00FFu);
+        EXPECT_EQ(bitmapPixel(bitmap, 2, 5), 0xFFC81E28u);
+        EXPECT_EQ(bitmapPixel(bitmap, 15, 5), 0xFFFF00FFu) << "uncovered background is magenta";
+        const QImage drawn = drawnThroughKey(bitmap, key);
+        EXPECT_EQ(pixelAt(drawn, 2, 5), 0xFFC81E28u);
+        EXPECT_EQ(pixelAt(drawn, 15, 5), 0u);
+    }
+}
+
+TEST_F(Preparing, MagentaPixelsOfALoadedPictureAreKeyedOutUnlessTheMaskIsMinusOne)
+{
+    QImage image = fixtures::filled(2, 1, 0xFFFF00FFu);
+    image.setPixel(1, 0, 0xFF00FF00u);
+    const PictureRef p = loader.GdipLoadPictureArray(fixtures::encode(image));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(loader.pvPreparePicture(p, 0x00FF00FF, bitmap, key));
+    QImage drawn = drawnThroughKey(bitmap, key);
+    EXPECT_EQ(pixelAt(drawn, 0, 0), 0u);
+    EXPECT_EQ(pixelAt(drawn, 1, 0), 0xFF00FF00u);
+    ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key));
+    drawn = drawnThroughKey(bitmap, key);
+    EXPECT_EQ(pixelAt(drawn, 0, 0), 0xFFFF00FFu);
+}
+
+TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults)
+{
+    ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
+    gdip::GpBitmap* before = bitmap.get();
+    // At a tiny twips-per-pixel the picture needs a surface the platform refuses: not recorded;
+    // at a tinier one its byte count overflows: recorded. Either way the old results stay.
+    class Dense : public Loader {
+    public:
+        explicit Dense(double t) : twips(t) {}
+        double ScreenTwipsPerPixelX() const override { return twips; }
+        double twips;
+    };
+    Dense refused(0.003), overflowing(0.001);
+    EXPECT_FALSE(refused.pvPreparePicture(refused.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
+    EXPECT_TRUE(refused.LastError().isEmpty());
+    EXPECT_FALSE(overflowing.pvPreparePicture(overflowing.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
+    EXPECT_FALSE(overflowing.LastError().isEmpty());
+    EXPECT_EQ(bitmap.get(), before);
+    EXPECT_TRUE(key);
+}
+
+TEST(PictureObjects, RenderDrawsUprightWithTheNegativeHeightSource)
+{
+    QImage rows(1, 2, QImage::Format_ARGB32);
+    rows.setPixel(0, 0, 0xFFFF0000u);  // top: red
+    rows.setPixel(0, 1, 0xFF0000FFu);  // bottom: blue
+    const PictureRef p = PictureObject::CreateBitmap(rows);
+    QImage surface(2, 4, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(0);
+    ASSERT_TRUE(p->Render(surface, 0, 0, 2, 4, 0, p->Height(), p->Width(), -p->Height()));
+    EXPECT_EQ(pixelAt(surface, 1, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixelAt(surface, 1, 3), 0xFF0000FFu);
+    // A positive height turns it upside down.
+    ASSERT_TRUE(p->Render(surface, 0, 0, 2, 4, 0, 0, p->Width(), p->Height()));
+    EXPECT_EQ(pixelAt(surface, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(surface, 0, 3), 0xFFFF0000u);
+    EXPECT_FALSE(PictureObject::CreateNone()->Render(surface, 0, 0, 2, 4, 0, 0, 1, 1));
+}
+
+TEST(PictureObjects, IdentityIsTheObjectNotItsContent)
+{
+    const QImage image = fixtures::straight3x2();
+    const PictureRef a = PictureObject::CreateBitmap(image);
+    const PictureRef b = PictureObject::CreateBitmap(image);
+    const PictureRef sameAsA = a;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, sameAsA);
+    EXPECT_NE(a->Handle(), b->Handle());
+    EXPECT_EQ(PictureObject::CreateNone()->Handle(), 0u);
+    EXPECT_FALSE(PictureObject::CreateBitmap(QImage()));
+    EXPECT_FALSE(PictureObject::CreateEnhancedMetafile("not svg"));
+}
+
+}  // namespace
