@@ -4,14 +4,21 @@
 #include "clicklabel.h"
 #include "propertybag.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+
+// The art is compiled into this static library; the linker keeps it only when it is named.
+static void InitTableArt() {
+    Q_INIT_RESOURCE(table);
+}
 
 namespace taviro {
 
@@ -103,6 +110,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
+    InitTableArt();
     tableArt_.load(QStringLiteral(":/table.jpg"));
     cardBack_.load(QStringLiteral(":/cardback.jpg"));
     emblemStrip_.load(QStringLiteral(":/clans.bmp"));
@@ -324,6 +332,10 @@ void Form1::ShowMessage(const std::string& text, const std::string& caption) {
                     this);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
+    // Plain "OK": some styles put a tick icon on it, which the box otherwise avoids.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
+        ok->setIcon(QIcon());
+    }
     box.exec();
 }
 

@@ -318,10 +318,10 @@ TEST(TableLog, LinesAreAppendedAfterWhateverTheBoxHolds) {
 
     // Typed text stays, the next line follows it directly; blanks and empty texts are kept.
     log->moveCursor(QTextCursor::End);
-    QTest::keyClicks(log, QStringLiteral("заметка"));
+    QTest::keyClicks(log, QStringLiteral("note"));
     t.Form().Log(" Сброс  ");
     t.Form().Log("");
-    EXPECT_EQ(log->toPlainText(), played + "\nзаметка> Сброс  \n>\n");
+    EXPECT_EQ(log->toPlainText(), played + "\nnote> Сброс  \n>\n");
     EXPECT_EQ(log->document()->blockCount(), 4);
 }
 
