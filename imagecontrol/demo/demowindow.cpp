@@ -277,7 +277,11 @@ void DemoWindow::report(const QString& event)
 void DemoWindow::refreshStatus()
 {
     const PictureRef picture = m_image->Picture();
-    m_picture->setText(picture ? QStringLiteral("%1 × %2 HIMETRIC").arg(picture->Width()).arg(picture->Height())
+    m_picture->setText(picture ? QStringLiteral("%1 × %2 px (%3 × %4 HIMETRIC)")
+                                     .arg(pvHimetricToPixels(picture->Width(), 15.0))
+                                     .arg(pvHimetricToPixels(picture->Height(), 15.0))
+                                     .arg(picture->Width())
+                                     .arg(picture->Height())
                                : QStringLiteral("нет"));
     m_lastError->setText(m_image->LastError().isEmpty() ? QStringLiteral("(пусто)") : m_image->LastError());
 }

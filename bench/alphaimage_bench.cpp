@@ -1,0 +1,139 @@
+// AlphaImage at the size of a card (97 x 157): assigning a picture (preparation, composition and
+// one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image.
+// Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "alphaimage.h"
+#include "propertybag.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int CardWidth = 97;
+constexpr int CardHeight = 157;
+
+// A card-like picture: opaque body, soft transparent edge, some magenta to key out.
+QImage cardImage(int shade)
+{
+    QImage image(CardWidth, CardHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < CardHeight; ++y)
+        for (int x = 0; x < CardWidth; ++x) {
+            const int edge = std::min({x, y, CardWidth - 1 - x, CardHeight - 1 - y});
+            const int alpha = edge >= 4 ? 255 : edge * 60;
+            const bool magenta = x > 70 && y > 130;
+            image.setPixel(x, y, magenta ? qRgba(255, 0, 255, 255) : qRgba(shade, (x * 2) & 255, (y * 3) & 255, alpha));
+        }
+    return image;
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A window holding one card-sized AlphaImage, shown and exposed, as on the table.
+struct Table {
+    QWidget window;
+    AlphaImage* card;
+    PictureRef pictures[2];
+
+    Table()
+    {
+        window.resize(200, 200);
+        card = new AlphaImage(&window);
+        card->setGeometry(10, 10, CardWidth, CardHeight);
+        card->ReadProperties(VariantPropertyBag());
+        pictures[0] = card->GdipLoadPictureArray(png(cardImage(40)));
+        pictures[1] = card->GdipLoadPictureArray(png(cardImage(200)));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+// Preparation, composition and one paint, as the table does for every card it shows.
+void BM_AlphaImageSetPicture(benchmark::State& state)
+{
+    Table table;
+    int next = 0;
+    for (auto _ : state) {
+        table.card->SetPicture(table.pictures[next]);
+        next ^= 1;
+    }
+}
+BENCHMARK(BM_AlphaImageSetPicture)->Unit(benchmark::kMicrosecond);
+
+// Baseline: QPainter drawing the same image unscaled onto a card-sized surface.
+void BM_QPainterDrawImage(benchmark::State& state)
+{
+    const QImage image = cardImage(40).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage surface(CardWidth, CardHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        surface.fill(Qt::transparent);
+        QPainter painter(&surface);
+        painter.drawImage(0, 0, image);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+BENCHMARK(BM_QPainterDrawImage)->Unit(benchmark::kMicrosecond);
+
+// A repaint that blends the finished copy kept while AutoRedraw is on.
+void BM_AlphaImageRepaintFromCache(benchmark::State& state)
+{
+    Table table;
+    table.card->SetAutoRedraw(true);
+    table.card->SetPicture(table.pictures[0]);
+    for (auto _ : state)
+        table.card->repaint();
+}
+BENCHMARK(BM_AlphaImageRepaintFromCache)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same repaint of a plain widget whose paint event draws the image unscaled.
+class ImageWidget : public QWidget {
+public:
+    QImage image;
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image);
+    }
+};
+
+void BM_QWidgetRepaintDrawImage(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(200, 200);
+    auto* widget = new ImageWidget(&window);
+    widget->image = cardImage(40).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    widget->setGeometry(10, 10, CardWidth, CardHeight);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    for (auto _ : state)
+        widget->repaint();
+}
+BENCHMARK(BM_QWidgetRepaintDrawImage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
