@@ -2,6 +2,7 @@
 #include "card_rules.h"
 #include "game.h"
 
+#include <array>
 #include <utility>
 
 namespace taviro {
@@ -30,28 +31,49 @@ int16_t CalcCard(const GameState& s) {
     return count;
 }
 
-int16_t RndX(Game& g) {
-    const GameState& s = g.State;
-    if (s.DrawPos == 100) return 100;
-    const int undealt = s.CardTotal - s.DrawPos;
-    const double scaled = undealt * g.Random.Next();
-    // Clamp rather than trust the product: u close to 1 can round n * u up to n, and a faulty
-    // source may give 1.0, a negative number or NaN. Every one of those stays in the undealt part.
+namespace {
+
+// The undealt position that the number u picks: DrawPos + 1 + floor(n * u) for the n undealt
+// positions. Clamped rather than trusting the product: u close to 1 can round n * u up to n, and
+// a faulty source may give 1.0, a negative number or NaN; each of those stays in the undealt part.
+inline int PositionFor(int drawPos, int undealt, double u) {
+    const double scaled = undealt * u;
     int offset = 0;
     if (scaled >= undealt) {
         offset = undealt - 1;
     } else if (scaled > 0) {
         offset = static_cast<int>(scaled);  // floor, since scaled is positive
     }
-    return static_cast<int16_t>(s.DrawPos + 1 + offset);
+    return drawPos + 1 + offset;
+}
+
+}  // namespace
+
+int16_t RndX(Game& g) {
+    const GameState& s = g.State;
+    if (s.DrawPos == 100) return 100;
+    return static_cast<int16_t>(PositionFor(s.DrawPos, s.CardTotal - s.DrawPos, g.Random.Next()));
 }
 
 void Redial(Game& g) {
-    auto& order = g.State.DeckOrder;
-    for (int i = 0; i < 5000; ++i) {
-        const int16_t a = RndX(g);
-        const int16_t b = RndX(g);
-        std::swap(order[a], order[b]);
+    GameState& s = g.State;
+    // 5000 exchanges of two RndX positions, drawn in that order. The numbers come in batches and
+    // the bounds are read once, which makes the shuffle several times faster than 10,000 calls.
+    // At position 100 RndX uses no number and every exchange is 100 with itself.
+    if (s.DrawPos == 100) return;
+    const int drawPos = s.DrawPos;
+    const int undealt = s.CardTotal - s.DrawPos;
+    CardId* order = s.DeckOrder.data();
+    constexpr int kExchanges = 5000;
+    constexpr int kBatchExchanges = 250;
+    std::array<double, 2 * kBatchExchanges> numbers;
+    for (int done = 0; done < kExchanges; done += kBatchExchanges) {
+        g.Random.Fill(numbers);
+        for (int i = 0; i < 2 * kBatchExchanges; i += 2) {
+            const int a = PositionFor(drawPos, undealt, numbers[i]);
+            const int b = PositionFor(drawPos, undealt, numbers[i + 1]);
+            std::swap(order[a], order[b]);
+        }
     }
 }
 

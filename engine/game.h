@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,7 @@ using CardId = int16_t;
 struct Card {
     int16_t Clan;
     int16_t Kind;
+    friend bool operator==(const Card&, const Card&) = default;
 };
 
 enum CardPlace : int16_t {
@@ -87,6 +89,8 @@ struct GameState {
     int16_t ReshuffleCount;
     int16_t SelectedSlot;                         // hand slot 1..5, or 0
     int16_t LookPick;                             // look-ahead slot 1..4, or 0
+    // Field by field, so that a test can tell a refused move from one that changed something.
+    friend bool operator==(const GameState&, const GameState&) = default;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -123,6 +127,11 @@ public:
     virtual ~RandomSource() = default;
     virtual void SeedFromClock() = 0;
     virtual double Next() = 0;
+    // The next out.size() numbers, exactly as that many calls of Next would give them. A shuffle
+    // takes its 10,000 numbers this way, so a fast source can skip a virtual call per number.
+    virtual void Fill(std::span<double> out) {
+        for (double& u : out) u = Next();
+    }
 };
 
 // What every changing procedure works on: the state, the window and the generator.

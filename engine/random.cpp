@@ -34,7 +34,7 @@ void FastRandom::Seed(uint64_t seed) {
 
 void FastRandom::SeedFromClock() { Seed(ClockSeed()); }
 
-double FastRandom::Next() {
+inline double FastRandom::NextInline() {
     const uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
     const uint64_t t = state_[1] << 17;
     state_[2] ^= state_[0];
@@ -44,6 +44,12 @@ double FastRandom::Next() {
     state_[2] ^= t;
     state_[3] = RotateLeft(state_[3], 45);
     return static_cast<double>(result >> 11) * 0x1.0p-53;
+}
+
+double FastRandom::Next() { return NextInline(); }
+
+void FastRandom::Fill(std::span<double> out) {
+    for (double& u : out) u = NextInline();
 }
 
 SeededRandom::SeededRandom(uint64_t seed) : FastRandom(seed), seed_(seed) {}

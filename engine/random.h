@@ -20,8 +20,11 @@ public:
     void SeedFromClock() override;
     // Uniform in [0, 1): the top 53 bits of the next output, scaled.
     double Next() override;
+    void Fill(std::span<double> out) override;
 
 private:
+    double NextInline();
+
     std::array<uint64_t, 4> state_{};
 };
 
