@@ -162,7 +162,7 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent)
     connect(m_maskNone, &QCheckBox::toggled, this, &DemoWindow::applyMaskColor);
     connect(copyV5, &QPushButton::clicked, this, [this] { copy(true); });
     connect(copyDib, &QPushButton::clicked, this, [this] { copy(false); });
-    connect(layered, &QPushButton::clicked, this, &DemoWindow::showLayered);
+    connect(layered, &QPushButton::clicked, this, &DemoWindow::ShowLayered);
 
     connect(m_image, &AlphaImage::Click, this, [this] { report(QStringLiteral("Click")); });
     connect(m_image, &AlphaImage::DblClick, this, [this] { report(QStringLiteral("DblClick")); });
@@ -254,7 +254,7 @@ void DemoWindow::copy(bool v5)
     report(copied ? QStringLiteral("скопировано в буфер") : QStringLiteral("не скопировано"));
 }
 
-void DemoWindow::showLayered()
+void DemoWindow::ShowLayered()
 {
     delete m_layered;
     m_layered = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

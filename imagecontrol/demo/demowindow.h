@@ -19,13 +19,14 @@ public:
     void OpenPicture(const QString& fileName);
     // "Opacity=0.5,Zoom=2,...": sets the controls, which set the properties.
     void ApplySettings(const QString& settings);
+    // The composed image in a frameless translucent window beside this one.
+    void ShowLayered();
 
 private:
     void chooseFile();
     void chooseMaskColor();
     void applyMaskColor();
     void copy(bool v5);
-    void showLayered();
     void report(const QString& event);
     void refreshStatus();
 

@@ -26,6 +26,9 @@ int main(int argc, char** argv)
         QStringLiteral("Start with property values, e.g. Opacity=0.6,Zoom=1.5,Rotation=30,Stretch=1,"
                        "MaskColor=-1,AutoRedraw=1."),
         QStringLiteral("values"));
+    const QCommandLineOption layered(QStringLiteral("layered"),
+                                     QStringLiteral("Also show the composed image in a layered window."));
+    parser.addOption(layered);
     parser.addOption(screenshot);
     parser.addOption(settings);
     parser.process(app);
@@ -36,6 +39,8 @@ int main(int argc, char** argv)
     if (parser.isSet(settings))
         window.ApplySettings(parser.value(settings));
     window.show();
+    if (parser.isSet(layered))
+        QTimer::singleShot(100, &window, [&window] { window.ShowLayered(); });
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

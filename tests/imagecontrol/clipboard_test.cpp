@@ -105,6 +105,10 @@ TEST(ClipboardExport, LoadedPictureKeepsItsStraightAlpha)
             const qsizetype offset = row.headerSize + pixel * 4;
             EXPECT_EQ(block.mid(offset, 4), QByteArray::fromHex("0000ff80")) << "pixel " << pixel;
         }
+        // An independent decoder reads the file as we meant it (the alpha mask only in the V5 header).
+        const QImage decoded = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(decoded.size(), QSize(97, 157));
+        EXPECT_EQ(decoded.pixel(96, 156), row.v5 ? qRgba(255, 0, 0, 128) : qRgb(255, 0, 0));
         // Programs that paste a Qt image see the same straight pixel.
         const QImage pasted = qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(pasted.size(), QSize(97, 157));
