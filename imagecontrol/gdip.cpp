@@ -55,6 +55,10 @@ QImage convertedArea(const QImage& src, const QRect& area, QImage::Format wanted
     for (int y = 0; y < area.height(); ++y) {
         const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(area.y() + y)) + area.x();
         auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
+        if (!fromPremul && !fromOpaque && toPremul) {
+            detail::premultiplyRow(s, d, area.width());
+            continue;
+        }
         for (int x = 0; x < area.width(); ++x) {
             ARGB p = s[x];
             if (fromOpaque)
@@ -654,7 +658,19 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     QImage prepared;
     QPoint origin(0, 0);  // where prepared's (0, 0) lies in the source image
     const bool recolour = attributes != nullptr && (attributes->keyEnabled || attributes->matrixEnabled);
-    if (recolour) {
+    const bool singleKey = recolour && !attributes->matrixEnabled &&
+                           (attributes->keyLow & 0x00FFFFFFu) == (attributes->keyHigh & 0x00FFFFFFu);
+    if (singleKey && stored.format() == QImage::Format_ARGB32) {
+        // The common case, a picture keyed on one colour: keyed and premultiplied in one pass.
+        prepared = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (prepared.isNull())
+            return OutOfMemory;
+        for (int y = 0; y < pixels.height(); ++y)
+            detail::premultiplyKeyedRow(reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
+                                        reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width(),
+                                        attributes->keyLow);
+        origin = pixels.topLeft();
+    } else if (recolour) {
         QImage straight = convertedArea(stored, pixels, QImage::Format_ARGB32);
         if (straight.isNull())
             return OutOfMemory;

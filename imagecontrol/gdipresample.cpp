@@ -1,7 +1,15 @@
 #include "gdipresample.h"
 
+#include "gdip.h"
+
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define TAVIRO_X86_AVX2 1
+#endif
 
 // Why our own: QPainter offers only bilinear filtering for transformed images.
 //
@@ -12,17 +20,18 @@
 // kernel's negative lobes can overshoot.
 //
 // Determinism: weights are computed once per row or column in double precision, then quantised to
-// 14-bit fixed point summing to exactly 1; all pixel arithmetic is integer. Horizontal sums keep
-// 7 fraction bits, so with overshoot the widest sum stays well inside 32 bits. The vector clones
-// below compute the same integers as the plain code, so every machine gets the same pixels.
+// 14-bit fixed point summing to exactly 1; all pixel arithmetic is integer. The first pass keeps
+// 6 fraction bits in 16-bit sums, the second rounds back to 8 bits. The SSE2 kernels (every x86-64
+// has them) multiply and add the same integers as the plain loops beside them, without saturating,
+// so every machine gets the same pixels.
 
 namespace gdip::detail {
 namespace {
 
 constexpr int WeightBits = 14;
 constexpr int32_t WeightOne = 1 << WeightBits;
-constexpr int MidShift = WeightBits - 7;               // horizontal sums keep 7 fraction bits
-constexpr int FinalShift = 2 * WeightBits - MidShift;  // back to 8-bit channels
+constexpr int FirstShift = 8;                             // 8-bit x Q14 -> 6 fraction bits, fits 16 bits
+constexpr int SecondShift = 2 * WeightBits - FirstShift;  // back to 8-bit channels
 
 double cubic(double x)
 {
@@ -59,8 +68,14 @@ struct AxisTable {
     int taps = 0;
     std::vector<int32_t> index;
     std::vector<int32_t> weight;
-    int lowest = 0;
+    std::vector<int32_t> start;  // first tap of each output before clamping
+    int lowest = 0;              // lowest and highest clamped index used
     int highest = -1;
+    int clampLow = 0;
+    int clampHigh = -1;
+    // Four taps whose weights are the same for every output and whose first tap moves by one
+    // pixel per output (zoom 1 with any shift): a plain 4-tap filter along the row.
+    bool uniform = false;
 };
 
 // Device index d samples source coordinate u = a * (d + 0.5) + b; outputs are the d in [d0, d1)
@@ -90,11 +105,15 @@ AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi)
     t.index.resize(static_cast<size_t>(t.count) * t.taps);
     t.weight.resize(t.index.size());
     std::vector<double> raw(static_cast<size_t>(t.taps));
+    t.start.resize(static_cast<size_t>(t.count));
     t.lowest = clampHigh;
     t.highest = clampLow;
+    t.clampLow = clampLow;
+    t.clampHigh = clampHigh;
     for (int o = 0; o < t.count; ++o) {
         const double s = a * (t.first + o + 0.5) + b - 0.5;  // in pixel-centre coordinates
         const int start = shrinking ? static_cast<int>(std::floor(s - radius)) + 1 : static_cast<int>(std::floor(s)) - 1;
+        t.start[static_cast<size_t>(o)] = start;
         for (int j = 0; j < t.taps; ++j) {
             const double distance = (start + j - s) * (shrinking ? scale : 1.0);
             raw[j] = cubic(distance);
@@ -105,95 +124,350 @@ AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi)
         }
         quantise(raw.data(), t.taps, &t.weight[static_cast<size_t>(o) * t.taps]);
     }
+    t.uniform = t.taps == 4;
+    for (int o = 1; o < t.count && t.uniform; ++o)
+        t.uniform = t.start[static_cast<size_t>(o)] == t.start[0] + o &&
+                    std::equal(t.weight.begin(), t.weight.begin() + 4, t.weight.begin() + o * 4);
     return t;
 }
 
-inline int32_t channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
 
-// One source row through the column taps: 4 channels per output, 7 fraction bits.
-__attribute__((target_clones("avx2", "default")))
-void horizontalPass(const uint32_t* row, const int32_t* index, const int32_t* weight, int count, int taps,
-                    int32_t* out)
+// --- The passes. Each has a plain version (any machine, and the ends of rows) and an SSE2
+// version doing the very same integer operations 4 or 8 at a time.
+
+inline int16_t firstPassValue(int32_t acc) { return static_cast<int16_t>((acc + (1 << (FirstShift - 1))) >> FirstShift); }
+
+// Clamps one pixel's second-pass sums (blue, green, red, alpha) and packs it premultiplied.
+inline uint32_t finishPixel(const int32_t* acc)
 {
-    constexpr int32_t round = 1 << (MidShift - 1);
-    if (taps == 4) {
-        for (int o = 0; o < count; ++o) {
-            const int32_t* idx = index + o * 4;
-            const int32_t* w = weight + o * 4;
-            const uint32_t p0 = row[idx[0]], p1 = row[idx[1]], p2 = row[idx[2]], p3 = row[idx[3]];
-            for (int c = 0; c < 4; ++c)
-                out[o * 4 + c] = (w[0] * channel(p0, c) + w[1] * channel(p1, c) + w[2] * channel(p2, c) +
-                                  w[3] * channel(p3, c) + round) >> MidShift;
-        }
-        return;
+    int32_t v[4];
+    for (int c = 0; c < 4; ++c)
+        v[c] = std::clamp((acc[c] + (1 << (SecondShift - 1))) >> SecondShift, 0, 255);
+    for (int c = 0; c < 3; ++c)
+        v[c] = std::min(v[c], v[3]);
+    return static_cast<uint32_t>(v[3]) << 24 | static_cast<uint32_t>(v[2]) << 16 | static_cast<uint32_t>(v[1]) << 8 |
+           static_cast<uint32_t>(v[0]);
+}
+
+#if defined(__SSE2__)
+// Two 16-bit weights side by side in every 32-bit lane, for _mm_madd_epi16 over interleaved pairs.
+inline __m128i weightPair(int32_t first, int32_t second)
+{
+    return _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(first) & 0xFFFFu) | (static_cast<uint32_t>(second) << 16)));
+}
+
+// Second-pass sums of two pixels (two vectors of 4 x 32 bits) to 8 premultiplied bytes.
+inline __m128i finishPixels(__m128i first, __m128i second)
+{
+    const __m128i round = _mm_set1_epi32(1 << (SecondShift - 1));
+    __m128i v = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(first, round), SecondShift),
+                                _mm_srai_epi32(_mm_add_epi32(second, round), SecondShift));
+    v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+    v = _mm_min_epi16(v, alpha);
+    return _mm_packus_epi16(v, v);
+}
+#endif
+
+#if defined(TAVIRO_X86_AVX2)
+// The same operations, 8 or 16 at a time where the processor has AVX2 (chosen once, at run time).
+bool hasAvx2()
+{
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+// Two 16-bit weights side by side in a 32-bit lane.
+inline int weightBits(int32_t first, int32_t second)
+{
+    return static_cast<int>((static_cast<uint32_t>(first) & 0xFFFFu) | (static_cast<uint32_t>(second) << 16));
+}
+
+// Returns how many elements it did (a multiple of 32).
+__attribute__((target("avx2"))) int verticalAvx2(const uint8_t* const* rows, const int32_t* weight, int n, int16_t* out)
+{
+    const __m256i w01 = _mm256_set1_epi32(weightBits(weight[0], weight[1])),
+                  w23 = _mm256_set1_epi32(weightBits(weight[2], weight[3]));
+    const __m256i round = _mm256_set1_epi32(1 << (FirstShift - 1)), zero = _mm256_setzero_si256();
+#define TAVIRO_PART(p01, p23)                                                                                           \
+    _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(p01, w01), _mm256_madd_epi16(p23, w23)), round), \
+                      FirstShift)
+    int e = 0;
+    for (; e + 32 <= n; e += 32) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[0] + e));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[1] + e));
+        const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2] + e));
+        const __m256i a3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[3] + e));
+        const __m256i x01l = _mm256_unpacklo_epi8(a0, a1), x01h = _mm256_unpackhi_epi8(a0, a1);
+        const __m256i x23l = _mm256_unpacklo_epi8(a2, a3), x23h = _mm256_unpackhi_epi8(a2, a3);
+        // Unpacking works within 128-bit halves: P holds elements 0-7 | 16-23, Q 8-15 | 24-31.
+        const __m256i P = _mm256_packs_epi32(TAVIRO_PART(_mm256_unpacklo_epi8(x01l, zero), _mm256_unpacklo_epi8(x23l, zero)),
+                                             TAVIRO_PART(_mm256_unpackhi_epi8(x01l, zero), _mm256_unpackhi_epi8(x23l, zero)));
+        const __m256i Q = _mm256_packs_epi32(TAVIRO_PART(_mm256_unpacklo_epi8(x01h, zero), _mm256_unpacklo_epi8(x23h, zero)),
+                                             TAVIRO_PART(_mm256_unpackhi_epi8(x01h, zero), _mm256_unpackhi_epi8(x23h, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e), _mm256_permute2x128_si256(P, Q, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e + 16), _mm256_permute2x128_si256(P, Q, 0x31));
     }
-    for (int o = 0; o < count; ++o) {
-        int32_t acc[4] = {round, round, round, round};
-        for (int j = 0; j < taps; ++j) {
-            const uint32_t p = row[index[o * taps + j]];
-            const int32_t w = weight[o * taps + j];
-            for (int c = 0; c < 4; ++c)
-                acc[c] += w * channel(p, c);
+#undef TAVIRO_PART
+    return e;
+}
+
+// Returns how many output pixels it did (a multiple of 4).
+__attribute__((target("avx2"))) int horizontalUniformAvx2(const int16_t* in, const int32_t* weight, int count,
+                                                          uint32_t* out)
+{
+    const __m256i w01 = _mm256_set1_epi32(weightBits(weight[0], weight[1])),
+                  w23 = _mm256_set1_epi32(weightBits(weight[2], weight[3]));
+    const __m256i round = _mm256_set1_epi32(1 << (SecondShift - 1));
+    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(255);
+    int o = 0;
+    for (; o + 4 <= count; o += 4) {
+        const int16_t* p = in + o * 4;
+        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4));
+        const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8));
+        const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 12));
+        // Halves: lo holds pixels o | o + 2, hi pixels o + 1 | o + 3.
+        const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t0, t1), w01),
+                                            _mm256_madd_epi16(_mm256_unpacklo_epi16(t2, t3), w23));
+        const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t0, t1), w01),
+                                            _mm256_madd_epi16(_mm256_unpackhi_epi16(t2, t3), w23));
+        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, round), SecondShift),
+                                       _mm256_srai_epi32(_mm256_add_epi32(hi, round), SecondShift));
+        v = _mm256_min_epi16(_mm256_max_epi16(v, zero), top);
+        v = _mm256_min_epi16(v, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF));
+        v = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm256_castsi256_si128(v));
+    }
+    return o;
+}
+
+// Returns how many pixels it did (a multiple of 8).
+__attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t* out, int count)
+{
+    const __m256i zero = _mm256_setzero_si256(), bias = _mm256_set1_epi16(128);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        __m256i half[2] = {_mm256_unpacklo_epi8(x, zero), _mm256_unpackhi_epi8(x, zero)};
+        for (__m256i& c : half) {
+            const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+            __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c, a), bias);
+            t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+            c = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, t), _mm256_and_si256(alphaLanes, c));
         }
-        for (int c = 0; c < 4; ++c)
-            out[o * 4 + c] = acc[c] >> MidShift;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(half[0], half[1]));
+    }
+    return i;
+}
+#endif
+
+// Vertical pass: out[e] = sum of weight[j] * rows[j][e] over the taps, for e in [0, n).
+void verticalPass(const uint8_t* const* rows, const int32_t* weight, int taps, int n, int16_t* out)
+{
+    int e = 0;
+#if defined(__SSE2__)
+    if (taps == 4) {
+        if (hasAvx2())
+            e = verticalAvx2(rows, weight, n, out);
+        const __m128i w01 = weightPair(weight[0], weight[1]), w23 = weightPair(weight[2], weight[3]);
+        const __m128i round = _mm_set1_epi32(1 << (FirstShift - 1)), zero = _mm_setzero_si128();
+        auto part = [&](__m128i p01, __m128i p23) {
+            return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p01, w01), _mm_madd_epi16(p23, w23)), round),
+                                  FirstShift);
+        };
+        for (; e + 16 <= n; e += 16) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + e));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + e));
+            const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + e));
+            const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[3] + e));
+            const __m128i x01l = _mm_unpacklo_epi8(a0, a1), x01h = _mm_unpackhi_epi8(a0, a1);
+            const __m128i x23l = _mm_unpacklo_epi8(a2, a3), x23h = _mm_unpackhi_epi8(a2, a3);
+            const __m128i s0 = part(_mm_unpacklo_epi8(x01l, zero), _mm_unpacklo_epi8(x23l, zero));
+            const __m128i s1 = part(_mm_unpackhi_epi8(x01l, zero), _mm_unpackhi_epi8(x23l, zero));
+            const __m128i s2 = part(_mm_unpacklo_epi8(x01h, zero), _mm_unpacklo_epi8(x23h, zero));
+            const __m128i s3 = part(_mm_unpackhi_epi8(x01h, zero), _mm_unpackhi_epi8(x23h, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packs_epi32(s0, s1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e + 8), _mm_packs_epi32(s2, s3));
+        }
+    }
+#endif
+    for (; e < n; ++e) {
+        int32_t acc = 0;
+        for (int j = 0; j < taps; ++j)
+            acc += weight[j] * rows[j][e];
+        out[e] = firstPassValue(acc);
     }
 }
 
-// Sums the rows of horizontal results into n channel values, then packs them as premultiplied
-// pixels (colour held to alpha).
-__attribute__((target_clones("avx2", "default")))
-void verticalPass(const int32_t* const* rows, const int32_t* weight, int taps, int n, int32_t* acc, uint32_t* out)
+// Horizontal pass of a uniform axis: pixel o of the output reads pixels o .. o + 3 of in.
+void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint32_t* out)
 {
-    constexpr int32_t round = 1 << (FinalShift - 1);
-    for (int e = 0; e < n; ++e)
-        acc[e] = round;
-    for (int j = 0; j < taps; ++j) {
-        const int32_t* r = rows[j];
-        const int32_t w = weight[j];
-        for (int e = 0; e < n; ++e)
-            acc[e] += w * r[e];
+    int o = 0;
+#if defined(__SSE2__)
+    if (hasAvx2())
+        o = horizontalUniformAvx2(in, weight, count, out);
+    const __m128i w01 = weightPair(weight[0], weight[1]), w23 = weightPair(weight[2], weight[3]);
+    for (; o + 2 <= count; o += 2) {
+        const int16_t* p = in + o * 4;
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+        const __m128i t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const __m128i t3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+        const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(t0, t1), w01),
+                                         _mm_madd_epi16(_mm_unpacklo_epi16(t2, t3), w23));
+        const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(t0, t1), w01),
+                                         _mm_madd_epi16(_mm_unpackhi_epi16(t2, t3), w23));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), finishPixels(lo, hi));
     }
-    for (int o = 0; o < n / 4; ++o) {
-        int32_t v[4];
-        for (int c = 0; c < 4; ++c)
-            v[c] = std::clamp(acc[o * 4 + c] >> FinalShift, 0, 255);
-        const int32_t a = v[3];
-        out[o] = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(std::min(v[2], a)) << 16 |
-                 static_cast<uint32_t>(std::min(v[1], a)) << 8 | static_cast<uint32_t>(std::min(v[0], a));
+#endif
+    for (; o < count; ++o) {
+        int32_t acc[4] = {};
+        for (int j = 0; j < 4; ++j)
+            for (int c = 0; c < 4; ++c)
+                acc[c] += weight[j] * in[(o + j) * 4 + c];
+        out[o] = finishPixel(acc);
     }
+}
+
+// Horizontal pass through a table: output o reads the pixels index[o * taps + j] of in.
+void horizontalTable(const int16_t* in, const int32_t* index, const int32_t* weight, int taps, int count,
+                     uint32_t* out)
+{
+    for (int o = 0; o < count; ++o) {
+        const int32_t* idx = index + o * taps;
+        const int32_t* w = weight + o * taps;
+#if defined(__SSE2__)
+        if (taps == 4) {
+            auto load = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + idx[j] * 4)); };
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(load(0), load(1)), weightPair(w[0], w[1])),
+                                              _mm_madd_epi16(_mm_unpacklo_epi16(load(2), load(3)), weightPair(w[2], w[3])));
+            out[o] = static_cast<uint32_t>(_mm_cvtsi128_si32(finishPixels(sum, sum)));
+            continue;
+        }
+#endif
+        int32_t acc[4] = {};
+        for (int j = 0; j < taps; ++j)
+            for (int c = 0; c < 4; ++c)
+                acc[c] += w[j] * in[idx[j] * 4 + c];
+        out[o] = finishPixel(acc);
+    }
+}
+
+template <typename T>
+void grow(std::vector<T>& buffer, size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
 }
 
 void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count)
 {
     auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y)) + x0;
     const QImage::Format f = dst.format();
-    for (int i = 0; i < count; ++i)
-        d[i] = blendPixel(d[i], pixels[i], f);
+    int i = 0;
+#if defined(__SSE2__)
+    if (f == QImage::Format_ARGB32_Premultiplied) {
+        // d := s + round(d * (255 - alpha of s) / 255), four pixels at a time; exact, never above 255
+        // since s is valid premultiplied.
+        const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+        auto under = [&](__m128i dst16, __m128i src16) {
+            const __m128i inverse = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(src16, 0xFF), 0xFF));
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(dst16, inverse), bias);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        for (; i + 4 <= count; i += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i result = _mm_add_epi8(
+                sv, _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
+                                     under(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), result);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        // Opaque pixels and pixels over nothing are stored as they are: the usual case.
+        const uint32_t s = pixels[i];
+        if (s >= 0xFF000000u || (d[i] == 0 && f == QImage::Format_ARGB32_Premultiplied))
+            d[i] = s;
+        else
+            d[i] = blendPixel(d[i], s, f);
+    }
 }
 
-// Axis-aligned transforms (scale, flip, translate): two passes over per-column and per-row tables.
+// The last tables built, per axis: every card of a table is drawn with the same geometry.
+struct AxisKey {
+    double a, b, lo, hi;
+    int d0, d1;
+    bool operator==(const AxisKey&) const = default;
+};
+
+const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, double lo, double hi)
+{
+    thread_local AxisKey keys[2];
+    thread_local AxisTable tables[2];
+    thread_local bool filled[2] = {false, false};
+    const AxisKey key{a, b, lo, hi, d0, d1};
+    if (!filled[which] || !(keys[which] == key)) {
+        tables[which] = buildAxis(a, b, d0, d1, lo, hi);
+        keys[which] = key;
+        filled[which] = true;
+    }
+    return tables[which];
+}
+
+// Axis-aligned transforms (scale, flip, translate): for each output row, the vertical pass over
+// its source rows, then the horizontal pass over that one row of sums.
 void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv, const QRect& area)
 {
-    const AxisTable cols = buildAxis(inv.m11(), inv.dx(), area.left(), area.right() + 1, src.left(), src.right());
-    const AxisTable rows = buildAxis(inv.m22(), inv.dy(), area.top(), area.bottom() + 1, src.top(), src.bottom());
+    const AxisTable& cols = cachedAxis(0, inv.m11(), inv.dx(), area.left(), area.right() + 1, src.left(), src.right());
+    const AxisTable& rows = cachedAxis(1, inv.m22(), inv.dy(), area.top(), area.bottom() + 1, src.top(), src.bottom());
     if (cols.count == 0 || rows.count == 0)
         return;
-    const int n = cols.count * 4;
-    const int sourceRows = rows.highest - rows.lowest + 1;
-    std::vector<int32_t> horizontal(static_cast<size_t>(sourceRows) * n);
-    for (int r = 0; r < sourceRows; ++r)
-        horizontalPass(reinterpret_cast<const uint32_t*>(source.constScanLine(rows.lowest + r)), cols.index.data(),
-                       cols.weight.data(), cols.count, cols.taps, &horizontal[static_cast<size_t>(r) * n]);
 
-    std::vector<const int32_t*> taps(static_cast<size_t>(rows.taps));
-    std::vector<int32_t> acc(static_cast<size_t>(n));
-    std::vector<uint32_t> pixels(static_cast<size_t>(cols.count));
+    // The source columns the vertical pass covers, and where they sit in its row of sums. A uniform
+    // axis reads columns start .. start + count + 2, those beyond the edges repeating the edge.
+    int firstColumn = cols.lowest, lastColumn = cols.highest, offset = 0, width = lastColumn - firstColumn + 1;
+    if (cols.uniform) {
+        const int virtualFirst = cols.start[0], virtualLast = cols.start[0] + cols.count + 2;
+        firstColumn = std::max(virtualFirst, cols.clampLow);
+        lastColumn = std::min(virtualLast, cols.clampHigh);
+        offset = firstColumn - virtualFirst;
+        width = virtualLast - virtualFirst + 1;
+    }
+    const int realWidth = lastColumn - firstColumn + 1;
+
+    // Kept between draws: a card is drawn again and again, and fresh pages cost more than the work.
+    thread_local std::vector<int16_t> sums;
+    thread_local std::vector<uint32_t> pixels;
+    thread_local std::vector<const uint8_t*> sourceRows;
+    grow(sums, static_cast<size_t>(width + 2) * 4);
+    grow(pixels, static_cast<size_t>(cols.count) + 1);
+    grow(sourceRows, static_cast<size_t>(rows.taps));
+    int16_t* row = sums.data();
+    thread_local std::vector<int32_t> relative;  // column taps counted from firstColumn
+    if (!cols.uniform) {
+        grow(relative, cols.index.size());
+        for (size_t i = 0; i < cols.index.size(); ++i)
+            relative[i] = cols.index[i] - firstColumn;
+    }
+
     for (int o = 0; o < rows.count; ++o) {
         for (int j = 0; j < rows.taps; ++j)
-            taps[j] = &horizontal[static_cast<size_t>(rows.index[static_cast<size_t>(o) * rows.taps + j] - rows.lowest) * n];
-        verticalPass(taps.data(), &rows.weight[static_cast<size_t>(o) * rows.taps], rows.taps, n, acc.data(),
-                     pixels.data());
+            sourceRows[j] = source.constScanLine(rows.index[static_cast<size_t>(o) * rows.taps + j]) + firstColumn * 4;
+        verticalPass(sourceRows.data(), &rows.weight[static_cast<size_t>(o) * rows.taps], rows.taps, realWidth * 4,
+                     row + offset * 4);
+        if (cols.uniform) {
+            for (int v = 0; v < offset; ++v)
+                std::memcpy(row + v * 4, row + offset * 4, 4 * sizeof(int16_t));
+            for (int v = offset + realWidth; v < width; ++v)
+                std::memcpy(row + v * 4, row + (offset + realWidth - 1) * 4, 4 * sizeof(int16_t));
+            horizontalUniform(row, cols.weight.data(), cols.count, pixels.data());
+        } else {
+            horizontalTable(row, relative.data(), cols.weight.data(), cols.taps, cols.count, pixels.data());
+        }
         blendRow(dst, rows.first + o, cols.first, pixels.data(), cols.count);
     }
 }
@@ -233,8 +507,45 @@ void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1)
     x1 = std::min(x1, static_cast<int>(std::ceil(b)) + 2);
 }
 
+// One premultiplied pixel from a 4 x 4 neighbourhood: each row filtered horizontally (the first
+// pass), then the four row sums vertically (the second).
+inline uint32_t sample4x4(const uint32_t* base, qsizetype stride, const int* xs, const int* ys, const int32_t* wu,
+                          const int32_t* wv)
+{
+#if defined(__SSE2__)
+    const __m128i wu01 = weightPair(wu[0], wu[1]), wu23 = weightPair(wu[2], wu[3]);
+    const __m128i round = _mm_set1_epi32(1 << (FirstShift - 1)), zero = _mm_setzero_si128();
+    __m128i h[4];
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t* r = base + ys[j] * stride;
+        auto pair = [&](int a, int b) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r[xs[a]])),
+                                                       _mm_cvtsi32_si128(static_cast<int>(r[xs[b]]))),
+                                     zero);
+        };
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pair(0, 1), wu01), _mm_madd_epi16(pair(2, 3), wu23));
+        const __m128i v = _mm_srai_epi32(_mm_add_epi32(sum, round), FirstShift);
+        h[j] = _mm_packs_epi32(v, v);
+    }
+    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(h[0], h[1]), weightPair(wv[0], wv[1])),
+                                      _mm_madd_epi16(_mm_unpacklo_epi16(h[2], h[3]), weightPair(wv[2], wv[3])));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(finishPixels(sum, sum)));
+#else
+    int32_t acc[4] = {};
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t* r = base + ys[j] * stride;
+        for (int c = 0; c < 4; ++c) {
+            int32_t h = 0;
+            for (int i = 0; i < 4; ++i)
+                h += wu[i] * static_cast<int32_t>((r[xs[i]] >> (8 * c)) & 0xFF);
+            acc[c] += wv[j] * firstPassValue(h);
+        }
+    }
+    return finishPixel(acc);
+#endif
+}
+
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel.
-__attribute__((target_clones("avx2", "default")))
 void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv, const QRect& area)
 {
     const PhaseTable& table = phases();
@@ -243,8 +554,6 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     const QImage::Format format = dst.format();
     const auto* base = reinterpret_cast<const uint32_t*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
-    constexpr int32_t midRound = 1 << (MidShift - 1);
-    constexpr int32_t finalRound = 1 << (FinalShift - 1);
 
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double cy = y + 0.5;
@@ -270,28 +579,57 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
             }
             const int32_t* wu = table.w[fu];
             const int32_t* wv = table.w[fv];
-            int32_t acc[4] = {finalRound, finalRound, finalRound, finalRound};
-            for (int j = 0; j < 4; ++j) {
-                const uint32_t* row = base + ys[j] * stride;
-                const uint32_t p0 = row[xs[0]], p1 = row[xs[1]], p2 = row[xs[2]], p3 = row[xs[3]];
-                for (int c = 0; c < 4; ++c) {
-                    const int32_t h = (wu[0] * channel(p0, c) + wu[1] * channel(p1, c) + wu[2] * channel(p2, c) +
-                                       wu[3] * channel(p3, c) + midRound) >> MidShift;
-                    acc[c] += wv[j] * h;
-                }
-            }
-            int32_t ch[4];
-            for (int c = 0; c < 4; ++c)
-                ch[c] = std::clamp(acc[c] >> FinalShift, 0, 255);
-            const int32_t a = ch[3];
-            const uint32_t p = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(std::min(ch[2], a)) << 16 |
-                               static_cast<uint32_t>(std::min(ch[1], a)) << 8 | static_cast<uint32_t>(std::min(ch[0], a));
+            const uint32_t p = sample4x4(base, stride, xs, ys, wu, wv);
             d[x] = blendPixel(d[x], p, format);
         }
     }
 }
 
 }  // namespace
+
+void premultiplyRow(const uint32_t* in, uint32_t* out, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // 16-bit lanes: c * a + 128 is at most 65153, and adding its high byte stays below 65536.
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    if (hasAvx2())
+        i = premultiplyAvx2(in, out, count);
+    auto multiply = [&](__m128i c) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, a), bias);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, c));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(multiply(_mm_unpacklo_epi8(x, zero)), multiply(_mm_unpackhi_epi8(x, zero))));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = gdip::premultiplied(in[i]);
+}
+
+void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key)
+{
+    premultiplyRow(in, out, count);
+    key &= 0x00FFFFFFu;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), wanted = _mm_set1_epi32(static_cast<int>(key));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(x, colour), wanted);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_andnot_si128(keyed, p));
+    }
+#endif
+    for (; i < count; ++i)
+        if ((in[i] & 0x00FFFFFFu) == key)
+            out[i] = 0;
+}
 
 void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice)
 {

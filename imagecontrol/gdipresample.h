@@ -28,6 +28,8 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format)
         return src;
     if (src == 0)
         return dst;
+    if (dst == 0 && format == QImage::Format_ARGB32_Premultiplied)
+        return src;
     const uint32_t inv = 255 - sa;
     auto over = [&](uint32_t d) {
         uint32_t out = 0;
@@ -55,6 +57,12 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format)
     auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
     return a << 24 | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF);
 }
+
+// Straight to premultiplied, exactly as gdip::premultiplied does one pixel; in and out may not overlap.
+void premultiplyRow(const uint32_t* in, uint32_t* out, int count);
+
+// The same, with every pixel whose red, green and blue equal those of key made fully transparent.
+void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key);
 
 // Resamples the source rectangle src of the premultiplied image source, mapped by toDevice (source
 // pixel space to device pixels), and blends it source-over into dst (ARGB32, ARGB32 premultiplied
