@@ -166,26 +166,39 @@ std::string CheckConsistency(const GameState& s);
 // New game and deck
 // ---------------------------------------------------------------------------------------------
 
+// Once, on a value-initialised state: seeds the generator, builds, shuffles, deals five, Redraw.
 void NewGame(Game& g);
+// The 100 cards in building order, DeckOrder the identity, every card InDeck; sets CardTotal.
 void BuildDeck(GameState& s);
+// A random undealt position, using exactly one number (none when DrawPos is 100).
 int16_t RndX(Game& g);
+// 5000 exchanges of two RndX positions: shuffles the undealt part only.
 void Redial(Game& g);
+// Deals one ordinary card, sending events met on the way back with a log line and a reshuffle;
+// after 50 in a row it falls back to DrawCard. Ends the game when the deck is exhausted.
 void DialCard(Game& g);
+// Takes the next card that is not Removed into the hand, events included.
 void DrawCard(Game& g);
 
 // ---------------------------------------------------------------------------------------------
 // Play line
 // ---------------------------------------------------------------------------------------------
 
+// A click on hand slot k: selects it (kinds 1..6), or plays it when it is already selected.
 void SelectSlot(Game& g, int16_t k);
+// Plays the selected card if the rules allow; a refused play does nothing and calls nothing.
 void PlaySelected(Game& g);
+// Draws one card while Turn is DrawPending; does nothing otherwise.
 void TakeCard(Game& g);
+// Removes every line card from the game.
 void ClearPlay(GameState& s);
 
 // ---------------------------------------------------------------------------------------------
 // Discards
 // ---------------------------------------------------------------------------------------------
 
+// These test no Turn: the window offers them only in PlayPending (and the events and the
+// look-ahead call DiscardSelected themselves). A selection that names no card discards nothing.
 void DiscardSelected(Game& g);
 void DiscardHand(Game& g);
 void DiscardHandAndLine(Game& g);
@@ -194,14 +207,19 @@ void DiscardHandAndLine(Game& g);
 // Events
 // ---------------------------------------------------------------------------------------------
 
+// Does nothing unless Turn is EventPending. A selection that names no card blocks nothing.
 void ResolveEvent(Game& g);
+// Precondition, kept by the window: Turn is EventPending and the pending event is a Raid.
 void DiscardFive(Game& g);
 
 // ---------------------------------------------------------------------------------------------
 // Ninja look-ahead
 // ---------------------------------------------------------------------------------------------
 
+// The Ninja button: opens the row when Turn is not LookAhead (the window shows the button only
+// in PlayPending with a Ninja, Leader or Fleet selected), else tries to end the look-ahead.
 void UseNinja(Game& g);
+// A click on look-ahead slot 1..4 (shown only in LookAhead); a slot past the deck does nothing.
 void PickLookAhead(Game& g, int16_t slot);
 
 // ---------------------------------------------------------------------------------------------
