@@ -19,21 +19,21 @@ constexpr int CardWidth = 97;
 constexpr int CardHeight = 157;
 
 // A card-like picture: opaque body, soft transparent edge, some magenta to key out.
-QImage cardImage(int shade)
-{
+QImage cardImage(int shade) {
     QImage image(CardWidth, CardHeight, QImage::Format_ARGB32);
     for (int y = 0; y < CardHeight; ++y)
         for (int x = 0; x < CardWidth; ++x) {
             const int edge = std::min({x, y, CardWidth - 1 - x, CardHeight - 1 - y});
             const int alpha = edge >= 4 ? 255 : edge * 60;
             const bool magenta = x > 70 && y > 130;
-            image.setPixel(x, y, magenta ? qRgba(255, 0, 255, 255) : qRgba(shade, (x * 2) & 255, (y * 3) & 255, alpha));
+            image.setPixel(x, y,
+                           magenta ? qRgba(255, 0, 255, 255)
+                                   : qRgba(shade, (x * 2) & 255, (y * 3) & 255, alpha));
         }
     return image;
 }
 
-QByteArray png(const QImage& image)
-{
+QByteArray png(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -47,8 +47,7 @@ struct Table {
     AlphaImage* card;
     PictureRef pictures[2];
 
-    Table()
-    {
+    Table() {
         window.resize(200, 200);
         card = new AlphaImage(&window);
         card->setGeometry(10, 10, CardWidth, CardHeight);
@@ -61,8 +60,7 @@ struct Table {
 };
 
 // Preparation, composition and one paint, as the table does for every card it shows.
-void BM_AlphaImageSetPicture(benchmark::State& state)
-{
+void BM_AlphaImageSetPicture(benchmark::State& state) {
     Table table;
     int next = 0;
     for (auto _ : state) {
@@ -73,8 +71,7 @@ void BM_AlphaImageSetPicture(benchmark::State& state)
 BENCHMARK(BM_AlphaImageSetPicture)->Unit(benchmark::kMicrosecond);
 
 // Baseline: QPainter drawing the same image unscaled onto a card-sized surface.
-void BM_QPainterDrawImage(benchmark::State& state)
-{
+void BM_QPainterDrawImage(benchmark::State& state) {
     const QImage image = cardImage(40).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage surface(CardWidth, CardHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -87,13 +84,11 @@ void BM_QPainterDrawImage(benchmark::State& state)
 BENCHMARK(BM_QPainterDrawImage)->Unit(benchmark::kMicrosecond);
 
 // A repaint that blends the finished copy kept while AutoRedraw is on.
-void BM_AlphaImageRepaintFromCache(benchmark::State& state)
-{
+void BM_AlphaImageRepaintFromCache(benchmark::State& state) {
     Table table;
     table.card->SetAutoRedraw(true);
     table.card->SetPicture(table.pictures[0]);
-    for (auto _ : state)
-        table.card->repaint();
+    for (auto _ : state) table.card->repaint();
 }
 BENCHMARK(BM_AlphaImageRepaintFromCache)->Unit(benchmark::kMicrosecond);
 
@@ -104,15 +99,13 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawImage(0, 0, image);
     }
 };
 
-void BM_QWidgetRepaintDrawImage(benchmark::State& state)
-{
+void BM_QWidgetRepaintDrawImage(benchmark::State& state) {
     QWidget window;
     window.resize(200, 200);
     auto* widget = new ImageWidget(&window);
@@ -120,17 +113,14 @@ void BM_QWidgetRepaintDrawImage(benchmark::State& state)
     widget->setGeometry(10, 10, CardWidth, CardHeight);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
-    for (auto _ : state)
-        widget->repaint();
+    for (auto _ : state) widget->repaint();
 }
 BENCHMARK(BM_QWidgetRepaintDrawImage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

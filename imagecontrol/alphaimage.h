@@ -88,8 +88,8 @@ signals:
     // Raised each time the composed bitmap is rebuilt, before the picture is drawn on it: what a
     // handler draws (GdipGetPainter gives a QPainter) lies beneath the picture, and the client
     // rectangle it leaves is where the picture goes. Connect directly.
-    void OwnerDraw(gdip::GpGraphics* hGraphics, int32_t& ClientLeft, int32_t& ClientTop, int32_t& ClientWidth,
-                   int32_t& ClientHeight, gdip::GpBitmap* hPicture);
+    void OwnerDraw(gdip::GpGraphics* hGraphics, int32_t& ClientLeft, int32_t& ClientTop,
+                   int32_t& ClientWidth, int32_t& ClientHeight, gdip::GpBitmap* hPicture);
     void DblClick();
     void ContextMenu();
     // Button: 1 left, 2 right, 4 middle; Shift: 1 shift, 2 control, 4 alt; X, Y in the

@@ -26,48 +26,46 @@ private:
     BitmapData& m_data;
 };
 
-} // namespace
+}  // namespace
 
-bool AlphaImage::GdipSetClipboardDib(const PictureRef& oPic)
-{
+bool AlphaImage::GdipSetClipboardDib(const PictureRef& oPic) {
     return pvSetClipboard(oPic, ClipboardDibFormat::Dib);
 }
 
-bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& oPic)
-{
+bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& oPic) {
     return pvSetClipboard(oPic, ClipboardDibFormat::DibV5);
 }
 
-bool AlphaImage::pvSetClipboard(const PictureRef& oPic, ClipboardDibFormat format)
-{
+bool AlphaImage::pvSetClipboard(const PictureRef& oPic, ClipboardDibFormat format) {
     try {
         // Own out-places: the widget's PictureBitmap and PictureKey stay as they are.
         BitmapPtr bitmap;
         ImageAttributesPtr key;
-        if (!pvPreparePicture(oPic, m_maskColor, bitmap, key) || !bitmap)
-            return false;
+        if (!pvPreparePicture(oPic, m_maskColor, bitmap, key) || !bitmap) return false;
         uint32_t width = 0;
         uint32_t height = 0;
-        if (GdipGetImageWidth(bitmap.get(), &width) != Ok || GdipGetImageHeight(bitmap.get(), &height) != Ok)
+        if (GdipGetImageWidth(bitmap.get(), &width) != Ok ||
+            GdipGetImageHeight(bitmap.get(), &height) != Ok)
             return false;
         const GpRect whole{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
         BitmapData locked;
-        if (GdipBitmapLockBits(bitmap.get(), &whole, ImageLockModeRead, PixelFormat32bppARGB, &locked) != Ok)
+        if (GdipBitmapLockBits(bitmap.get(), &whole, ImageLockModeRead, PixelFormat32bppARGB,
+                               &locked) != Ok)
             return false;
         const BitsLock lock(bitmap.get(), locked);
 
         const auto* bits = static_cast<const uchar*>(locked.Scan0);
-        const auto block = BuildClipboardDib(format, static_cast<int32_t>(locked.Width),
-                                             static_cast<int32_t>(locked.Height), locked.Stride, bits);
-        if (!block)
-            throw GuardFailure(ErrOverflow, QStringLiteral("Overflow"));
+        const auto block =
+            BuildClipboardDib(format, static_cast<int32_t>(locked.Width),
+                              static_cast<int32_t>(locked.Height), locked.Stride, bits);
+        if (!block) throw GuardFailure(ErrOverflow, QStringLiteral("Overflow"));
 
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard == nullptr)
-            return false;
+        if (clipboard == nullptr) return false;
         auto mime = std::make_unique<QMimeData>();
         mime->setData(QStringLiteral("image/bmp"), BmpFileFromClipboardDib(*block, format));
-        mime->setImageData(QImage(bits, static_cast<int>(locked.Width), static_cast<int>(locked.Height), locked.Stride,
+        mime->setImageData(QImage(bits, static_cast<int>(locked.Width),
+                                  static_cast<int>(locked.Height), locked.Stride,
                                   QImage::Format_ARGB32)
                                .copy());
         clipboard->setMimeData(mime.release());

@@ -16,27 +16,22 @@ namespace {
 // Lives as a child of the layered window and paints it in place of the window's own painting.
 class LayeredContent : public QObject {
 public:
-    explicit LayeredContent(QWidget* window) : QObject(window), m_window(window)
-    {
+    explicit LayeredContent(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(QStringLiteral("AlphaImageLayeredContent"));
         window->installEventFilter(this);
     }
 
     // True when the window has to be painted again.
-    bool SetContent(const QImage& image, int alpha)
-    {
-        if (alpha == m_alpha && image == m_image)
-            return false;
+    bool SetContent(const QImage& image, int alpha) {
+        if (alpha == m_alpha && image == m_image) return false;
         m_image = image;
         m_alpha = alpha;
         return true;
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_window || event->type() != QEvent::Paint)
-            return false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_window || event->type() != QEvent::Paint) return false;
         QPainter painter(m_window);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(m_window->rect(), Qt::transparent);
@@ -52,40 +47,38 @@ private:
     int m_alpha = 255;
 };
 
-} // namespace
+}  // namespace
 
-bool AlphaImage::GdipUpdateLayeredWindow(QWidget* hWnd)
-{
+bool AlphaImage::GdipUpdateLayeredWindow(QWidget* hWnd) {
     try {
         // Only a top-level window can carry its own alpha channel on a desktop.
-        if (hWnd == nullptr || !hWnd->isWindow())
-            return false;
-        if (!hWnd->testAttribute(Qt::WA_TranslucentBackground)) {
-            // A frame cannot be removed from a window already on screen without hiding it.
+        if (hWnd == nullptr || !hWnd->isWindow()) return false;
+        // A window that holds this widget already shows its painting, with the alpha the window
+        // was given when it was made; its flags are not changed under its own paint.
+        const bool holdsThis = hWnd == this || hWnd->isAncestorOf(this);
+        if (!holdsThis && !hWnd->testAttribute(Qt::WA_TranslucentBackground)) {
+            // The alpha channel is chosen when the native window is made: a window already on
+            // screen shows the image over black until it is made again.
             if (!hWnd->testAttribute(Qt::WA_WState_Created))
                 hWnd->setWindowFlag(Qt::FramelessWindowHint, true);
             hWnd->setAttribute(Qt::WA_TranslucentBackground, true);
-            // What a layered window shows is the image alone, not a background beneath it.
-            hWnd->setAutoFillBackground(false);
         }
-        if (QGuiApplication::primaryScreen() == nullptr)
-            return false;
+        if (QGuiApplication::primaryScreen() == nullptr) return false;
         QImage image;
         if (gdip::GdipCreateHBITMAPFromBitmap(ComposedBitmap.get(), &image, 0) != gdip::Ok)
             return false;
-        // This widget's own painting already lands, with its alpha, in a window that holds it.
-        if (hWnd == this || hWnd->isAncestorOf(this)) {
-            if (!m_painting)
-                update();
+        if (holdsThis) {
+            if (!m_painting) update();
             return true;
         }
-        auto* content = dynamic_cast<LayeredContent*>(
-            hWnd->findChild<QObject*>(QStringLiteral("AlphaImageLayeredContent"), Qt::FindDirectChildrenOnly));
-        if (content == nullptr)
-            content = new LayeredContent(hWnd);
-        const int alpha = static_cast<int>(std::clamp(std::nearbyint(m_opacity * 255.0), 0.0, 255.0));
-        if (content->SetContent(image, alpha))
-            hWnd->update();
+        // What a layered window shows is the image alone, not a background beneath it.
+        hWnd->setAutoFillBackground(false);
+        auto* content = dynamic_cast<LayeredContent*>(hWnd->findChild<QObject*>(
+            QStringLiteral("AlphaImageLayeredContent"), Qt::FindDirectChildrenOnly));
+        if (content == nullptr) content = new LayeredContent(hWnd);
+        const int alpha =
+            static_cast<int>(std::clamp(std::nearbyint(m_opacity * 255.0), 0.0, 255.0));
+        if (content->SetContent(image, alpha)) hWnd->update();
         return true;
     } catch (const std::exception& failure) {
         pvReportError(failure);

@@ -12,64 +12,53 @@ constexpr int16_t LeftButton = 1;
 constexpr int16_t RightButton = 2;
 constexpr int16_t MiddleButton = 4;
 
-int16_t buttonBits(Qt::MouseButtons buttons)
-{
+int16_t buttonBits(Qt::MouseButtons buttons) {
     int16_t bits = 0;
-    if (buttons & Qt::LeftButton)
-        bits |= LeftButton;
-    if (buttons & Qt::RightButton)
-        bits |= RightButton;
-    if (buttons & Qt::MiddleButton)
-        bits |= MiddleButton;
+    if (buttons & Qt::LeftButton) bits |= LeftButton;
+    if (buttons & Qt::RightButton) bits |= RightButton;
+    if (buttons & Qt::MiddleButton) bits |= MiddleButton;
     return bits;
 }
 
-int16_t shiftBits(Qt::KeyboardModifiers modifiers)
-{
+int16_t shiftBits(Qt::KeyboardModifiers modifiers) {
     int16_t bits = 0;
-    if (modifiers & Qt::ShiftModifier)
-        bits |= 1;
-    if (modifiers & Qt::ControlModifier)
-        bits |= 2;
-    if (modifiers & Qt::AltModifier)
-        bits |= 4;
+    if (modifiers & Qt::ShiftModifier) bits |= 1;
+    if (modifiers & Qt::ControlModifier) bits |= 2;
+    if (modifiers & Qt::AltModifier) bits |= 4;
     return bits;
 }
 
-} // namespace
+}  // namespace
 
-QPointF AlphaImage::pvToContainer(QPointF pixels) const
-{
+QPointF AlphaImage::pvToContainer(QPointF pixels) const {
     const auto unit = static_cast<ScaleUnit>(ContainerScaleMode);
     return {m_site->ConvertX(static_cast<float>(pixels.x()), Pixel, unit),
             m_site->ConvertY(static_cast<float>(pixels.y()), Pixel, unit)};
 }
 
-void AlphaImage::pvMouseDown(int16_t button, int16_t shift, QPointF pixels)
-{
+void AlphaImage::pvMouseDown(int16_t button, int16_t shift, QPointF pixels) {
     const QPointF at = pvToContainer(pixels);
     emit MouseDown(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
     DownButton = button;
 }
 
-void AlphaImage::pvMouseMove(int16_t button, int16_t shift, QPointF pixels)
-{
+void AlphaImage::pvMouseMove(int16_t button, int16_t shift, QPointF pixels) {
     const QPointF at = pvToContainer(pixels);
     emit MouseMove(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
-void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels)
-{
+void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
     try {
         const QPointF at = pvToContainer(pixels);
         emit MouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
         if (button == -1)
-            return; // the handler cancelled the click; the pending press stays remembered
-        // Inside is judged on the widget's own pixels, so the container's unit cannot move the edge.
+            return;  // the handler cancelled the click; the pending press stays remembered
+        // Inside is judged on the widget's own pixels, so the container's unit cannot move the
+        // edge.
         const double x = static_cast<float>(pixels.x());
         const double y = static_cast<float>(pixels.y());
-        const bool inside = x >= 0.0 && x < m_site->InnerWidth() && y >= 0.0 && y < m_site->InnerHeight()
-                            && button != 0;
+        const bool inside = x >= 0.0 && x < m_site->InnerWidth() && y >= 0.0 &&
+                            y < m_site->InnerHeight() && button != 0;
         const int16_t pressed = DownButton;
         DownButton = 0;
         if (inside) {
@@ -85,14 +74,12 @@ void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels)
     }
 }
 
-void AlphaImage::pvDblClick()
-{
+void AlphaImage::pvDblClick() {
     DownButton = LeftButton;
     emit DblClick();
 }
 
-void AlphaImage::mousePressEvent(QMouseEvent* event)
-{
+void AlphaImage::mousePressEvent(QMouseEvent* event) {
     const int16_t button = buttonBits(event->button());
     if (button == 0) {
         event->ignore();
@@ -101,13 +88,11 @@ void AlphaImage::mousePressEvent(QMouseEvent* event)
     pvMouseDown(button, shiftBits(event->modifiers()), event->position());
 }
 
-void AlphaImage::mouseMoveEvent(QMouseEvent* event)
-{
+void AlphaImage::mouseMoveEvent(QMouseEvent* event) {
     pvMouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position());
 }
 
-void AlphaImage::mouseReleaseEvent(QMouseEvent* event)
-{
+void AlphaImage::mouseReleaseEvent(QMouseEvent* event) {
     const int16_t button = buttonBits(event->button());
     if (button == 0) {
         event->ignore();
@@ -116,8 +101,7 @@ void AlphaImage::mouseReleaseEvent(QMouseEvent* event)
     pvMouseUp(button, shiftBits(event->modifiers()), event->position());
 }
 
-void AlphaImage::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void AlphaImage::mouseDoubleClickEvent(QMouseEvent* event) {
     // Only a left double click is reported as one; any other takes the place of a second press.
     if (event->button() == Qt::LeftButton)
         pvDblClick();

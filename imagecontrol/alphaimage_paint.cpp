@@ -15,10 +15,7 @@ namespace {
 // Zooms this close to 0 would blow the drawing space up; they draw at the picture's own size.
 constexpr float MinimumZoom = 0.0001f;
 
-double roundHalfEven(double value)
-{
-    return std::nearbyint(value);
-}
+double roundHalfEven(double value) { return std::nearbyint(value); }
 
 // A painter restores what it was given even when a step in between fails.
 class PainterState {
@@ -32,20 +29,17 @@ private:
     QPainter& m_painter;
 };
 
-} // namespace
+}  // namespace
 
-int32_t AlphaImage::pvInnerWidth() const
-{
+int32_t AlphaImage::pvInnerWidth() const {
     return static_cast<int32_t>(roundHalfEven(m_site->InnerWidth()));
 }
 
-int32_t AlphaImage::pvInnerHeight() const
-{
+int32_t AlphaImage::pvInnerHeight() const {
     return static_cast<int32_t>(roundHalfEven(m_site->InnerHeight()));
 }
 
-bool AlphaImage::pvPrepareBitmap()
-{
+bool AlphaImage::pvPrepareBitmap() {
     try {
         const int32_t W = pvInnerWidth();
         const int32_t H = pvInnerHeight();
@@ -54,8 +48,7 @@ bool AlphaImage::pvPrepareBitmap()
             return false;
         BitmapPtr bitmap(created);
         GpGraphics* context = nullptr;
-        if (GdipGetImageGraphicsContext(bitmap.get(), &context) != Ok)
-            return false;
+        if (GdipGetImageGraphicsContext(bitmap.get(), &context) != Ok) return false;
         GraphicsPtr graphics(context);
         if (GdipSetInterpolationMode(graphics.get(), InterpolationModeHighQualityBicubic) != Ok)
             return false;
@@ -64,7 +57,8 @@ bool AlphaImage::pvPrepareBitmap()
         int32_t clientTop = 0;
         int32_t clientWidth = W;
         int32_t clientHeight = H;
-        emit OwnerDraw(graphics.get(), clientLeft, clientTop, clientWidth, clientHeight, PictureBitmap.get());
+        emit OwnerDraw(graphics.get(), clientLeft, clientTop, clientWidth, clientHeight,
+                       PictureBitmap.get());
 
         if (clientWidth >= 1 && clientHeight >= 1) {
             if (!PictureBitmap) {
@@ -76,41 +70,40 @@ bool AlphaImage::pvPrepareBitmap()
             } else {
                 float iw = 0.0f;
                 float ih = 0.0f;
-                if (GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok)
-                    return false;
+                if (GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return false;
                 const float absZoom = std::fabs(m_zoom);
                 const double z = absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0;
-                // Appended in this order: a point p lands at z * rot(p) + (ClientWidth / 2, ClientHeight / 2).
-                if (GdipRotateWorldTransform(graphics.get(), m_rotation, MatrixOrderAppend) != Ok
-                    || GdipTranslateWorldTransform(graphics.get(), static_cast<float>(clientWidth / 2.0 / z),
-                                                   static_cast<float>(clientHeight / 2.0 / z), MatrixOrderAppend)
-                           != Ok
-                    || GdipScaleWorldTransform(graphics.get(), static_cast<float>(z), static_cast<float>(z),
-                                               MatrixOrderAppend)
-                           != Ok)
+                // Appended in this order: a point p lands at z * rot(p) + (ClientWidth / 2,
+                // ClientHeight / 2).
+                if (GdipRotateWorldTransform(graphics.get(), m_rotation, MatrixOrderAppend) != Ok ||
+                    GdipTranslateWorldTransform(
+                        graphics.get(), static_cast<float>(clientWidth / 2.0 / z),
+                        static_cast<float>(clientHeight / 2.0 / z), MatrixOrderAppend) != Ok ||
+                    GdipScaleWorldTransform(graphics.get(), static_cast<float>(z),
+                                            static_cast<float>(z), MatrixOrderAppend) != Ok)
                     return false;
                 clientLeft = static_cast<int32_t>(roundHalfEven(clientLeft - clientWidth / 2.0));
                 clientTop = static_cast<int32_t>(roundHalfEven(clientTop - clientHeight / 2.0));
                 GpStatus status;
                 if (m_stretch) {
-                    status = GdipDrawImageRectRect(graphics.get(), PictureBitmap.get(), static_cast<float>(clientLeft),
-                                                   static_cast<float>(clientTop), static_cast<float>(clientWidth),
-                                                   static_cast<float>(clientHeight), 0.0f, 0.0f, iw, ih, UnitPixel,
-                                                   PictureKey.get());
+                    status = GdipDrawImageRectRect(
+                        graphics.get(), PictureBitmap.get(), static_cast<float>(clientLeft),
+                        static_cast<float>(clientTop), static_cast<float>(clientWidth),
+                        static_cast<float>(clientHeight), 0.0f, 0.0f, iw, ih, UnitPixel,
+                        PictureKey.get());
                 } else {
                     const double x = (clientWidth - static_cast<double>(iw)) / 2.0 + clientLeft;
                     const double y = (clientHeight - static_cast<double>(ih)) / 2.0 + clientTop;
-                    status = GdipDrawImageRectRect(graphics.get(), PictureBitmap.get(), static_cast<float>(x),
-                                                   static_cast<float>(y), iw, ih, 0.0f, 0.0f, iw, ih, UnitPixel,
-                                                   PictureKey.get());
+                    status =
+                        GdipDrawImageRectRect(graphics.get(), PictureBitmap.get(),
+                                              static_cast<float>(x), static_cast<float>(y), iw, ih,
+                                              0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
                 }
-                if (status != Ok)
-                    return false;
+                if (status != Ok) return false;
             }
         }
         graphics.reset();
-        if (bitmap != ComposedBitmap)
-            ComposedBitmap = std::move(bitmap);
+        if (bitmap != ComposedBitmap) ComposedBitmap = std::move(bitmap);
         return true;
     } catch (const std::exception& failure) {
         pvReportError(failure);
@@ -118,12 +111,10 @@ bool AlphaImage::pvPrepareBitmap()
     }
 }
 
-bool AlphaImage::pvPrepareAttribs(float opacity)
-{
+bool AlphaImage::pvPrepareAttribs(float opacity) {
     try {
         GpImageAttributes* created = nullptr;
-        if (GdipCreateImageAttributes(&created) != Ok)
-            return false;
+        if (GdipCreateImageAttributes(&created) != Ok) return false;
         ImageAttributesPtr attributes(created);
         ColorMatrix matrix{};
         matrix.m[0][0] = 1.0f;
@@ -131,9 +122,8 @@ bool AlphaImage::pvPrepareAttribs(float opacity)
         matrix.m[2][2] = 1.0f;
         matrix.m[3][3] = opacity;
         matrix.m[4][4] = 1.0f;
-        if (GdipSetImageAttributesColorMatrix(attributes.get(), ColorAdjustTypeDefault, true, &matrix, &matrix,
-                                              ColorMatrixFlagsDefault)
-            != Ok)
+        if (GdipSetImageAttributesColorMatrix(attributes.get(), ColorAdjustTypeDefault, true,
+                                              &matrix, &matrix, ColorMatrixFlagsDefault) != Ok)
             return false;
         OpacityAttributes = std::move(attributes);
         return true;
@@ -143,8 +133,7 @@ bool AlphaImage::pvPrepareAttribs(float opacity)
     }
 }
 
-bool AlphaImage::pvPaintControl(GpGraphics* surface)
-{
+bool AlphaImage::pvPaintControl(GpGraphics* surface) {
     try {
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
@@ -152,35 +141,30 @@ bool AlphaImage::pvPaintControl(GpGraphics* surface)
             pvPrepareBitmap();
             pvPrepareAttribs(m_opacity);
         }
-        if (!ComposedBitmap || surface == nullptr)
-            return false;
+        if (!ComposedBitmap || surface == nullptr) return false;
         const float w = m_site->InnerWidth();
         const float h = m_site->InnerHeight();
-        return GdipDrawImageRectRect(surface, ComposedBitmap.get(), 0.0f, 0.0f, w, h, 0.0f, 0.0f, w, h, UnitPixel,
-                                     OpacityAttributes.get())
-               == Ok;
+        return GdipDrawImageRectRect(surface, ComposedBitmap.get(), 0.0f, 0.0f, w, h, 0.0f, 0.0f, w,
+                                     h, UnitPixel, OpacityAttributes.get()) == Ok;
     } catch (const std::exception& failure) {
         pvReportError(failure);
         return false;
     }
 }
 
-bool AlphaImage::pvPaintControl(QImage* surface)
-{
+bool AlphaImage::pvPaintControl(QImage* surface) {
     GpGraphics* context = nullptr;
     GraphicsPtr graphics(GdipCreateFromHDC(surface, &context) == Ok ? context : nullptr);
     return pvPaintControl(graphics.get());
 }
 
-bool AlphaImage::pvPaintControl(QPainter* surface)
-{
+bool AlphaImage::pvPaintControl(QPainter* surface) {
     GpGraphics* context = nullptr;
     GraphicsPtr graphics(GdipCreateFromHDC(surface, &context) == Ok ? context : nullptr);
     return pvPaintControl(graphics.get());
 }
 
-void AlphaImage::pvPaintHandler(QPainter& surface)
-{
+void AlphaImage::pvPaintHandler(QPainter& surface) {
     try {
         bool painted = false;
         if (m_autoRedraw) {
@@ -206,18 +190,17 @@ void AlphaImage::pvPaintHandler(QPainter& surface)
             RedrawCache = QImage();
             m_site->DrawFrame(surface);
         }
-        if (QWidget* own = m_site->OwnWindow())
-            GdipUpdateLayeredWindow(own);
+        if (QWidget* own = m_site->OwnWindow()) GdipUpdateLayeredWindow(own);
         QWidget* container = m_site->ContainerWindow();
-        if (container != nullptr && container->isWindow() && container->testAttribute(Qt::WA_TranslucentBackground))
+        if (container != nullptr && container->isWindow() &&
+            container->testAttribute(Qt::WA_TranslucentBackground))
             GdipUpdateLayeredWindow(container);
     } catch (const std::exception& failure) {
         pvReportError(failure);
     }
 }
 
-void AlphaImage::paintEvent(QPaintEvent* event)
-{
+void AlphaImage::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
     QPainter painter(m_site->PaintSurface());
     m_painting = true;
@@ -225,15 +208,18 @@ void AlphaImage::paintEvent(QPaintEvent* event)
     m_painting = false;
 }
 
-void AlphaImage::pvInvalidate()
-{
+void AlphaImage::pvInvalidate() {
     Prepared = false;
     RedrawCache = QImage();
-    m_site->RepaintNow();
+    // A write from inside a paint (an OwnerDraw handler) cannot repaint at once: ask for the next
+    // one.
+    if (m_painting)
+        update();
+    else
+        m_site->RepaintNow();
 }
 
-void AlphaImage::Refresh()
-{
+void AlphaImage::Refresh() {
     try {
         RedrawCache = QImage();
         if (!m_autoRedraw) {
@@ -241,8 +227,7 @@ void AlphaImage::Refresh()
             return;
         }
         QImage cache;
-        if (!pvCreateDib(pvInnerWidth(), pvInnerHeight(), cache))
-            return;
+        if (!pvCreateDib(pvInnerWidth(), pvInnerHeight(), cache)) return;
         RedrawCache = std::move(cache);
         pvPaintControl(&RedrawCache);
         m_site->RepaintNow();
@@ -251,11 +236,9 @@ void AlphaImage::Refresh()
     }
 }
 
-void AlphaImage::Repaint()
-{
+void AlphaImage::Repaint() {
     try {
-        if (!Prepared)
-            return;
+        if (!Prepared) return;
         pvPrepareBitmap();
         pvPrepareAttribs(m_opacity);
         Refresh();
@@ -264,32 +247,26 @@ void AlphaImage::Repaint()
     }
 }
 
-void AlphaImage::pvResizeToPicture()
-{
+void AlphaImage::pvResizeToPicture() {
     float iw = 0.0f;
     float ih = 0.0f;
-    if (!PictureBitmap || GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok)
-        return;
+    if (!PictureBitmap || GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return;
     const auto unit = static_cast<ScaleUnit>(ContainerScaleMode);
     const float absZoom = std::fabs(m_zoom);
     // A refused extent (an absurd zoom) leaves the widget as it is.
-    m_site->SetExtent(m_site->ConvertX(absZoom * iw, Pixel, unit), m_site->ConvertY(absZoom * ih, Pixel, unit));
+    m_site->SetExtent(m_site->ConvertX(absZoom * iw, Pixel, unit),
+                      m_site->ConvertY(absZoom * ih, Pixel, unit));
 }
 
-uint32_t AlphaImage::PixelARGB(int32_t lX, int32_t lY)
-{
-    if (!ComposedBitmap)
-        pvPrepareBitmap();
+uint32_t AlphaImage::PixelARGB(int32_t lX, int32_t lY) {
+    if (!ComposedBitmap) pvPrepareBitmap();
     ARGB colour = 0;
     if (!ComposedBitmap || GdipBitmapGetPixel(ComposedBitmap.get(), lX, lY, &colour) != Ok)
         return 0;
     return colour;
 }
 
-void AlphaImage::SetPixelARGB(int32_t lX, int32_t lY, uint32_t clrValue)
-{
-    if (!ComposedBitmap)
-        pvPrepareBitmap();
-    if (ComposedBitmap)
-        GdipBitmapSetPixel(ComposedBitmap.get(), lX, lY, clrValue);
+void AlphaImage::SetPixelARGB(int32_t lX, int32_t lY, uint32_t clrValue) {
+    if (!ComposedBitmap) pvPrepareBitmap();
+    if (ComposedBitmap) GdipBitmapSetPixel(ComposedBitmap.get(), lX, lY, clrValue);
 }

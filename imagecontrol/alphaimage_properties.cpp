@@ -15,21 +15,19 @@ constexpr int32_t DefaultMaskColor = 0x00FF00FF;
 
 // A saved value of the wrong type is a failure of the load step, not something to guess at.
 template <typename T>
-T savedValue(const PropertyBag& bag, const char* key, const T& defaultValue)
-{
+T savedValue(const PropertyBag& bag, const char* key, const T& defaultValue) {
     QVariant value = bag.ReadProperty(QString::fromLatin1(key), QVariant::fromValue(defaultValue));
-    if (value.metaType() == QMetaType::fromType<T>())
-        return value.value<T>();
+    if (value.metaType() == QMetaType::fromType<T>()) return value.value<T>();
     if (!value.canConvert<T>() || !value.convert(QMetaType::fromType<T>()))
         throw std::invalid_argument(std::string("Saved property ") + key + " has the wrong type");
     return value.value<T>();
 }
 
-} // namespace
+}  // namespace
 
-AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_site(site)
-{
-    // The graphics layer has nothing to start on Qt; the call keeps the once-per-process step visible.
+AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_site(site) {
+    // The graphics layer has nothing to start on Qt; the call keeps the once-per-process step
+    // visible.
     static const bool started = (gdip::GdiplusStartup(), true);
     Q_UNUSED(started);
     if (m_site == nullptr) {
@@ -43,17 +41,16 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-// The bitmaps, attribute sets and the cache are owned and released here; Picture is only a reference.
+// The bitmaps, attribute sets and the cache are owned and released here; Picture is only a
+// reference.
 AlphaImage::~AlphaImage() = default;
 
-void AlphaImage::pvAttachContainer()
-{
+void AlphaImage::pvAttachContainer() {
     ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
     m_site->SetBackgroundTransparent(m_site->OwnWindow() == nullptr);
 }
 
-void AlphaImage::InitNew()
-{
+void AlphaImage::InitNew() {
     try {
         pvAttachContainer();
         SetAutoRedraw(false);
@@ -67,8 +64,7 @@ void AlphaImage::InitNew()
     }
 }
 
-void AlphaImage::ReadProperties(const PropertyBag& bag)
-{
+void AlphaImage::ReadProperties(const PropertyBag& bag) {
     try {
         pvAttachContainer();
         // Read everything first so a bad value leaves the instance as it was.
@@ -90,16 +86,14 @@ void AlphaImage::ReadProperties(const PropertyBag& bag)
         m_picture = picture;
 
         pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
-        if (m_site->CanSetExtent() && !m_stretch)
-            pvResizeToPicture();
+        if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
         pvInvalidate();
     } catch (const std::exception& failure) {
         pvReportError(failure);
     }
 }
 
-void AlphaImage::WriteProperties(PropertyBag& bag) const
-{
+void AlphaImage::WriteProperties(PropertyBag& bag) const {
     try {
         bag.WriteProperty(QStringLiteral("AutoRedraw"), m_autoRedraw, false);
         bag.WriteProperty(QStringLiteral("Opacity"), m_opacity, 1.0f);
@@ -114,108 +108,83 @@ void AlphaImage::WriteProperties(PropertyBag& bag) const
     }
 }
 
-void AlphaImage::AmbientChanged(const QString& name)
-{
+void AlphaImage::AmbientChanged(const QString& name) {
     if (name == QLatin1String("ScaleUnits"))
         ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
 }
 
-void AlphaImage::pvNotify(const char* name)
-{
+void AlphaImage::pvNotify(const char* name) {
     m_site->NotifyPropertyChanged(QString::fromLatin1(name));
 }
 
-void AlphaImage::SetPicture(const PictureRef& oValue)
-{
-    if (oValue == m_picture)
-        return;
+void AlphaImage::SetPicture(const PictureRef& oValue) {
+    if (oValue == m_picture) return;
     m_picture = oValue;
     pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
-    if (m_site->CanSetExtent() && !m_stretch)
-        pvResizeToPicture();
+    if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Picture");
 }
 
-void AlphaImage::SetMaskColor(int32_t clrValue)
-{
-    if (clrValue == m_maskColor)
-        return;
+void AlphaImage::SetMaskColor(int32_t clrValue) {
+    if (clrValue == m_maskColor) return;
     m_maskColor = clrValue;
     pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
     pvInvalidate();
     pvNotify("MaskColor");
 }
 
-void AlphaImage::SetAutoRedraw(bool bValue)
-{
-    if (bValue == m_autoRedraw)
-        return;
+void AlphaImage::SetAutoRedraw(bool bValue) {
+    if (bValue == m_autoRedraw) return;
     m_autoRedraw = bValue;
     pvInvalidate();
     pvNotify("AutoRedraw");
 }
 
-void AlphaImage::SetOpacity(float sngValue)
-{
+void AlphaImage::SetOpacity(float sngValue) {
     // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
-    if (sngValue == m_opacity)
-        return;
+    if (sngValue == m_opacity) return;
     m_opacity = sngValue < 0.0f ? 0.0f : (sngValue > 1.0f ? 1.0f : sngValue);
     pvInvalidate();
     pvNotify("Opacity");
 }
 
-void AlphaImage::SetRotation(float sngValue)
-{
-    if (sngValue == m_rotation)
-        return;
+void AlphaImage::SetRotation(float sngValue) {
+    if (sngValue == m_rotation) return;
     m_rotation = sngValue;
     pvInvalidate();
     pvNotify("Rotation");
 }
 
-void AlphaImage::SetZoom(float sngValue)
-{
-    if (sngValue == m_zoom)
-        return;
+void AlphaImage::SetZoom(float sngValue) {
+    if (sngValue == m_zoom) return;
     m_zoom = sngValue;
-    if (m_site->CanSetExtent() && !m_stretch)
-        pvResizeToPicture();
+    if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Zoom");
 }
 
-void AlphaImage::SetStretch(bool bValue)
-{
-    if (bValue == m_stretch)
-        return;
+void AlphaImage::SetStretch(bool bValue) {
+    if (bValue == m_stretch) return;
     m_stretch = bValue;
-    if (m_site->CanSetExtent() && !m_stretch)
-        pvResizeToPicture();
+    if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Stretch");
 }
 
-void AlphaImage::resizeEvent(QResizeEvent* event)
-{
+void AlphaImage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     pvInvalidate();
 }
 
-void AlphaImage::hideEvent(QHideEvent* event)
-{
+void AlphaImage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     Prepared = false;
 }
 
-double AlphaImage::ScreenTwipsPerPixelX() const
-{
-    return m_site->ScreenTwipsPerPixelX();
-}
+double AlphaImage::ScreenTwipsPerPixelX() const { return m_site->ScreenTwipsPerPixelX(); }
 
-QSize AlphaImage::sizeHint() const
-{
+QSize AlphaImage::sizeHint() const {
     // Layouts ask for the picture's own size at the current zoom.
     float iw = 0.0f;
     float ih = 0.0f;

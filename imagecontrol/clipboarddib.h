@@ -9,8 +9,8 @@
 // receives the same layout: a header (with bit-field masks) followed by top-down rows of
 // little-endian 0xAARRGGBB pixels with straight alpha.
 enum class ClipboardDibFormat : uint32_t {
-    Dib = 8,    // BITMAPINFOHEADER + three colour masks
-    DibV5 = 17, // BITMAPV5HEADER, alpha mask included
+    Dib = 8,     // BITMAPINFOHEADER + three colour masks
+    DibV5 = 17,  // BITMAPV5HEADER, alpha mask included
 };
 
 // Bytes before the pixel rows: 52 for Dib, 124 for DibV5.
@@ -18,8 +18,8 @@ int32_t ClipboardDibHeaderSize(ClipboardDibFormat format);
 
 // Copies stride * height bytes of rows starting at firstRow behind the header. No block when the
 // size does not fit in a signed 32-bit count or the dimensions are negative.
-std::optional<QByteArray> BuildClipboardDib(ClipboardDibFormat format, int32_t width, int32_t height,
-                                            int32_t stride, const uchar* firstRow);
+std::optional<QByteArray> BuildClipboardDib(ClipboardDibFormat format, int32_t width,
+                                            int32_t height, int32_t stride, const uchar* firstRow);
 
 // The same block as a .bmp file (the 14-byte file header in front), which is what desktop
 // programs on Linux paste as image/bmp.

@@ -6,82 +6,74 @@
 
 #include <cmath>
 
-double TwipsPerUnit(ScaleUnit unit, double twipsPerPixel, bool vertical)
-{
+double TwipsPerUnit(ScaleUnit unit, double twipsPerPixel, bool vertical) {
     switch (unit) {
-    case Twip: return 1.0;
-    case Point: return 20.0;
-    case Pixel: return twipsPerPixel;
-    case Character: return vertical ? 240.0 : 120.0;
-    case Inch: return 1440.0;
-    case Millimeter: return 1440.0 / 25.4;
-    case Centimeter: return 1440.0 / 2.54;
+        case Twip:
+            return 1.0;
+        case Point:
+            return 20.0;
+        case Pixel:
+            return twipsPerPixel;
+        case Character:
+            return vertical ? 240.0 : 120.0;
+        case Inch:
+            return 1440.0;
+        case Millimeter:
+            return 1440.0 / 25.4;
+        case Centimeter:
+            return 1440.0 / 2.54;
     }
     return 1.0;
 }
 
-void WidgetControlSite::AttachControl(QWidget* control)
-{
-    m_control = control;
-}
+void WidgetControlSite::AttachControl(QWidget* control) { m_control = control; }
 
-void WidgetControlSite::RepaintNow()
-{
+void WidgetControlSite::RepaintNow() {
     // repaint() paints synchronously when the widget is visible and does nothing otherwise.
-    if (m_control != nullptr)
-        m_control->repaint();
+    if (m_control != nullptr) m_control->repaint();
 }
 
-QPaintDevice* WidgetControlSite::PaintSurface()
-{
-    return m_control;
-}
+QPaintDevice* WidgetControlSite::PaintSurface() { return m_control; }
 
-float WidgetControlSite::InnerWidth() const
-{
+float WidgetControlSite::InnerWidth() const {
     return m_control != nullptr ? static_cast<float>(m_control->width()) : 0.0f;
 }
 
-float WidgetControlSite::InnerHeight() const
-{
+float WidgetControlSite::InnerHeight() const {
     return m_control != nullptr ? static_cast<float>(m_control->height()) : 0.0f;
 }
 
-float WidgetControlSite::ConvertX(float value, ScaleUnit from, ScaleUnit to) const
-{
+float WidgetControlSite::ConvertX(float value, ScaleUnit from, ScaleUnit to) const {
     const double tpp = ScreenTwipsPerPixelX();
-    return static_cast<float>(value * TwipsPerUnit(from, tpp, false) / TwipsPerUnit(to, tpp, false));
+    return static_cast<float>(value * TwipsPerUnit(from, tpp, false) /
+                              TwipsPerUnit(to, tpp, false));
 }
 
-float WidgetControlSite::ConvertY(float value, ScaleUnit from, ScaleUnit to) const
-{
+float WidgetControlSite::ConvertY(float value, ScaleUnit from, ScaleUnit to) const {
     const double tpp = ScreenTwipsPerPixelY();
     return static_cast<float>(value * TwipsPerUnit(from, tpp, true) / TwipsPerUnit(to, tpp, true));
 }
 
-QWidget* WidgetControlSite::OwnWindow() const
-{
+QWidget* WidgetControlSite::OwnWindow() const {
     // A child widget is drawn into its top-level's surface: in window terms it is windowless.
     return m_control != nullptr && m_control->isWindow() ? m_control : nullptr;
 }
 
-QWidget* WidgetControlSite::ContainerWindow() const
-{
-    if (m_control == nullptr)
-        return nullptr;
+QWidget* WidgetControlSite::ContainerWindow() const {
+    if (m_control == nullptr) return nullptr;
     return m_control->isWindow() ? m_control->parentWidget() : m_control->window();
 }
 
-void WidgetControlSite::SetBackgroundTransparent(bool transparent)
-{
-    if (m_control != nullptr)
-        m_control->setAutoFillBackground(!transparent);
+void WidgetControlSite::SetBackgroundTransparent(bool transparent) {
+    if (m_control == nullptr) return;
+    // A translucent top-level window shows the desktop through itself: nothing to fill either.
+    const bool translucentWindow =
+        m_control->isWindow() && m_control->testAttribute(Qt::WA_TranslucentBackground);
+    m_control->setAutoFillBackground(!transparent && !translucentWindow);
 }
 
-void WidgetControlSite::DrawFrame(QPainter& surface)
-{
-    if (m_control == nullptr)
-        return;
+void WidgetControlSite::DrawFrame(QPainter& surface) {
+    if (m_control == nullptr) return;
     surface.save();
     surface.setRenderHint(QPainter::Antialiasing, false);
     surface.setPen(QPen(m_control->palette().color(QPalette::WindowText), 0));
@@ -90,49 +82,34 @@ void WidgetControlSite::DrawFrame(QPainter& surface)
     surface.restore();
 }
 
-bool WidgetControlSite::CanSetExtent() const
-{
-    return m_control != nullptr;
-}
+bool WidgetControlSite::CanSetExtent() const { return m_control != nullptr; }
 
-bool WidgetControlSite::SetExtent(float width, float height)
-{
-    if (m_control == nullptr)
-        return false;
+bool WidgetControlSite::SetExtent(float width, float height) {
+    if (m_control == nullptr) return false;
     const auto unit = static_cast<ScaleUnit>(pvScaleModeFromUnits(ContainerScaleUnits()));
     const double w = std::nearbyint(ConvertX(width, unit, Pixel));
     const double h = std::nearbyint(ConvertY(height, unit, Pixel));
     // An absurd extent (a huge zoom, a NaN) is refused rather than handed to the window system.
-    if (!(w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX))
-        return false;
+    if (!(w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX)) return false;
     m_control->resize(static_cast<int>(w), static_cast<int>(h));
     return true;
 }
 
-QString WidgetControlSite::ContainerScaleUnits() const
-{
-    return QStringLiteral("Pixel");
-}
+QString WidgetControlSite::ContainerScaleUnits() const { return QStringLiteral("Pixel"); }
 
-bool WidgetControlSite::IsRunMode() const
-{
-    return true;
-}
+bool WidgetControlSite::IsRunMode() const { return true; }
 
-void WidgetControlSite::NotifyPropertyChanged(const QString& name)
-{
+void WidgetControlSite::NotifyPropertyChanged(const QString& name) {
     // No designer marks anything for saving at run time.
     Q_UNUSED(name);
 }
 
-double WidgetControlSite::ScreenTwipsPerPixelX() const
-{
+double WidgetControlSite::ScreenTwipsPerPixelX() const {
     const int dpi = m_control != nullptr ? m_control->logicalDpiX() : 96;
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
-double WidgetControlSite::ScreenTwipsPerPixelY() const
-{
+double WidgetControlSite::ScreenTwipsPerPixelY() const {
     const int dpi = m_control != nullptr ? m_control->logicalDpiY() : 96;
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }

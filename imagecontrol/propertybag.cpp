@@ -1,12 +1,11 @@
 #include "propertybag.h"
 
-QVariant VariantPropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
-{
+QVariant VariantPropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const {
     return m_values.value(name, defaultValue);
 }
 
-void VariantPropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
-{
+void VariantPropertyBag::WriteProperty(const QString& name, const QVariant& value,
+                                       const QVariant& defaultValue) {
     if (value == defaultValue)
         m_values.remove(name);
     else

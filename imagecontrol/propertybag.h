@@ -12,7 +12,8 @@ public:
     virtual QVariant ReadProperty(const QString& name, const QVariant& defaultValue) const = 0;
     // Stores value; a value equal to defaultValue is not written (and an old one is dropped),
     // so a saved instance holds only what differs from a new one.
-    virtual void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue) = 0;
+    virtual void WriteProperty(const QString& name, const QVariant& value,
+                               const QVariant& defaultValue) = 0;
 };
 
 class VariantPropertyBag : public PropertyBag {
@@ -21,7 +22,8 @@ public:
     explicit VariantPropertyBag(QVariantMap values) : m_values(std::move(values)) {}
 
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue) const override;
-    void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue) override;
+    void WriteProperty(const QString& name, const QVariant& value,
+                       const QVariant& defaultValue) override;
 
     const QVariantMap& Values() const { return m_values; }
 

@@ -35,25 +35,23 @@ public:
     AlphaImage* image = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         constexpr int cell = 12;
         for (int y = 0; y < height(); y += cell)
             for (int x = 0; x < width(); x += cell)
-                painter.fillRect(x, y, cell, cell, ((x + y) / cell) % 2 ? QColor(204, 204, 204) : QColor(255, 255, 255));
+                painter.fillRect(
+                    x, y, cell, cell,
+                    ((x + y) / cell) % 2 ? QColor(204, 204, 204) : QColor(255, 255, 255));
     }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        if (image != nullptr)
-            image->setGeometry(QRect(QPoint(0, 0), event->size()));
+    void resizeEvent(QResizeEvent* event) override {
+        if (image != nullptr) image->setGeometry(QRect(QPoint(0, 0), event->size()));
     }
 };
 
 // A picture made here, PNG-encoded and loaded like a file: a soft disc whose alpha fades out, a
 // half-transparent bar, and a magenta square that the default MaskColor keys out.
-QByteArray samplePicture()
-{
+QByteArray samplePicture() {
     QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -78,15 +76,16 @@ QByteArray samplePicture()
     return bytes;
 }
 
-QString hostColourText(int colour)
-{
-    return QStringLiteral("0x%1").arg(static_cast<uint>(colour), 6, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+QString hostColourText(int colour) {
+    return QStringLiteral("0x%1")
+        .arg(static_cast<uint>(colour), 6, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace("0X", "0x");
 }
 
-} // namespace
+}  // namespace
 
-DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent)
-{
+DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("AlphaImage — демонстрация"));
 
     auto* canvas = new Checkerboard(this);
@@ -166,11 +165,13 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent)
 
     connect(m_image, &AlphaImage::Click, this, [this] { report(QStringLiteral("Click")); });
     connect(m_image, &AlphaImage::DblClick, this, [this] { report(QStringLiteral("DblClick")); });
-    connect(m_image, &AlphaImage::ContextMenu, this, [this] { report(QStringLiteral("ContextMenu")); });
+    connect(m_image, &AlphaImage::ContextMenu, this,
+            [this] { report(QStringLiteral("ContextMenu")); });
     connect(
         m_image, &AlphaImage::MouseUp, this,
         [this](int16_t& button, int16_t&, float x, float y) {
-            report(QStringLiteral("MouseUp %1 at %2, %3").arg(button).arg(double(x)).arg(double(y)));
+            report(
+                QStringLiteral("MouseUp %1 at %2, %3").arg(button).arg(double(x)).arg(double(y)));
         },
         Qt::DirectConnection);
 
@@ -179,8 +180,7 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent)
     refreshStatus();
 }
 
-void DemoWindow::OpenPicture(const QString& fileName)
-{
+void DemoWindow::OpenPicture(const QString& fileName) {
     const PictureRef picture = m_image->GdipLoadPicture(fileName);
     if (picture)
         m_image->SetPicture(picture);
@@ -189,8 +189,7 @@ void DemoWindow::OpenPicture(const QString& fileName)
     refreshStatus();
 }
 
-void DemoWindow::ApplySettings(const QString& settings)
-{
+void DemoWindow::ApplySettings(const QString& settings) {
     for (const QString& pair : settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = pair.section(QLatin1Char('='), 1).trimmed();
@@ -216,46 +215,41 @@ void DemoWindow::ApplySettings(const QString& settings)
     refreshStatus();
 }
 
-void DemoWindow::chooseFile()
-{
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть картинку"), QString(),
-                                                      QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.ico);;Все файлы (*)"));
-    if (!file.isEmpty())
-        OpenPicture(file);
+void DemoWindow::chooseFile() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Открыть картинку"), QString(),
+        QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.ico);;Все файлы (*)"));
+    if (!file.isEmpty()) OpenPicture(file);
 }
 
-void DemoWindow::chooseMaskColor()
-{
+void DemoWindow::chooseMaskColor() {
     // Host colours are 0x00BBGGRR.
     const QColor current(m_maskRgb & 0xFF, (m_maskRgb >> 8) & 0xFF, (m_maskRgb >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(current, this, QStringLiteral("MaskColor"));
-    if (!chosen.isValid())
-        return;
+    if (!chosen.isValid()) return;
     m_maskRgb = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
     m_maskNone->setChecked(false);
     applyMaskColor();
 }
 
-void DemoWindow::applyMaskColor()
-{
+void DemoWindow::applyMaskColor() {
     m_image->SetMaskColor(m_maskNone->isChecked() ? -1 : m_maskRgb);
     const QColor swatch(m_maskRgb & 0xFF, (m_maskRgb >> 8) & 0xFF, (m_maskRgb >> 16) & 0xFF);
     m_maskButton->setText(hostColourText(m_maskRgb));
-    m_maskButton->setStyleSheet(QStringLiteral("background-color: %1; color: %2")
-                                    .arg(swatch.name(), swatch.lightness() > 128 ? "black" : "white"));
+    m_maskButton->setStyleSheet(
+        QStringLiteral("background-color: %1; color: %2")
+            .arg(swatch.name(), swatch.lightness() > 128 ? "black" : "white"));
     m_maskButton->setEnabled(!m_maskNone->isChecked());
     refreshStatus();
 }
 
-void DemoWindow::copy(bool v5)
-{
+void DemoWindow::copy(bool v5) {
     const bool copied = v5 ? m_image->GdipSetClipboardDibV5(m_image->Picture())
                            : m_image->GdipSetClipboardDib(m_image->Picture());
     report(copied ? QStringLiteral("скопировано в буфер") : QStringLiteral("не скопировано"));
 }
 
-void DemoWindow::ShowLayered()
-{
+void DemoWindow::ShowLayered() {
     delete m_layered;
     m_layered = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_layered->setAttribute(Qt::WA_DeleteOnClose);
@@ -264,18 +258,17 @@ void DemoWindow::ShowLayered()
     m_layered->resize(m_image->size());
     m_layered->move(mapToGlobal(QPoint(width() + 16, 0)));
     m_layered->show();
-    report(m_image->GdipUpdateLayeredWindow(m_layered) ? QStringLiteral("окно со слоем показано")
-                                                       : QStringLiteral("окно со слоем: ничего не составлено"));
+    report(m_image->GdipUpdateLayeredWindow(m_layered)
+               ? QStringLiteral("окно со слоем показано")
+               : QStringLiteral("окно со слоем: ничего не составлено"));
 }
 
-void DemoWindow::report(const QString& event)
-{
+void DemoWindow::report(const QString& event) {
     m_event->setText(event);
     refreshStatus();
 }
 
-void DemoWindow::refreshStatus()
-{
+void DemoWindow::refreshStatus() {
     const PictureRef picture = m_image->Picture();
     m_picture->setText(picture ? QStringLiteral("%1 × %2 px (%3 × %4 HIMETRIC)")
                                      .arg(pvHimetricToPixels(picture->Width(), 15.0))
@@ -283,5 +276,6 @@ void DemoWindow::refreshStatus()
                                      .arg(picture->Width())
                                      .arg(picture->Height())
                                : QStringLiteral("нет"));
-    m_lastError->setText(m_image->LastError().isEmpty() ? QStringLiteral("(пусто)") : m_image->LastError());
+    m_lastError->setText(m_image->LastError().isEmpty() ? QStringLiteral("(пусто)")
+                                                        : m_image->LastError());
 }

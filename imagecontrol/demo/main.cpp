@@ -9,25 +9,27 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("alphaimage-demo"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("AlphaImage demo"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("picture"), QStringLiteral("Picture file to show at start."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save the window to <file> once shown, then quit."),
-                                        QStringLiteral("file"));
+    parser.addPositionalArgument(QStringLiteral("picture"),
+                                 QStringLiteral("Picture file to show at start."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save the window to <file> once shown, then quit."), QStringLiteral("file"));
     const QCommandLineOption settings(
         QStringLiteral("set"),
-        QStringLiteral("Start with property values, e.g. Opacity=0.6,Zoom=1.5,Rotation=30,Stretch=1,"
-                       "MaskColor=-1,AutoRedraw=1."),
+        QStringLiteral(
+            "Start with property values, e.g. Opacity=0.6,Zoom=1.5,Rotation=30,Stretch=1,"
+            "MaskColor=-1,AutoRedraw=1."),
         QStringLiteral("values"));
-    const QCommandLineOption layered(QStringLiteral("layered"),
-                                     QStringLiteral("Also show the composed image in a layered window."));
+    const QCommandLineOption layered(
+        QStringLiteral("layered"),
+        QStringLiteral("Also show the composed image in a layered window."));
     parser.addOption(layered);
     parser.addOption(screenshot);
     parser.addOption(settings);
@@ -36,8 +38,7 @@ int main(int argc, char** argv)
     DemoWindow window;
     if (!parser.positionalArguments().isEmpty())
         window.OpenPicture(parser.positionalArguments().constFirst());
-    if (parser.isSet(settings))
-        window.ApplySettings(parser.value(settings));
+    if (parser.isSet(settings)) window.ApplySettings(parser.value(settings));
     window.show();
     if (parser.isSet(layered))
         QTimer::singleShot(100, &window, [&window] { window.ShowLayered(); });

@@ -24,52 +24,52 @@ public:
     QString units = QStringLiteral("Pixel");
     QStringList log;
 
-    void RepaintNow() override
-    {
+    void RepaintNow() override {
         log << QStringLiteral("RepaintNow");
         WidgetControlSite::RepaintNow();
     }
     bool CanSetExtent() const override { return canSetExtent; }
-    bool SetExtent(float width, float height) override
-    {
+    bool SetExtent(float width, float height) override {
         log << QStringLiteral("SetExtent %1 %2").arg(double(width)).arg(double(height));
         return WidgetControlSite::SetExtent(width, height);
     }
     QString ContainerScaleUnits() const override { return units; }
     bool IsRunMode() const override { return runMode; }
-    void NotifyPropertyChanged(const QString& name) override { log << QStringLiteral("Notify ") + name; }
+    void NotifyPropertyChanged(const QString& name) override {
+        log << QStringLiteral("Notify ") + name;
+    }
 
     int count(const QString& entry) const { return static_cast<int>(log.count(entry)); }
 };
 
 // A picture as the loaders make it: an icon holding premultiplied pixels, from straight ones.
-inline PictureRef iconPicture(const QImage& straight)
-{
-    return PictureObject::CreateIcon(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied), QImage());
+inline PictureRef iconPicture(const QImage& straight) {
+    return PictureObject::CreateIcon(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                     QImage());
 }
 
-// w x h, split into four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
-inline QImage quadrants(int w, int h)
-{
+// w x h, split into four quadrants: red top-left, green top-right, blue bottom-left, white
+// bottom-right.
+inline QImage quadrants(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2;
             const bool bottom = y >= h / 2;
-            image.setPixel(x, y, !bottom ? (right ? 0xFF00FF00u : 0xFFFF0000u) : (right ? 0xFFFFFFFFu : 0xFF0000FFu));
+            image.setPixel(x, y,
+                           !bottom ? (right ? 0xFF00FF00u : 0xFFFF0000u)
+                                   : (right ? 0xFFFFFFFFu : 0xFF0000FFu));
         }
     return image;
 }
 
-inline QImage filled(int w, int h, QRgb straight)
-{
+inline QImage filled(int w, int h, QRgb straight) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(straight);
     return image;
 }
 
-inline QByteArray pngBytes(const QImage& image)
-{
+inline QByteArray pngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -78,8 +78,7 @@ inline QByteArray pngBytes(const QImage& image)
 }
 
 // What the widget paints over a transparent background, straight ARGB.
-inline QImage rendered(QWidget& widget)
-{
+inline QImage rendered(QWidget& widget) {
     QImage target(widget.size(), QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
     widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -89,10 +88,12 @@ inline QImage rendered(QWidget& widget)
 // Counts OwnerDraw events (connected directly, as the reference arguments need).
 struct OwnerDrawCounter {
     int count = 0;
-    explicit OwnerDrawCounter(AlphaImage& image)
-    {
-        QObject::connect(&image, &AlphaImage::OwnerDraw, &image,
-                         [this](gdip::GpGraphics*, int32_t&, int32_t&, int32_t&, int32_t&, gdip::GpBitmap*) { ++count; },
-                         Qt::DirectConnection);
+    explicit OwnerDrawCounter(AlphaImage& image) {
+        QObject::connect(
+            &image, &AlphaImage::OwnerDraw, &image,
+            [this](gdip::GpGraphics*, int32_t&, int32_t&, int32_t&, int32_t&, gdip::GpBitmap*) {
+                ++count;
+            },
+            Qt::DirectConnection);
     }
 };

@@ -18,8 +18,7 @@ struct Shown {
     QWidget window;
     AlphaImage* image = nullptr;
 
-    explicit Shown(bool canSetExtent = false, QSize size = QSize(8, 8))
-    {
+    explicit Shown(bool canSetExtent = false, QSize size = QSize(8, 8)) {
         site.canSetExtent = canSetExtent;
         window.resize(40, 40);
         image = new AlphaImage(&window, &site);
@@ -31,8 +30,7 @@ struct Shown {
     }
 };
 
-TEST(AlphaImageProperties, WriteOfTheStoredValueDoesNothing)
-{
+TEST(AlphaImageProperties, WriteOfTheStoredValueDoesNothing) {
     Shown s;
     OwnerDrawCounter draws(*s.image);
     const PictureRef picture = iconPicture(filled(4, 4, 0xFF102030));
@@ -41,25 +39,24 @@ TEST(AlphaImageProperties, WriteOfTheStoredValueDoesNothing)
     draws.count = 0;
 
     const std::function<void()> writes[] = {
-        [&] { s.image->SetPicture(picture); },   [&] { s.image->SetMaskColor(0x00FF00FF); },
-        [&] { s.image->SetAutoRedraw(false); },  [&] { s.image->SetOpacity(1.0f); },
-        [&] { s.image->SetRotation(0.0f); },     [&] { s.image->SetZoom(1.0f); },
+        [&] { s.image->SetPicture(picture); },  [&] { s.image->SetMaskColor(0x00FF00FF); },
+        [&] { s.image->SetAutoRedraw(false); }, [&] { s.image->SetOpacity(1.0f); },
+        [&] { s.image->SetRotation(0.0f); },    [&] { s.image->SetZoom(1.0f); },
         [&] { s.image->SetStretch(false); },
     };
-    for (const auto& write : writes)
-        write();
+    for (const auto& write : writes) write();
     EXPECT_TRUE(s.site.log.isEmpty()) << s.site.log.join(", ").toStdString();
     EXPECT_EQ(draws.count, 0);
     EXPECT_EQ(s.image->Picture(), picture);  // the very object, not a copy
 }
 
-TEST(AlphaImageProperties, EffectsRunInOrder)
-{
+TEST(AlphaImageProperties, EffectsRunInOrder) {
     Shown s(/*canSetExtent=*/true);
     OwnerDrawCounter draws(*s.image);
     s.image->SetPicture(iconPicture(filled(5, 3, 0xFF102030)));
     // The resize repaints on its own before the write's own invalidation.
-    EXPECT_EQ(s.site.log, QStringList({"SetExtent 5 3", "RepaintNow", "RepaintNow", "Notify Picture"}));
+    EXPECT_EQ(s.site.log,
+              QStringList({"SetExtent 5 3", "RepaintNow", "RepaintNow", "Notify Picture"}));
     EXPECT_EQ(s.image->size(), QSize(5, 3));
     EXPECT_GE(draws.count, 1);  // the write repainted before returning
 
@@ -75,11 +72,11 @@ TEST(AlphaImageProperties, EffectsRunInOrder)
     EXPECT_EQ(s.site.log, QStringList({"RepaintNow", "Notify Zoom"}));
     s.site.log.clear();
     s.image->SetStretch(false);
-    EXPECT_EQ(s.site.log, QStringList({"SetExtent 10 6", "RepaintNow", "RepaintNow", "Notify Stretch"}));
+    EXPECT_EQ(s.site.log,
+              QStringList({"SetExtent 10 6", "RepaintNow", "RepaintNow", "Notify Stretch"}));
 }
 
-TEST(AlphaImageProperties, OpacityIsClampedButComparedUnclamped)
-{
+TEST(AlphaImageProperties, OpacityIsClampedButComparedUnclamped) {
     Shown s;
     s.image->SetOpacity(2.0f);
     EXPECT_EQ(s.image->Opacity(), 1.0f);
@@ -91,8 +88,7 @@ TEST(AlphaImageProperties, OpacityIsClampedButComparedUnclamped)
     EXPECT_EQ(s.image->Opacity(), 0.0f);
 }
 
-TEST(AlphaImageProperties, ZoomSizesTheWidgetByItsAbsoluteValue)
-{
+TEST(AlphaImageProperties, ZoomSizesTheWidgetByItsAbsoluteValue) {
     Shown s(/*canSetExtent=*/true);
     s.image->SetPicture(iconPicture(filled(6, 4, 0xFF102030)));
     s.image->SetZoom(-2.0f);
@@ -104,8 +100,7 @@ TEST(AlphaImageProperties, ZoomSizesTheWidgetByItsAbsoluteValue)
     EXPECT_EQ(s.image->size(), QSize(0, 0));
 }
 
-TEST(AlphaImageProperties, SavedPropertiesRoundTripAndDefaultsAreNotWritten)
-{
+TEST(AlphaImageProperties, SavedPropertiesRoundTripAndDefaultsAreNotWritten) {
     RecordingSite site;
     AlphaImage fresh(nullptr, &site);
     fresh.InitNew();
@@ -128,8 +123,8 @@ TEST(AlphaImageProperties, SavedPropertiesRoundTripAndDefaultsAreNotWritten)
     source.SetPicture(picture);
     VariantPropertyBag bag;
     source.WriteProperties(bag);
-    EXPECT_EQ(bag.Values().keys(),
-              QStringList({"AutoRedraw", "MaskColor", "Opacity", "Picture", "Rotation", "Stretch", "Zoom"}));
+    EXPECT_EQ(bag.Values().keys(), QStringList({"AutoRedraw", "MaskColor", "Opacity", "Picture",
+                                                "Rotation", "Stretch", "Zoom"}));
 
     site.log.clear();
     AlphaImage loaded(nullptr, &site);
@@ -142,33 +137,32 @@ TEST(AlphaImageProperties, SavedPropertiesRoundTripAndDefaultsAreNotWritten)
     EXPECT_EQ(loaded.MaskColor(), -1);
     EXPECT_TRUE(loaded.Stretch());
     EXPECT_EQ(loaded.Picture(), picture);
-    EXPECT_EQ(site.count("Notify Picture"), 0);  // loading notifies nothing
+    EXPECT_EQ(site.count("Notify Picture"), 0);      // loading notifies nothing
     EXPECT_EQ(loaded.PixelARGB(4, 4), 0xFF102030u);  // and prepared the picture it read
 }
 
-TEST(AlphaImageProperties, SavedValueOfTheWrongTypeIsReportedAndChangesNothing)
-{
+TEST(AlphaImageProperties, SavedValueOfTheWrongTypeIsReportedAndChangesNothing) {
     AlphaImage image;
-    image.ReadProperties(VariantPropertyBag(QVariantMap{{"Opacity", 0.5f}, {"Zoom", QStringLiteral("big")}}));
+    image.ReadProperties(
+        VariantPropertyBag(QVariantMap{{"Opacity", 0.5f}, {"Zoom", QStringLiteral("big")}}));
     EXPECT_FALSE(image.LastError().isEmpty());
     EXPECT_EQ(image.Opacity(), 1.0f);
     EXPECT_EQ(image.Zoom(), 1.0f);
 }
 
 // The unit reaches the mouse events: a 2-pixel position in the container's unit.
-float reportedX(AlphaImage& image)
-{
+float reportedX(AlphaImage& image) {
     float x = -1.0f;
-    QObject::connect(&image, &AlphaImage::MouseDown, &image,
-                     [&x](int16_t&, int16_t&, float X, float) { x = X; }, Qt::DirectConnection);
+    QObject::connect(
+        &image, &AlphaImage::MouseDown, &image, [&x](int16_t&, int16_t&, float X, float) { x = X; },
+        Qt::DirectConnection);
     QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(2, 0));
     QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(2, 0));
     QObject::disconnect(&image, &AlphaImage::MouseDown, nullptr, nullptr);
     return x;
 }
 
-TEST(AlphaImageProperties, ContainerUnitsFollowTheScaleUnitsNotification)
-{
+TEST(AlphaImageProperties, ContainerUnitsFollowTheScaleUnitsNotification) {
     RecordingSite site;
     site.units = QStringLiteral("Point");
     AlphaImage image(nullptr, &site);
@@ -195,8 +189,7 @@ TEST(AlphaImageProperties, ContainerUnitsFollowTheScaleUnitsNotification)
     }
 }
 
-TEST(AlphaImageProperties, DesignerShowsAnOutlineWhereThereIsNoPicture)
-{
+TEST(AlphaImageProperties, DesignerShowsAnOutlineWhereThereIsNoPicture) {
     for (const bool runMode : {false, true}) {
         RecordingSite site;
         site.runMode = runMode;
@@ -212,8 +205,7 @@ TEST(AlphaImageProperties, DesignerShowsAnOutlineWhereThereIsNoPicture)
     }
 }
 
-TEST(AlphaImageProperties, HidingMarksTheCompositionStale)
-{
+TEST(AlphaImageProperties, HidingMarksTheCompositionStale) {
     Shown s;
     OwnerDrawCounter draws(*s.image);
     s.image->SetPicture(iconPicture(filled(4, 4, 0xFF102030)));
@@ -222,7 +214,7 @@ TEST(AlphaImageProperties, HidingMarksTheCompositionStale)
     EXPECT_EQ(draws.count, afterWrite);  // composed once per invalidation, not per paint
     s.image->hide();
     s.image->show();
-    
+
     s.image->repaint();
     EXPECT_EQ(draws.count, afterWrite + 1);
 }

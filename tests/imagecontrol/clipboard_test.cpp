@@ -15,22 +15,18 @@
 
 namespace {
 
-uint32_t at32(const QByteArray& bytes, qsizetype offset)
-{
+uint32_t at32(const QByteArray& bytes, qsizetype offset) {
     return qFromLittleEndian<uint32_t>(bytes.constData() + offset);
 }
 
-uint16_t at16(const QByteArray& bytes, qsizetype offset)
-{
+uint16_t at16(const QByteArray& bytes, qsizetype offset) {
     return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
 }
 
-TEST(ClipboardDib, HeadersForA97By157Picture)
-{
+TEST(ClipboardDib, HeadersForA97By157Picture) {
     const int32_t stride = 97 * 4;
     std::vector<uchar> rows(size_t(stride) * 157);
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = uchar(i * 7);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = uchar(i * 7);
 
     const struct {
         ClipboardDibFormat format;
@@ -47,8 +43,7 @@ TEST(ClipboardDib, HeadersForA97By157Picture)
         EXPECT_EQ(at16(*block, 14), 32);
         EXPECT_EQ(at32(*block, 16), 3u);
         EXPECT_EQ(at32(*block, 20), uint32_t(stride * 157));
-        for (qsizetype offset : {24, 28, 32, 36})
-            EXPECT_EQ(at32(*block, offset), 0u) << offset;
+        for (qsizetype offset : {24, 28, 32, 36}) EXPECT_EQ(at32(*block, offset), 0u) << offset;
         EXPECT_EQ(at32(*block, 40), 0x00FF0000u);
         EXPECT_EQ(at32(*block, 44), 0x0000FF00u);
         EXPECT_EQ(at32(*block, 48), 0x000000FFu);
@@ -57,7 +52,8 @@ TEST(ClipboardDib, HeadersForA97By157Picture)
             for (qsizetype offset = 56; offset < 124; offset += 4)
                 EXPECT_EQ(at32(*block, offset), 0u) << offset;
         }
-        EXPECT_EQ(block->mid(f.headerSize), QByteArray(reinterpret_cast<const char*>(rows.data()), qsizetype(rows.size())));
+        EXPECT_EQ(block->mid(f.headerSize),
+                  QByteArray(reinterpret_cast<const char*>(rows.data()), qsizetype(rows.size())));
 
         const QByteArray file = BmpFileFromClipboardDib(*block, f.format);
         EXPECT_EQ(file.left(2), QByteArray("BM"));
@@ -68,23 +64,24 @@ TEST(ClipboardDib, HeadersForA97By157Picture)
     }
 }
 
-TEST(ClipboardDib, SizesBeyondThirtyTwoBitsAreRefused)
-{
+TEST(ClipboardDib, SizesBeyondThirtyTwoBitsAreRefused) {
     const uchar pixel[4] = {};
-    EXPECT_FALSE(BuildClipboardDib(ClipboardDibFormat::Dib, 40000, 20000, 160000, pixel).has_value());
-    EXPECT_FALSE(BuildClipboardDib(ClipboardDibFormat::DibV5, std::numeric_limits<int32_t>::max() / 4, 1,
+    EXPECT_FALSE(
+        BuildClipboardDib(ClipboardDibFormat::Dib, 40000, 20000, 160000, pixel).has_value());
+    EXPECT_FALSE(BuildClipboardDib(ClipboardDibFormat::DibV5,
+                                   std::numeric_limits<int32_t>::max() / 4, 1,
                                    std::numeric_limits<int32_t>::max() - 100, pixel)
                      .has_value());
     EXPECT_FALSE(BuildClipboardDib(ClipboardDibFormat::Dib, -1, 1, 4, pixel).has_value());
 }
 
-TEST(ClipboardExport, LoadedPictureKeepsItsStraightAlpha)
-{
+TEST(ClipboardExport, LoadedPictureKeepsItsStraightAlpha) {
     AlphaImage image;
     image.resize(4, 4);
     image.SetPicture(iconPicture(filled(4, 4, 0xFF0000FF)));
     // Red at alpha 128 everywhere, exported straight, not premultiplied.
-    const PictureRef picture = image.GdipLoadPictureArray(pngBytes(filled(97, 157, qRgba(255, 0, 0, 128))));
+    const PictureRef picture =
+        image.GdipLoadPictureArray(pngBytes(filled(97, 157, qRgba(255, 0, 0, 128))));
     ASSERT_NE(picture, nullptr) << image.LastError().toStdString();
 
     const struct {
@@ -93,7 +90,8 @@ TEST(ClipboardExport, LoadedPictureKeepsItsStraightAlpha)
     } rows[] = {{false, 52}, {true, 124}};
     for (const auto& row : rows) {
         QGuiApplication::clipboard()->clear();
-        ASSERT_TRUE(row.v5 ? image.GdipSetClipboardDibV5(picture) : image.GdipSetClipboardDib(picture));
+        ASSERT_TRUE(row.v5 ? image.GdipSetClipboardDibV5(picture)
+                           : image.GdipSetClipboardDib(picture));
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(mime, nullptr);
         const QByteArray file = mime->data(QStringLiteral("image/bmp"));
@@ -105,12 +103,14 @@ TEST(ClipboardExport, LoadedPictureKeepsItsStraightAlpha)
             const qsizetype offset = row.headerSize + pixel * 4;
             EXPECT_EQ(block.mid(offset, 4), QByteArray::fromHex("0000ff80")) << "pixel " << pixel;
         }
-        // An independent decoder reads the file as we meant it (the alpha mask only in the V5 header).
+        // An independent decoder reads the file as we meant it (the alpha mask only in the V5
+        // header).
         const QImage decoded = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(decoded.size(), QSize(97, 157));
         EXPECT_EQ(decoded.pixel(96, 156), row.v5 ? qRgba(255, 0, 0, 128) : qRgb(255, 0, 0));
         // Programs that paste a Qt image see the same straight pixel.
-        const QImage pasted = qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_ARGB32);
+        const QImage pasted =
+            qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(pasted.size(), QSize(97, 157));
         EXPECT_EQ(pasted.pixel(50, 80), qRgba(255, 0, 0, 128));
     }
@@ -118,8 +118,7 @@ TEST(ClipboardExport, LoadedPictureKeepsItsStraightAlpha)
     EXPECT_EQ(image.PixelARGB(2, 2), 0xFF0000FFu);
 }
 
-TEST(ClipboardExport, NoPictureLeavesTheClipboardAlone)
-{
+TEST(ClipboardExport, NoPictureLeavesTheClipboardAlone) {
     AlphaImage image;
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     EXPECT_FALSE(image.GdipSetClipboardDib(nullptr));

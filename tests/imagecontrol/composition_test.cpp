@@ -23,16 +23,14 @@ struct Composed {
     QWidget window;
     AlphaImage& image = *new AlphaImage(&window, &site);
 
-    Composed(QSize size, const QImage& picture)
-    {
+    Composed(QSize size, const QImage& picture) {
         image.resize(size);
         image.ReadProperties(VariantPropertyBag());
         image.SetPicture(iconPicture(picture));
     }
 };
 
-TEST(Composition, ZoomOneShiftsAnOddSizedPictureHalfAPixelRightAndDown)
-{
+TEST(Composition, ZoomOneShiftsAnOddSizedPictureHalfAPixelRightAndDown) {
     // One white pixel in the middle of a black 5 x 5 picture, in a 5 x 5 widget: ClientLeft is
     // round(-2.5) = -2, so the picture covers 0.5 .. 5.5 and the pixel spreads evenly over two
     // columns and two rows.
@@ -49,8 +47,7 @@ TEST(Composition, ZoomOneShiftsAnOddSizedPictureHalfAPixelRightAndDown)
     EXPECT_EQ(c.image.PixelARGB(0, 0) & 0xFFFFFF, 0u);
 }
 
-TEST(Composition, PlacementTable)
-{
+TEST(Composition, PlacementTable) {
     // 8 x 8 quadrant picture; sample points well inside each quadrant's footprint.
     const struct {
         const char* name;
@@ -61,6 +58,7 @@ TEST(Composition, PlacementTable)
         QPoint at[4];
         uint32_t expected[4];
     } rows[] = {
+        // clang-format off
         {"zoom 1 is centred at its own size", {16, 16}, 1.0f, 0.0f, false,
          {{5, 5}, {10, 5}, {5, 10}, {2, 2}}, {Red, Green, Blue, 0}},
         {"zoom 2 doubles about the centre", {16, 16}, 2.0f, 0.0f, false,
@@ -78,6 +76,7 @@ TEST(Composition, PlacementTable)
         // The stretched 24 x 12 rectangle stands upright: 12 wide, 24 high, its ends cut off.
         {"rotation 90 turns the stretched rectangle", {24, 12}, 1.0f, 90.0f, true,
          {{8, 0}, {15, 0}, {2, 6}, {21, 6}}, {Blue, Red, 0, 0}},
+        // clang-format on
     };
     for (const auto& row : rows) {
         Composed c(row.widget, quadrants(8, 8));
@@ -90,8 +89,7 @@ TEST(Composition, PlacementTable)
     }
 }
 
-TEST(Composition, MaskColourKeysOutMagentaUnlessNone)
-{
+TEST(Composition, MaskColourKeysOutMagentaUnlessNone) {
     QImage picture = filled(4, 4, Green);
     picture.setPixel(1, 1, 0xFFFF00FF);
     Composed c(QSize(4, 4), picture);
@@ -101,8 +99,7 @@ TEST(Composition, MaskColourKeysOutMagentaUnlessNone)
     EXPECT_EQ(c.image.PixelARGB(1, 1), 0xFFFF00FFu);
 }
 
-TEST(Composition, OpacityHalvesThePaintedAlphaButNotTheComposedPixel)
-{
+TEST(Composition, OpacityHalvesThePaintedAlphaButNotTheComposedPixel) {
     Composed c(QSize(4, 4), filled(4, 4, 0xFF3366CC));
     c.image.SetOpacity(0.5f);
     const QImage painted = rendered(c.image);
@@ -113,24 +110,23 @@ TEST(Composition, OpacityHalvesThePaintedAlphaButNotTheComposedPixel)
     EXPECT_EQ(c.image.PixelARGB(0, 0), 0xFF3366CCu);
 }
 
-TEST(Composition, OwnerDrawDrawsBeneathAndCanWithholdThePicture)
-{
+TEST(Composition, OwnerDrawDrawsBeneathAndCanWithholdThePicture) {
     Composed c(QSize(4, 4), filled(2, 2, Red));
     QObject::connect(
         &c.image, &AlphaImage::OwnerDraw, &c.image,
-        [](gdip::GpGraphics* graphics, int32_t&, int32_t&, int32_t& width, int32_t&, gdip::GpBitmap* picture) {
+        [](gdip::GpGraphics* graphics, int32_t&, int32_t&, int32_t& width, int32_t&,
+           gdip::GpBitmap* picture) {
             EXPECT_NE(picture, nullptr);
             gdip::GdipGraphicsClear(graphics, Green);
             width = 0;
         },
         Qt::DirectConnection);
-    c.image.Repaint();  // not prepared yet: nothing happens
+    c.image.Repaint();                          // not prepared yet: nothing happens
     EXPECT_EQ(c.image.PixelARGB(1, 1), Green);  // the picture was not drawn over the handler's fill
     EXPECT_EQ(rendered(c.image).pixel(1, 1), Green);
 }
 
-TEST(Composition, AutoRedrawPaintsTheCachedCopyUntilRefreshed)
-{
+TEST(Composition, AutoRedrawPaintsTheCachedCopyUntilRefreshed) {
     for (const bool autoRedraw : {false, true}) {
         Composed c(QSize(4, 4), filled(4, 4, Red));
         c.image.SetAutoRedraw(autoRedraw);
@@ -139,7 +135,8 @@ TEST(Composition, AutoRedrawPaintsTheCachedCopyUntilRefreshed)
         EXPECT_EQ(draws.count, 1);
         // A pixel written into the composed image shows only where no finished copy is kept.
         c.image.SetPixelARGB(1, 1, Blue);
-        EXPECT_EQ(rendered(c.image).pixel(1, 1), autoRedraw ? Red : Blue) << "AutoRedraw " << autoRedraw;
+        EXPECT_EQ(rendered(c.image).pixel(1, 1), autoRedraw ? Red : Blue)
+            << "AutoRedraw " << autoRedraw;
         EXPECT_EQ(draws.count, 1);
         c.image.Refresh();
         EXPECT_EQ(rendered(c.image).pixel(1, 1), Blue);
@@ -149,8 +146,7 @@ TEST(Composition, AutoRedrawPaintsTheCachedCopyUntilRefreshed)
     }
 }
 
-TEST(Composition, PixelArgbOutsideOrWithoutBitmapIsZero)
-{
+TEST(Composition, PixelArgbOutsideOrWithoutBitmapIsZero) {
     Composed c(QSize(4, 4), filled(4, 4, Red));
     EXPECT_EQ(c.image.PixelARGB(4, 0), 0u);
     EXPECT_EQ(c.image.PixelARGB(-1, 2), 0u);
@@ -160,8 +156,7 @@ TEST(Composition, PixelArgbOutsideOrWithoutBitmapIsZero)
     EXPECT_EQ(empty.PixelARGB(0, 0), 0u);
 }
 
-TEST(Composition, TransparentPixelsShowTheSiblingBeneath)
-{
+TEST(Composition, TransparentPixelsShowTheSiblingBeneath) {
     // The table stacks a card over a coloured label: only the picture's own pixels may cover it.
     QWidget table;
     table.resize(20, 20);
@@ -172,8 +167,7 @@ TEST(Composition, TransparentPixelsShowTheSiblingBeneath)
     palette.setColor(QPalette::Window, QColor(0, 0, 255));
     label->setPalette(palette);
     QImage picture = filled(10, 10, Red);
-    for (int x = 0; x < 10; ++x)
-        picture.setPixel(x, 0, 0x00000000);
+    for (int x = 0; x < 10; ++x) picture.setPixel(x, 0, 0x00000000);
     auto* card = new AlphaImage(&table);
     card->ReadProperties(VariantPropertyBag());
     card->setGeometry(0, 0, 10, 10);
@@ -188,14 +182,13 @@ TEST(Composition, TransparentPixelsShowTheSiblingBeneath)
     EXPECT_GT(qBlue(shown.pixel(5, 0)), 0x70);
 }
 
-TEST(Composition, LayeredWindowShowsTheComposedImage)
-{
+TEST(Composition, LayeredWindowShowsTheComposedImage) {
     Composed c(QSize(4, 4), filled(4, 4, 0x80FF0000));
     QWidget window;
     window.resize(4, 4);
     EXPECT_FALSE(c.image.GdipUpdateLayeredWindow(nullptr));
     EXPECT_FALSE(c.image.GdipUpdateLayeredWindow(&window));  // nothing composed yet
-    EXPECT_EQ(c.image.PixelARGB(0, 0), 0x80FF0000u);           // composes
+    EXPECT_EQ(c.image.PixelARGB(0, 0), 0x80FF0000u);         // composes
     EXPECT_TRUE(c.image.GdipUpdateLayeredWindow(&window));
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
     QImage shown(4, 4, QImage::Format_ARGB32_Premultiplied);
