@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,8 +48,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setGeometry(place);
     button->setFont(VerdanaBold(points));
     button->setToolTip(tip);
-    // The table's buttons are pressed with the mouse; keyboard focus would only draw focus frames.
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -306,9 +305,13 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     }
 }
 
-void Form1::paintEvent(QPaintEvent*) {
+void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), kTableColour);
+    // The colour shows only where the art does not reach (all of the table when it is missing).
+    const QRegion bare = QRegion(event->rect()) - QRegion(tableArt_.rect());
+    for (const QRect& r : bare) {
+        painter.fillRect(r, kTableColour);
+    }
     painter.drawPixmap(0, 0, tableArt_);
 }
 

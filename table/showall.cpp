@@ -40,7 +40,14 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
     SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
     label->show();
     picture->move(left + 10, top + 20);
-    picture->SetPicture(aiRes[static_cast<size_t>(card.Kind)]->Picture());
+    const PictureRef kindPicture = aiRes[static_cast<size_t>(card.Kind)]->Picture();
+    if (picture->Picture() != kindPicture) {
+        // A new picture repaints its control at once; held back here, it is painted with the
+        // rest of the table when the click is done, instead of painting and flushing each card.
+        picture->setUpdatesEnabled(false);
+        picture->SetPicture(kindPicture);
+        picture->setUpdatesEnabled(true);
+    }
     picture->show();
 }
 
