@@ -1,0 +1,123 @@
+// The table's click-to-painted-table cost: the heaviest click is a whole-hand discard, which
+// re-deals five cards (with reshuffles when an event is met) and lays out the whole table.
+#include "form1.h"
+#include "random.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using taviro::Form1;
+using taviro::GameState;
+using taviro::SeededRandom;
+
+struct Table {
+    SeededRandom random{2024};
+    std::unique_ptr<Form1> form = std::make_unique<Form1>(random);
+    GameState start{};
+
+    Table() {
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        start = form->State();
+    }
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        return form->findChild<T*>(QLatin1String(name));
+    }
+};
+
+void Click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+// Click on "Сброс руки", then the whole window painted.
+void BM_DiscardHandClickToPaint(benchmark::State& bench) {
+    Table table;
+    auto* discard = table.Find<QPushButton>("CMDDeclineALL");
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        table.form->RestoreStateForBench(table.start);
+        table.form->repaint();
+        bench.ResumeTiming();
+        Click(discard);
+        table.form->repaint();
+    }
+}
+BENCHMARK(BM_DiscardHandClickToPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same click with the event loop painting only what changed, as in play.
+void BM_DiscardHandClickToEventLoopPaint(benchmark::State& bench) {
+    Table table;
+    auto* discard = table.Find<QPushButton>("CMDDeclineALL");
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        table.form->RestoreStateForBench(table.start);
+        QCoreApplication::processEvents();
+        bench.ResumeTiming();
+        Click(discard);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DiscardHandClickToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Selecting a card: a plain redraw with one raised card and three buttons.
+void BM_SelectClickToPaint(benchmark::State& bench) {
+    Table table;
+    // Two hand cards that can be selected, so that no click plays a card.
+    std::vector<QWidget*> selectable;
+    for (int16_t k = 1; k <= taviro::HandSize; ++k) {
+        const taviro::CardId id = taviro::HandSlots(table.start, k);
+        if (table.start.Cards[static_cast<size_t>(id)].Kind <= taviro::Fleet) {
+            selectable.push_back(table.form->findChild<QWidget*>(QStringLiteral("LBCard(%1)").arg(k)));
+        }
+    }
+    if (selectable.size() < 2) {
+        bench.SkipWithError("the seeded hand has fewer than two selectable cards");
+        return;
+    }
+    QWidget* first = selectable[0];
+    QWidget* second = selectable[1];
+    bool odd = false;
+    for (auto _ : bench) {
+        // Alternate two cards so that each click changes the selection (a repeat would play it).
+        Click((odd = !odd) ? first : second);
+        table.form->repaint();
+    }
+}
+BENCHMARK(BM_SelectClickToPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Painting the whole table once, with nothing changed: the floor under every click.
+void BM_WholeTableRepaint(benchmark::State& bench) {
+    Table table;
+    for (auto _ : bench) {
+        table.form->repaint();
+    }
+}
+BENCHMARK(BM_WholeTableRepaint)->Unit(benchmark::kMicrosecond);
+
+// The layout alone, without painting.
+void BM_ShowAll(benchmark::State& bench) {
+    Table table;
+    for (auto _ : bench) {
+        table.form->ShowAll();
+    }
+}
+BENCHMARK(BM_ShowAll)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
