@@ -60,9 +60,22 @@ void BM_Redial(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Redial<FastRandom>)->Name("Redial/xoshiro256**")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redial<OneByOneRandom>)->Name("Redial/xoshiro256**_one_call_per_number")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redial<MersenneRandom>)->Name("Redial/baseline_mt19937_64_generate_canonical")->Unit(benchmark::kMicrosecond);
+// The machine is shared, so each figure is the median of several runs.
+BENCHMARK(BM_Redial<FastRandom>)
+    ->Name("Redial/xoshiro256**")
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redial<OneByOneRandom>)
+    ->Name("Redial/xoshiro256**_one_call_per_number")
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redial<MersenneRandom>)
+    ->Name("Redial/baseline_mt19937_64_generate_canonical")
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // Only events are left to deal: fifty of them in a row, 49 reshuffles, then the fall-back draw.
 void BM_WorstDialCard(benchmark::State& state) {
@@ -83,7 +96,7 @@ void BM_WorstDialCard(benchmark::State& state) {
         benchmark::DoNotOptimize(s.DrawPos);
     }
 }
-BENCHMARK(BM_WorstDialCard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorstDialCard)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // One whole game per repetition, each from its own seed: NewGame, then random legal clicks until
 // EndGame. The median over the repetitions is the figure that counts.
