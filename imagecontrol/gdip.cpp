@@ -8,8 +8,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace gdip {
 
@@ -193,8 +195,13 @@ void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int
     for (int y = target.top(); y <= target.bottom(); ++y) {
         const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(y - dy)) - dx;
         auto* d = reinterpret_cast<ARGB*>(dst.scanLine(y));
-        for (int x = target.left(); x <= target.right(); ++x)
-            d[x] = detail::blendPixel(d[x], s[x], f);
+        for (int x = target.left(); x <= target.right(); ++x) {
+            const ARGB p = s[x];
+            if (p >= 0xFF000000u || (d[x] == 0 && f == QImage::Format_ARGB32_Premultiplied))
+                d[x] = p;
+            else
+                d[x] = detail::blendPixel(d[x], p, f);
+        }
     }
 }
 
@@ -218,7 +225,15 @@ ARGB unpremultiplied(ARGB c)
         return c;
     if (a == 0)
         return 0;
-    auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    // n / a for n below 2^16 as a multiplication by ceil(2^24 / a): exact in that range.
+    static const auto reciprocals = [] {
+        std::array<uint64_t, 256> r{};
+        for (uint64_t d = 1; d < 256; ++d)
+            r[d] = ((uint64_t{1} << 24) + d - 1) / d;
+        return r;
+    }();
+    const uint64_t r = reciprocals[a];
+    auto un = [a, r](uint32_t v) { return std::min<uint32_t>(255, static_cast<uint32_t>(((v * 255 + a / 2) * r) >> 24)); };
     return a << 24 | un((c >> 16) & 0xFF) << 16 | un((c >> 8) & 0xFF) << 8 | un(c & 0xFF);
 }
 
@@ -656,13 +671,28 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     // Pixels to premultiplied, through the attributes when there are any.
     const QImage& stored = image->image;
     QImage prepared;
+    bool usesScratch = false;
+    // Working copies of card-sized pictures live in one buffer kept by the thread: a table draws
+    // many of them, and fresh heap blocks for each cost more than the pixel work.
+    auto workingImage = [&usesScratch](QSize size) {
+        constexpr qsizetype ScratchPixels = 1 << 20;
+        thread_local std::vector<ARGB> scratch;
+        const qsizetype needed = qsizetype{size.width()} * size.height();
+        if (needed > ScratchPixels)
+            return QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (static_cast<qsizetype>(scratch.size()) < needed)
+            scratch.resize(static_cast<size_t>(needed));
+        usesScratch = true;
+        return QImage(reinterpret_cast<uchar*>(scratch.data()), size.width(), size.height(), size.width() * 4,
+                      QImage::Format_ARGB32_Premultiplied);
+    };
     QPoint origin(0, 0);  // where prepared's (0, 0) lies in the source image
     const bool recolour = attributes != nullptr && (attributes->keyEnabled || attributes->matrixEnabled);
     const bool singleKey = recolour && !attributes->matrixEnabled &&
                            (attributes->keyLow & 0x00FFFFFFu) == (attributes->keyHigh & 0x00FFFFFFu);
     if (singleKey && stored.format() == QImage::Format_ARGB32) {
         // The common case, a picture keyed on one colour: keyed and premultiplied in one pass.
-        prepared = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        prepared = workingImage(pixels.size());
         if (prepared.isNull())
             return OutOfMemory;
         for (int y = 0; y < pixels.height(); ++y)
@@ -680,7 +710,12 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     } else if (stored.format() == QImage::Format_ARGB32_Premultiplied) {
         prepared = stored;  // shared, not copied
     } else {
-        prepared = convertedArea(stored, pixels, QImage::Format_ARGB32_Premultiplied);
+        prepared = workingImage(pixels.size());
+        if (prepared.isNull())
+            return OutOfMemory;
+        for (int y = 0; y < pixels.height(); ++y)
+            detail::premultiplyRow(reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
+                                   reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width());
         origin = pixels.topLeft();
     }
     if (prepared.isNull())
@@ -721,6 +756,8 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     }
 
     QPainter& p = *graphics->painter;
+    if (usesScratch)
+        prepared = prepared.copy();  // a painter may keep what it is given beyond this call
     p.save();
     if (bicubic && !integerCopy) {
         // Resample into a layer of the covered device rectangle, then hand the layer to the painter.

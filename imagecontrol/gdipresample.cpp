@@ -250,14 +250,25 @@ __attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        __m256i half[2] = {_mm256_unpacklo_epi8(x, zero), _mm256_unpackhi_epi8(x, zero)};
-        for (__m256i& c : half) {
-            const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
-            __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c, a), bias);
-            t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-            c = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, t), _mm256_and_si256(alphaLanes, c));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(half[0], half[1]));
+#define TAVIRO_PREMULTIPLY(c)                                                                                          \
+    _mm256_or_si256(                                                                                                   \
+        _mm256_andnot_si256(alphaLanes,                                                                                \
+                            _mm256_srli_epi16(                                                                         \
+                                _mm256_add_epi16(                                                                      \
+                                    _mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_shufflehi_epi16(                     \
+                                                                               _mm256_shufflelo_epi16(c, 0xFF), 0xFF)), \
+                                                     bias),                                                            \
+                                    _mm256_srli_epi16(                                                                 \
+                                        _mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_shufflehi_epi16(                 \
+                                                                                   _mm256_shufflelo_epi16(c, 0xFF), 0xFF)), \
+                                                         bias),                                                        \
+                                        8)),                                                                           \
+                                8)),                                                                                   \
+        _mm256_and_si256(alphaLanes, c))
+        const __m256i lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(TAVIRO_PREMULTIPLY(lo), TAVIRO_PREMULTIPLY(hi)));
+#undef TAVIRO_PREMULTIPLY
     }
     return i;
 }
@@ -380,6 +391,10 @@ void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count)
         for (; i + 4 <= count; i += 4) {
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(dv, zero)) == 0xFFFF) {  // over nothing: a copy
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+                continue;
+            }
             const __m128i result = _mm_add_epi8(
                 sv, _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
                                      under(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero))));

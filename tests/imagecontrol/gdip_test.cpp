@@ -71,7 +71,7 @@ TEST(PixelConversions, PremultiplyAndUnpremultiplyRoundExactly)
             const auto expected = a == 0 ? 0u : static_cast<uint32_t>(std::lround(c * a / 255.0));
             ASSERT_EQ(p & 0xFF, expected) << "a=" << a << " c=" << c;
             ASSERT_EQ(p >> 24, a == 0 ? 0u : a);
-            if (c <= a && a > 0) {
+            if (a > 0) {  // colour above alpha too: such pixels come out of filters and are held to 255
                 const ARGB s = unpremultiplied(a << 24 | c);
                 ASSERT_EQ(s & 0xFF, std::min(255u, static_cast<uint32_t>(std::lround(c * 255.0 / a))))
                     << "a=" << a << " c=" << c;
