@@ -39,6 +39,10 @@ TEST(TableStart, FirstRedrawShowsTheNewGame) {
         EXPECT_EQ(label->geometry(), QRect(16 + 130 * (k - 1), 364, 120, 180));
         EXPECT_EQ(label->text().toStdString(), KindNames[static_cast<size_t>(kind)]);
         EXPECT_EQ(label->frameShape(), QFrame::Box);
+        const uint32_t bgr = ClanColors[static_cast<size_t>(
+            t.State().Cards[static_cast<size_t>(HandSlots(t.State(), static_cast<int16_t>(k)))].Clan)];
+        EXPECT_EQ(label->palette().color(QPalette::Window),
+                  QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
         auto* picture = t.Find("aiCard", k);
         EXPECT_TRUE(picture->isVisible());
         EXPECT_EQ(Pos(picture), QPoint(26 + 130 * (k - 1), 384));
