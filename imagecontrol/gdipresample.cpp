@@ -523,22 +523,23 @@ void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1)
 }
 
 // One premultiplied pixel from a 4 x 4 neighbourhood: each row filtered horizontally (the first
-// pass), then the four row sums vertically (the second).
-inline uint32_t sample4x4(const uint32_t* base, qsizetype stride, const int* xs, const int* ys, const int32_t* wu,
-                          const int32_t* wv)
+// pass), then the four row sums vertically (the second). rows[j] points at the first of the four
+// pixels of row j when they are consecutive (xs is null), or at the row itself (xs names them).
+inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int32_t* wu, const int32_t* wv)
 {
 #if defined(__SSE2__)
     const __m128i wu01 = weightPair(wu[0], wu[1]), wu23 = weightPair(wu[2], wu[3]);
     const __m128i round = _mm_set1_epi32(1 << (FirstShift - 1)), zero = _mm_setzero_si128();
     __m128i h[4];
     for (int j = 0; j < 4; ++j) {
-        const uint32_t* r = base + ys[j] * stride;
-        auto pair = [&](int a, int b) {
-            return _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r[xs[a]])),
-                                                       _mm_cvtsi32_si128(static_cast<int>(r[xs[b]]))),
-                                     zero);
-        };
-        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pair(0, 1), wu01), _mm_madd_epi16(pair(2, 3), wu23));
+        const uint32_t* r = rows[j];
+        const __m128i x = xs == nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r))
+                                        : _mm_set_epi32(static_cast<int>(r[xs[3]]), static_cast<int>(r[xs[2]]),
+                                                        static_cast<int>(r[xs[1]]), static_cast<int>(r[xs[0]]));
+        // Channels of pixels 0 and 1, and of 2 and 3, side by side in 16-bit lanes.
+        const __m128i p01 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(x, _mm_srli_si128(x, 4)), zero);
+        const __m128i p23 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_srli_si128(x, 8), _mm_srli_si128(x, 12)), zero);
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(p01, wu01), _mm_madd_epi16(p23, wu23));
         const __m128i v = _mm_srai_epi32(_mm_add_epi32(sum, round), FirstShift);
         h[j] = _mm_packs_epi32(v, v);
     }
@@ -548,11 +549,10 @@ inline uint32_t sample4x4(const uint32_t* base, qsizetype stride, const int* xs,
 #else
     int32_t acc[4] = {};
     for (int j = 0; j < 4; ++j) {
-        const uint32_t* r = base + ys[j] * stride;
         for (int c = 0; c < 4; ++c) {
             int32_t h = 0;
             for (int i = 0; i < 4; ++i)
-                h += wu[i] * static_cast<int32_t>((r[xs[i]] >> (8 * c)) & 0xFF);
+                h += wu[i] * static_cast<int32_t>((rows[j][xs == nullptr ? i : xs[i]] >> (8 * c)) & 0xFF);
             acc[c] += wv[j] * firstPassValue(h);
         }
     }
@@ -560,7 +560,8 @@ inline uint32_t sample4x4(const uint32_t* base, qsizetype stride, const int* xs,
 #endif
 }
 
-// Any other affine transform: a 4 x 4 neighbourhood per device pixel.
+// Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
+// each row in fixed point (24 fraction bits), rounded to 1/256 of a pixel for the weights.
 void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv, const QRect& area)
 {
     const PhaseTable& table = phases();
@@ -569,6 +570,15 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     const QImage::Format format = dst.format();
     const auto* base = reinterpret_cast<const uint32_t*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
+
+    constexpr int FractionBits = 24;
+    constexpr double One = double(int64_t{1} << FractionBits);
+    auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * One)); };
+    const int64_t stepU = fixed(inv.m11()), stepV = fixed(inv.m12());
+    const int64_t left = fixed(src.left()), right = fixed(src.right()), top = fixed(src.top()), bottom = fixed(src.bottom());
+    constexpr int64_t Half = int64_t{1} << (FractionBits - 1);
+    constexpr int PhaseShift = FractionBits - 8;
+    constexpr int64_t PhaseRound = int64_t{1} << (PhaseShift - 1);
 
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double cy = y + 0.5;
@@ -579,23 +589,31 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
         if (x0 >= x1)
             continue;
         auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x = x0; x < x1; ++x) {
-            const double cx = x + 0.5;
-            const double u = inv.m11() * cx + ku, v = inv.m12() * cx + kv;
-            if (!(u >= src.left() && u < src.right() && v >= src.top() && v < src.bottom()))
+        int64_t u = fixed(inv.m11() * (x0 + 0.5) + ku), v = fixed(inv.m12() * (x0 + 0.5) + kv);
+        for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
+            if (u < left || u >= right || v < top || v >= bottom)
                 continue;
-            const double su = u - 0.5, sv = v - 0.5;
-            int iu = static_cast<int>(std::floor(su)), iv = static_cast<int>(std::floor(sv));
-            int fu = static_cast<int>(std::nearbyint((su - iu) * 256.0)), fv = static_cast<int>(std::nearbyint((sv - iv) * 256.0));
-            int xs[4], ys[4];
-            for (int k = 0; k < 4; ++k) {
-                xs[k] = std::clamp(iu - 1 + k, clampLeft, clampRight);
-                ys[k] = std::clamp(iv - 1 + k, clampTop, clampBottom);
+            // Position of the pixel centre in 1/256 pixels: whole part and phase.
+            const int64_t pu = (u - Half + PhaseRound) >> PhaseShift, pv = (v - Half + PhaseRound) >> PhaseShift;
+            const int iu = static_cast<int>(pu >> 8), iv = static_cast<int>(pv >> 8);
+            const int32_t* wu = table.w[pu & 255];
+            const int32_t* wv = table.w[pv & 255];
+            const uint32_t* rows[4];
+            uint32_t p;
+            if (iu - 1 >= clampLeft && iu + 2 <= clampRight && iv - 1 >= clampTop && iv + 2 <= clampBottom) {
+                for (int j = 0; j < 4; ++j)
+                    rows[j] = base + (iv - 1 + j) * stride + (iu - 1);
+                p = sample4x4(rows, nullptr, wu, wv);
+            } else {
+                int xs[4];
+                for (int k = 0; k < 4; ++k) {
+                    xs[k] = std::clamp(iu - 1 + k, clampLeft, clampRight);
+                    rows[k] = base + std::clamp(iv - 1 + k, clampTop, clampBottom) * stride;
+                }
+                p = sample4x4(rows, xs, wu, wv);
             }
-            const int32_t* wu = table.w[fu];
-            const int32_t* wv = table.w[fv];
-            const uint32_t p = sample4x4(base, stride, xs, ys, wu, wv);
-            d[x] = blendPixel(d[x], p, format);
+            if (p != 0)
+                d[x] = blendPixel(d[x], p, format);
         }
     }
 }
