@@ -2,6 +2,7 @@
 // re-deals five cards (with reshuffles when an event is met) and lays out the whole table.
 #include "form1.h"
 #include "random.h"
+#include "table_driver.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -9,23 +10,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
 using taviro::Form1;
 using taviro::GameState;
-using taviro::SeededRandom;
 
+// The seeded table in play: cards on the line as well as in the hand, so that a redraw has
+// the most to lay out and paint.
 struct Table {
-    SeededRandom random{2024};
-    std::unique_ptr<Form1> form = std::make_unique<Form1>(random);
+    taviro::testing::TableDriver driver{2024};
+    Form1* form = &driver.Form();
     GameState start{};
 
     Table() {
-        form->show();
-        (void)QTest::qWaitForWindowExposed(form.get());
+        driver.PlayUntil([](const GameState& s) { return s.PlayTop >= 4 && s.Turn == taviro::PlayPending; });
         start = form->State();
     }
     template <typename T = QWidget>

@@ -23,6 +23,21 @@ QString KindName(int16_t kind) {
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// Brings a control to the front. raise() repaints a control even when nothing lies over it,
+// which after every click would repaint every card on the table; when no control after it in
+// the stacking order overlaps it (shown or not), it already stands in front.
+void BringToFront(QWidget* control) {
+    const QObjectList& siblings = control->parentWidget()->children();
+    const QRect place = control->geometry();
+    for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
+        const auto* other = qobject_cast<const QWidget*>(siblings[i]);
+        if (other != nullptr && other->geometry().intersects(place)) {
+            control->raise();
+            return;
+        }
+    }
+}
+
 void SetBackground(QLabel* label, const QColor& colour) {
     // Only a real change touches the palette: a redraw runs after every click.
     if (label->palette().color(QPalette::Window) != colour) {
@@ -68,7 +83,7 @@ void Form1::ShowAll() {
             if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
                 label->setFrameStyle(QFrame::Box | QFrame::Plain);
             }
-            aiCard[static_cast<size_t>(slot)]->raise();
+            BringToFront(aiCard[static_cast<size_t>(slot)]);
             ++slot;
         }
     }
@@ -81,7 +96,7 @@ void Form1::ShowAll() {
             QLabel* label = LBPlay[static_cast<size_t>(n)];
             ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
                          LBPlay[0]->x() + (label->width() + 10) * (n - 1), LBPlay[0]->y());
-            aiPlay[static_cast<size_t>(n)]->raise();
+            BringToFront(aiPlay[static_cast<size_t>(n)]);
             ++n;
         }
     }
@@ -103,7 +118,7 @@ void Form1::ShowAll() {
             QLabel* emblem = Iclan[static_cast<size_t>(e)];
             if (g < s.ClanGoals[static_cast<size_t>(c)]) {
                 emblem->show();
-                emblem->raise();
+                BringToFront(emblem);
             } else {
                 emblem->hide();
             }
@@ -178,8 +193,8 @@ void Form1::ShowNinjaDeck() {
         // Raised label, then picture, slot by slot: each card lies over the one before it.
         ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)], LBDeck[0]->x() + 5 * i,
                      LBDeck[0]->y() + 50 * (i - 1));
-        label->raise();
-        picture->raise();
+        BringToFront(label);
+        BringToFront(picture);
     }
 }
 
