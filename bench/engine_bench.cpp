@@ -96,7 +96,10 @@ void BM_WorstDialCard(benchmark::State& state) {
         benchmark::DoNotOptimize(s.DrawPos);
     }
 }
-BENCHMARK(BM_WorstDialCard)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorstDialCard)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // One whole game per repetition, each from its own seed: NewGame, then random legal clicks until
 // EndGame. The median over the repetitions is the figure that counts.

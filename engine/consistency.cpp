@@ -8,7 +8,9 @@
 namespace taviro {
 namespace {
 
-std::string At(const char* what, int index) { return std::string(what) + " " + std::to_string(index); }
+std::string At(const char* what, int index) {
+    return std::string(what) + " " + std::to_string(index);
+}
 
 const GameState& BuiltDeck() {
     static const GameState built = [] {
@@ -28,7 +30,8 @@ std::string CheckConsistency(const GameState& s) {
         if (s.Cards[id].Clan != built.Cards[id].Clan || s.Cards[id].Kind != built.Cards[id].Kind) {
             return At("Cards differs from the built deck at card", id);
         }
-        if (s.Place[id] < Removed || s.Place[id] > InPlay) return At("Place out of range for card", id);
+        if (s.Place[id] < Removed || s.Place[id] > InPlay)
+            return At("Place out of range for card", id);
     }
 
     // DeckOrder must be a permutation; positionOf is its inverse.
@@ -60,7 +63,8 @@ std::string CheckConsistency(const GameState& s) {
         if (s.Place[card] != InPlay) return At("a line card is not in play at entry", i);
         if (onLine[card]) return At("a card lies twice on the line: card", card);
         onLine[card] = true;
-        if (!IsPlayable(KindOf(s, card))) return At("an unplayable kind lies on the line at entry", i);
+        if (!IsPlayable(KindOf(s, card)))
+            return At("an unplayable kind lies on the line at entry", i);
         if (i > 1 && KindOf(s, card) == KindOf(s, s.PlayLine[i - 1])) {
             return At("a kind follows itself on the line at entry", i);
         }
@@ -68,12 +72,15 @@ std::string CheckConsistency(const GameState& s) {
     if (inPlay != s.PlayTop - 1) return "a card in play is not on the line";
 
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
-        if (s.ClanGoals[clan] < 0 || s.ClanGoals[clan] > 3) return At("ClanGoals out of range for clan", clan);
+        if (s.ClanGoals[clan] < 0 || s.ClanGoals[clan] > 3)
+            return At("ClanGoals out of range for clan", clan);
     }
     if (s.ReshuffleCount < 0) return "ReshuffleCount is negative";
-    if (s.SelectedSlot < 0 || s.SelectedSlot > HandSize) return "SelectedSlot is " + std::to_string(s.SelectedSlot);
+    if (s.SelectedSlot < 0 || s.SelectedSlot > HandSize)
+        return "SelectedSlot is " + std::to_string(s.SelectedSlot);
     if (s.LookPick < 0 || s.LookPick > LookSize) return "LookPick is " + std::to_string(s.LookPick);
-    if (s.LookPick != 0 && LookSlots(s, s.LookPick) == 0) return "LookPick names an empty look-ahead slot";
+    if (s.LookPick != 0 && LookSlots(s, s.LookPick) == 0)
+        return "LookPick names an empty look-ahead slot";
     if (s.LookPick != 0 && s.Turn != LookAhead) return "a look-ahead pick outside the look-ahead";
 
     // What each turn state promises the player.
@@ -82,7 +89,8 @@ std::string CheckConsistency(const GameState& s) {
             if (hand > HandSize - 1) return "a card is to be drawn into a full hand";
             break;
         case PlayPending:
-            if (hand != HandSize) return "a play is awaited with " + std::to_string(hand) + " hand cards";
+            if (hand != HandSize)
+                return "a play is awaited with " + std::to_string(hand) + " hand cards";
             break;
         case EventPending: {
             if (s.DrawPos < 1) return "an event is pending before any card was drawn";
@@ -93,7 +101,8 @@ std::string CheckConsistency(const GameState& s) {
             break;
         }
         case LookAhead: {
-            if (hand != HandSize) return "a look-ahead is open with " + std::to_string(hand) + " hand cards";
+            if (hand != HandSize)
+                return "a look-ahead is open with " + std::to_string(hand) + " hand cards";
             const CardId selected = HandSlots(s, s.SelectedSlot);
             if (selected == 0 || !IsPlayable(KindOf(s, selected))) {
                 return "a look-ahead is open without a selected playable card";

@@ -82,17 +82,25 @@ void ResolveEvent(Game& g) {
         return;
     }
     switch (eventKind) {
-        case Raid: StrikeRaid(g); break;
-        case Ronin: StrikeRonin(g, event); break;
-        case Assassin: StrikeAssassin(g, event); break;
-        default: break;
+        case Raid:
+            StrikeRaid(g);
+            break;
+        case Ronin:
+            StrikeRonin(g, event);
+            break;
+        case Assassin:
+            StrikeAssassin(g, event);
+            break;
+        default:
+            break;
     }
 }
 
 void DiscardFive(Game& g) {
     GameState& s = g.State;
     s.Turn = DrawPending;
-    // Each pass throws away the card at DrawPos: the raid first, then the card the last deal placed.
+    // Each pass throws away the card at DrawPos: the raid first, then the card the last deal
+    // placed.
     for (int i = 0; i < HandSize; ++i) {
         s.Place[s.DeckOrder[s.DrawPos]] = Removed;
         DialCard(g);

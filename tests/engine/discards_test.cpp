@@ -42,9 +42,9 @@ TEST_F(DiscardsTest, DiscardHandLogsEveryCardBeforeTheRedealAndKeepsTheSelectedS
            .next = {Soldier2, Cavalry2, Leader2, Ninja2, Raid1, Samurai2}});
     s.SelectedSlot = 3;
     DiscardHand(g);
-    EXPECT_EQ(host.calls, (Calls{"Log Сброс Солдат", "Log Сброс Кавалерия", "Log Сброс Лидер",
-                                 "Log Сброс Ниндзя", "Log Сброс Самурай", "Log Перетасовка 0:Рейд",
-                                 "Redraw"}));
+    EXPECT_EQ(host.calls,
+              (Calls{"Log Сброс Солдат", "Log Сброс Кавалерия", "Log Сброс Лидер",
+                     "Log Сброс Ниндзя", "Log Сброс Самурай", "Log Перетасовка 0:Рейд", "Redraw"}));
     // The raid went back into the deck; slot 3 now names the third new card.
     EXPECT_EQ(Hand(), (std::vector<CardId>{Soldier2, Cavalry2, Leader2, Ninja2, Samurai2}));
     EXPECT_EQ(s.Place[Raid1], InDeck);

@@ -11,8 +11,10 @@ namespace {
 
 TEST(EndOfGame, VerdictsByScore) {
     const std::string defeat = "Полное поражение. Нет тавиро. Япония не едина.";
-    const std::string weak = "Слабый тавиро, твоя семья будет править недолго. Япония едва объединилась...";
-    const std::string taviro = "Вы - Тавиро, твоя семья будет править 100 лет. Прочное объединение Японии.";
+    const std::string weak =
+        "Слабый тавиро, твоя семья будет править недолго. Япония едва объединилась...";
+    const std::string taviro =
+        "Вы - Тавиро, твоя семья будет править 100 лет. Прочное объединение Японии.";
     const std::string victory = "ПОБЕДА! ВЫ стали Верховным Тавиро!";
     const std::pair<int16_t, std::string> cases[] = {
         {0, defeat}, {8, defeat}, {9, weak}, {10, taviro}, {11, taviro}, {12, victory},

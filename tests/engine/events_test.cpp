@@ -24,23 +24,25 @@ TEST_F(EventsTest, ASamuraiBlocksEveryEventAndALeaderAllButTheAssassin) {
         bool blocksAssassin;
     };
     const Case cases[] = {
-        {1, "Самурай", true, true}, {2, "Лидер", true, false}, {3, "Флот", false, false},
-        {4, "the event itself", false, false}, {0, "nothing", false, false},
-        {5, "a slot beyond the hand", false, false},
+        {1, "Самурай", true, true},   {2, "Лидер", true, false},
+        {3, "Флот", false, false},    {4, "the event itself", false, false},
+        {0, "nothing", false, false}, {5, "a slot beyond the hand", false, false},
     };
     for (const Case& c : cases) {
         for (CardId event : {Raid1, Ronin1, Assassin1}) {
             SCOPED_TRACE(std::string(c.name) + " against card " + std::to_string(event));
             s = GameState{};
             host.calls.clear();
-            Setup({.hand = {Samurai1, Leader1, Fleet1, event}, .next = {Soldier2, Cavalry2, Ninja2, Soldier3, Cavalry3}});
+            Setup({.hand = {Samurai1, Leader1, Fleet1, event},
+                   .next = {Soldier2, Cavalry2, Ninja2, Soldier3, Cavalry3}});
             s.SelectedSlot = c.selected;
             const CardId selected = HandSlots(s, c.selected);
             ResolveEvent(g);
             const bool blocked = event == Assassin1 ? c.blocksAssassin : c.blocksRaidAndRonin;
             EXPECT_EQ(s.Place[event], Removed);
             if (blocked) {
-                EXPECT_EQ(host.calls, (Calls{"Log Сброс " + std::string(c.name), "Redraw", "Redraw"}));
+                EXPECT_EQ(host.calls,
+                          (Calls{"Log Сброс " + std::string(c.name), "Redraw", "Redraw"}));
                 EXPECT_EQ(s.Place[selected], Removed);
                 EXPECT_EQ(CalcCard(s), 3);
                 EXPECT_EQ(s.Turn, DrawPending);
@@ -55,11 +57,13 @@ TEST_F(EventsTest, ASamuraiBlocksEveryEventAndALeaderAllButTheAssassin) {
 }
 
 TEST_F(EventsTest, AnUnblockedRaidReplacesTheWholeHandAndLeavesTheLine) {
-    Setup({.line = {Soldier3}, .hand = {Soldier1, Cavalry1, Leader1, Samurai1, Raid1},
+    Setup({.line = {Soldier3},
+           .hand = {Soldier1, Cavalry1, Leader1, Samurai1, Raid1},
            .next = {Soldier2, Cavalry2, Leader2, Ninja2, Raid2, Samurai2}});
     ResolveEvent(g);
     EXPECT_EQ(host.calls, (Calls{"Log Перетасовка 0:Рейд", "Redraw"}));
-    for (CardId card : {Soldier1, Cavalry1, Leader1, Samurai1, Raid1}) EXPECT_EQ(s.Place[card], Removed);
+    for (CardId card : {Soldier1, Cavalry1, Leader1, Samurai1, Raid1})
+        EXPECT_EQ(s.Place[card], Removed);
     EXPECT_EQ(Hand(), (std::vector<CardId>{Soldier2, Cavalry2, Leader2, Ninja2, Samurai2}));
     EXPECT_EQ(s.PlayTop, 2);
     EXPECT_EQ(s.Place[Soldier3], InPlay);
@@ -130,8 +134,9 @@ TEST_F(EventsTest, ResolveEventOutsideAnEventDoesNothing) {
 
 TEST_F(EventsTest, DiscardFiveThrowsAwayTheRaidAndTheFourCardsDealtAfterIt) {
     const std::vector<CardId> next = {Soldier2, Cavalry2, Leader2, Ninja2, Samurai2, Soldier3};
-    for (const std::vector<CardId>& others : {std::vector<CardId>{Soldier1, Cavalry1, Leader1, Ninja1},
-                                              std::vector<CardId>{Soldier1, Cavalry1, Leader1}}) {
+    for (const std::vector<CardId>& others :
+         {std::vector<CardId>{Soldier1, Cavalry1, Leader1, Ninja1},
+          std::vector<CardId>{Soldier1, Cavalry1, Leader1}}) {
         SCOPED_TRACE(others.size());
         s = GameState{};
         host.calls.clear();
@@ -143,7 +148,8 @@ TEST_F(EventsTest, DiscardFiveThrowsAwayTheRaidAndTheFourCardsDealtAfterIt) {
         std::vector<CardId> expected = others;
         expected.push_back(Samurai2);
         EXPECT_EQ(Hand(), expected);
-        for (CardId card : {Raid1, Soldier2, Cavalry2, Leader2, Ninja2}) EXPECT_EQ(s.Place[card], Removed);
+        for (CardId card : {Raid1, Soldier2, Cavalry2, Leader2, Ninja2})
+            EXPECT_EQ(s.Place[card], Removed);
         EXPECT_EQ(s.Turn, others.size() == 4 ? PlayPending : DrawPending);
         EXPECT_EQ(CheckConsistency(s), "");
     }

@@ -93,8 +93,8 @@ TEST_F(LookAheadTest, ARowWithNothingToDiscardEndsWithTheSelectedCardAlone) {
 TEST_F(LookAheadTest, TESTninjacardLooksOnlyAtSlotsThatHoldACard) {
     BuildDeck(s);  // positions 86..100 hold the events
     std::swap(s.DeckOrder[1], s.DeckOrder[100]);
-    const std::pair<int16_t, bool> cases[] = {{70, true}, {81, false}, {85, false}, {96, true}, {98, true},
-                                              {99, true}, {100, false}};
+    const std::pair<int16_t, bool> cases[] = {{70, true}, {81, false}, {85, false}, {96, true},
+                                              {98, true}, {99, true},  {100, false}};
     for (auto [drawPos, expected] : cases) {
         s.DrawPos = drawPos;
         EXPECT_EQ(TESTninjacard(s), expected) << "DrawPos " << drawPos;

@@ -18,11 +18,11 @@ TEST(BuildDeck, GivesTheCardsInBuildingOrder) {
         CardId id;
         Card card;
     } expected[] = {
-        {1, {1, Soldier}},   {9, {1, Soldier}},   {10, {2, Soldier}},  {30, {4, Soldier}},
-        {31, {1, Cavalry}},  {46, {4, Cavalry}},  {47, {1, Leader}},   {50, {4, Leader}},
-        {51, {1, Ninja}},    {62, {4, Ninja}},    {63, {1, Samurai}},  {74, {4, Samurai}},
-        {75, {5, Fleet}},    {76, {5, Fleet}},    {77, {6, Envoy}},    {85, {6, Envoy}},
-        {86, {7, Raid}},     {94, {7, Raid}},     {95, {7, Ronin}},    {96, {7, Ronin}},
+        {1, {1, Soldier}},   {9, {1, Soldier}},    {10, {2, Soldier}}, {30, {4, Soldier}},
+        {31, {1, Cavalry}},  {46, {4, Cavalry}},   {47, {1, Leader}},  {50, {4, Leader}},
+        {51, {1, Ninja}},    {62, {4, Ninja}},     {63, {1, Samurai}}, {74, {4, Samurai}},
+        {75, {5, Fleet}},    {76, {5, Fleet}},     {77, {6, Envoy}},   {85, {6, Envoy}},
+        {86, {7, Raid}},     {94, {7, Raid}},      {95, {7, Ronin}},   {96, {7, Ronin}},
         {97, {7, Assassin}}, {100, {7, Assassin}},
     };
     for (const auto& e : expected) EXPECT_EQ(s.Cards[e.id], e.card) << "card " << e.id;
@@ -35,7 +35,8 @@ TEST(BuildDeck, GivesTheCardsInBuildingOrder) {
         ++perClan[s.Cards[id].Clan];
         if (s.Cards[id].Kind == Leader) ++leaders[s.Cards[id].Clan];
     }
-    EXPECT_EQ((std::vector<int>(perClan + 1, perClan + 8)), (std::vector<int>{20, 19, 18, 17, 2, 9, 15}));
+    EXPECT_EQ((std::vector<int>(perClan + 1, perClan + 8)),
+              (std::vector<int>{20, 19, 18, 17, 2, 9, 15}));
     EXPECT_EQ((std::vector<int>(leaders + 1, leaders + 5)), (std::vector<int>{1, 1, 1, 1}));
 }
 

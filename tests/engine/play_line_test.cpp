@@ -85,9 +85,15 @@ TEST_F(PlayLineTest, RefusedPlaysChangeNothingAndCallNothing) {
     const std::vector<CardId> hand = {Soldier1, Cavalry1, Leader1, Ninja1, Samurai1};
     const Case cases[] = {
         {"look-ahead open", {.hand = hand}, 4, LookAhead},
-        {"line full", {.line = {Soldier3, Cavalry3, Ninja3, Soldier4, Cavalry4}, .hand = hand}, 3, PlayPending},
+        {"line full",
+         {.line = {Soldier3, Cavalry3, Ninja3, Soldier4, Cavalry4}, .hand = hand},
+         3,
+         PlayPending},
         {"nothing selected", {.hand = hand}, 0, PlayPending},
-        {"same kind as the last card, other clan", {.line = {Soldier2}, .hand = hand}, 1, PlayPending},
+        {"same kind as the last card, other clan",
+         {.line = {Soldier2}, .hand = hand},
+         1,
+         PlayPending},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +115,8 @@ TEST_F(PlayLineTest, ACaptureTakesAGoalClearsTheLineAndDraws) {
         SCOPED_TRACE(goalsBefore);
         s = GameState{};
         host.calls.clear();
-        Setup({.line = {Soldier2, Cavalry2}, .hand = {Soldier1, Cavalry1, Leader2, Ninja1, Samurai1},
+        Setup({.line = {Soldier2, Cavalry2},
+               .hand = {Soldier1, Cavalry1, Leader2, Ninja1, Samurai1},
                .next = {Soldier3}});
         s.ClanGoals[2] = goalsBefore;
         s.SelectedSlot = 3;

@@ -47,12 +47,14 @@ void PlayOneGame(uint64_t seed, Tally& tally) {
             Perform(g, click);
         } catch (const GameEnded&) {
             ASSERT_GE(host.calls.size(), 2u);
-            EXPECT_EQ(host.calls[host.calls.size() - 2], "ShowMessage Конец игры|" + EndMessage(Score(s)))
+            EXPECT_EQ(host.calls[host.calls.size() - 2],
+                      "ShowMessage Конец игры|" + EndMessage(Score(s)))
                 << "seed " << seed;
             EXPECT_EQ(host.calls.back(), "Quit");
             return;
         }
-        ASSERT_EQ(CheckConsistency(s), "") << "seed " << seed << ", click " << n << ": " << Describe(click);
+        ASSERT_EQ(CheckConsistency(s), "")
+            << "seed " << seed << ", click " << n << ": " << Describe(click);
         if (host.calls.empty()) {
             ASSERT_EQ(s, before) << "seed " << seed << ", click " << n << ": " << Describe(click)
                                  << " changed the state without showing it";
@@ -77,7 +79,8 @@ TEST_P(RandomGames, EveryClickKeepsTheStateConsistentAndEveryGameEndsThroughEndG
     }
     // The games must have reached every part of the rules, or the check above proves little.
     for (int a = 0; a < static_cast<int>(Action::Count); ++a) {
-        EXPECT_GT(tally.clicks[static_cast<std::size_t>(a)], 0) << Describe({static_cast<Action>(a), 0});
+        EXPECT_GT(tally.clicks[static_cast<std::size_t>(a)], 0)
+            << Describe({static_cast<Action>(a), 0});
     }
     EXPECT_GT(tally.captures, 0);
     EXPECT_GT(tally.fallBacks, 0);

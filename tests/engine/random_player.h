@@ -33,8 +33,8 @@ struct Click {
 
 inline std::string Describe(Click click) {
     static const std::array<const char*, static_cast<int>(Action::Count)> names = {
-        "SelectSlot", "TakeCard", "PlaySelected", "DiscardSelected", "DiscardHand",
-        "DiscardHandAndLine", "ResolveEvent", "DiscardFive", "UseNinja", "PickLookAhead"};
+        "SelectSlot",         "TakeCard",     "PlaySelected", "DiscardSelected", "DiscardHand",
+        "DiscardHandAndLine", "ResolveEvent", "DiscardFive",  "UseNinja",        "PickLookAhead"};
     std::string text = names[static_cast<std::size_t>(click.action)];
     if (click.action == Action::SelectSlot || click.action == Action::PickLookAhead) {
         text += "(" + std::to_string(click.arg) + ")";
@@ -45,7 +45,9 @@ inline std::string Describe(Click click) {
 // The clicks the table offers: what its layout shows and enables for this state.
 inline int OfferedClicks(const GameState& s, std::array<Click, 16>& out) {
     int n = 0;
-    auto offer = [&](Action action, int16_t arg = 0) { out[static_cast<std::size_t>(n++)] = {action, arg}; };
+    auto offer = [&](Action action, int16_t arg = 0) {
+        out[static_cast<std::size_t>(n++)] = {action, arg};
+    };
     for (int16_t k = 1; k <= HandSize; ++k) {
         if (HandSlots(s, k) != 0) offer(Action::SelectSlot, k);
     }
@@ -80,17 +82,38 @@ inline int OfferedClicks(const GameState& s, std::array<Click, 16>& out) {
 
 inline void Perform(Game& g, Click click) {
     switch (click.action) {
-        case Action::SelectSlot: SelectSlot(g, click.arg); break;
-        case Action::TakeCard: TakeCard(g); break;
-        case Action::PlaySelected: PlaySelected(g); break;
-        case Action::DiscardSelected: DiscardSelected(g); break;
-        case Action::DiscardHand: DiscardHand(g); break;
-        case Action::DiscardHandAndLine: DiscardHandAndLine(g); break;
-        case Action::ResolveEvent: ResolveEvent(g); break;
-        case Action::DiscardFive: DiscardFive(g); break;
-        case Action::UseNinja: UseNinja(g); break;
-        case Action::PickLookAhead: PickLookAhead(g, click.arg); break;
-        case Action::Count: break;
+        case Action::SelectSlot:
+            SelectSlot(g, click.arg);
+            break;
+        case Action::TakeCard:
+            TakeCard(g);
+            break;
+        case Action::PlaySelected:
+            PlaySelected(g);
+            break;
+        case Action::DiscardSelected:
+            DiscardSelected(g);
+            break;
+        case Action::DiscardHand:
+            DiscardHand(g);
+            break;
+        case Action::DiscardHandAndLine:
+            DiscardHandAndLine(g);
+            break;
+        case Action::ResolveEvent:
+            ResolveEvent(g);
+            break;
+        case Action::DiscardFive:
+            DiscardFive(g);
+            break;
+        case Action::UseNinja:
+            UseNinja(g);
+            break;
+        case Action::PickLookAhead:
+            PickLookAhead(g, click.arg);
+            break;
+        case Action::Count:
+            break;
     }
 }
 
@@ -111,7 +134,8 @@ public:
         }
         const double x = std::uniform_real_distribution<double>(0.0, total)(rng_);
         for (int i = 0; i < n - 1; ++i) {
-            if (x < cumulative[static_cast<std::size_t>(i)]) return offered_[static_cast<std::size_t>(i)];
+            if (x < cumulative[static_cast<std::size_t>(i)])
+                return offered_[static_cast<std::size_t>(i)];
         }
         return offered_[static_cast<std::size_t>(n - 1)];
     }
@@ -119,10 +143,13 @@ public:
 private:
     static double Weight(Action action) {
         switch (action) {
-            case Action::PlaySelected: return 6.0;
+            case Action::PlaySelected:
+                return 6.0;
             case Action::DiscardHand:
-            case Action::DiscardHandAndLine: return 0.3;
-            default: return 1.0;
+            case Action::DiscardHandAndLine:
+                return 0.3;
+            default:
+                return 1.0;
         }
     }
 

@@ -20,7 +20,9 @@ public:
     }
     // Returns, unlike the window's: the engine must stop by itself.
     void Quit() override { calls.push_back("Quit"); }
-    void SetNinjaCaption(const std::string& text) override { calls.push_back("SetNinjaCaption " + text); }
+    void SetNinjaCaption(const std::string& text) override {
+        calls.push_back("SetNinjaCaption " + text);
+    }
     void HideLookAhead() override { calls.push_back("HideLookAhead"); }
     void ShiftLookAheadCard(int16_t slot) override {
         calls.push_back("ShiftLookAheadCard " + std::to_string(slot));

@@ -16,8 +16,8 @@ public:
     explicit ScriptedRandom(std::vector<double> script = {}, double then = 0.0)
         : script_(std::move(script)), then_(then) {}
 
-    int taken = 0;        // numbers handed out so far
-    int clockSeeds = 0;   // calls of SeedFromClock
+    int taken = 0;       // numbers handed out so far
+    int clockSeeds = 0;  // calls of SeedFromClock
 
     void SeedFromClock() override { ++clockSeeds; }
     double Next() override {
