@@ -25,7 +25,8 @@ struct Table {
     GameState start{};
 
     Table() {
-        driver.PlayUntil([](const GameState& s) { return s.PlayTop >= 4 && s.Turn == taviro::PlayPending; });
+        driver.PlayUntil(
+            [](const GameState& s) { return s.PlayTop >= 4 && s.Turn == taviro::PlayPending; });
         start = form->State();
     }
     template <typename T = QWidget>
@@ -76,7 +77,8 @@ void BM_SelectClickToPaint(benchmark::State& bench) {
     for (int16_t k = 1; k <= taviro::HandSize; ++k) {
         const taviro::CardId id = taviro::HandSlots(table.start, k);
         if (table.start.Cards[static_cast<size_t>(id)].Kind <= taviro::Fleet) {
-            selectable.push_back(table.form->findChild<QWidget*>(QStringLiteral("LBCard(%1)").arg(k)));
+            selectable.push_back(
+                table.form->findChild<QWidget*>(QStringLiteral("LBCard(%1)").arg(k)));
         }
     }
     if (selectable.size() < 2) {

@@ -106,7 +106,8 @@ int main(int argc, char* argv[]) {
     std::printf("bare window          median %.1f ms, min %.1f ms, max RSS %.1f MB\n", b,
                 *std::min_element(bare.begin(), bare.end()), static_cast<double>(bareRss) / 1024);
     std::printf("table                median %.1f ms, min %.1f ms, max RSS %.1f MB\n", t,
-                *std::min_element(table.begin(), table.end()), static_cast<double>(tableRss) / 1024);
+                *std::min_element(table.begin(), table.end()),
+                static_cast<double>(tableRss) / 1024);
     std::printf("ratio table / bare   %.2f\n", b > 0 ? t / b : 0.0);
     return 0;
 }

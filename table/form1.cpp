@@ -17,9 +17,7 @@
 #include <QScreen>
 
 // The art is compiled into this static library; the linker keeps it only when it is named.
-static void InitTableArt() {
-    Q_INIT_RESOURCE(table);
-}
+static void InitTableArt() { Q_INIT_RESOURCE(table); }
 
 namespace taviro {
 
@@ -183,11 +181,11 @@ void Form1::CreateDesignControls() {
     CMD_Draw = MakeButton(this, "CMD_Draw", QStringLiteral("ВЗЯТЬ КАРТУ"), {832, 365, 127, 37},
                           9.75, QStringLiteral("Взять карту из колоды"));
     CMDDeclineALL =
-        MakeButton(this, "CMDDeclineALL", QStringLiteral("Сброс руки"), {832, 405, 127, 37},
-                   9.75, QStringLiteral("Сбросить всю руку и получить пять новых карт"));
-    CMDDeclinePLUS = MakeButton(
-        this, "CMDDeclinePLUS", QStringLiteral("Сброс руки+"), {832, 445, 127, 37}, 9.75,
-        QStringLiteral("Сбросить всю руку и линию розыгрыша, получить пять новых карт"));
+        MakeButton(this, "CMDDeclineALL", QStringLiteral("Сброс руки"), {832, 405, 127, 37}, 9.75,
+                   QStringLiteral("Сбросить всю руку и получить пять новых карт"));
+    CMDDeclinePLUS =
+        MakeButton(this, "CMDDeclinePLUS", QStringLiteral("Сброс руки+"), {832, 445, 127, 37}, 9.75,
+                   QStringLiteral("Сбросить всю руку и линию розыгрыша, получить пять новых карт"));
     CMDActive = MakeButton(this, "CMDActive", QStringLiteral("А"), {15, 560, 37, 37}, 9.75,
                            QStringLiteral("Сыграть выбранную карту на линию"));
     CMDDecline = MakeButton(this, "CMDDecline", QStringLiteral("Сбр"), {55, 560, 37, 37}, 9.75,
@@ -256,7 +254,8 @@ void Form1::LayOutEmblems() {
         emblem->hide();
         // The column step uses the width before the picture is assigned: the template's.
         emblem->move(Iclan[0]->x() + (emblem->width() + 50) * col, Iclan[0]->y() + 25 * row);
-        const QPixmap cell = emblemStrip_.copy(cellWidth * col, 0, cellWidth, emblemStrip_.height());
+        const QPixmap cell =
+            emblemStrip_.copy(cellWidth * col, 0, cellWidth, emblemStrip_.height());
         emblem->setPixmap(cell);
         // An image takes the size of its picture; without the strip, the size its cells have.
         emblem->resize(cell.isNull() ? QSize(74, 100) : cell.size());
@@ -319,13 +318,9 @@ void Form1::paintEvent(QPaintEvent* event) {
 // TableHost
 // ----------------------------------------------------------------------------------------------
 
-void Form1::Log(const std::string& text) {
-    DebugTxt(QString::fromStdString(text));
-}
+void Form1::Log(const std::string& text) { DebugTxt(QString::fromStdString(text)); }
 
-void Form1::Redraw() {
-    ShowAll();
-}
+void Form1::Redraw() { ShowAll(); }
 
 void Form1::ShowMessage(const std::string& text, const std::string& caption) {
     // The engine separates lines with CR LF; a Qt label breaks lines at LF alone.
@@ -365,7 +360,8 @@ void Form1::ShiftLookAheadCard(int16_t slot) {
     if (slot < 1 || slot > LookSize) {
         return;
     }
-    for (QWidget* control : {static_cast<QWidget*>(LBDeck[slot]), static_cast<QWidget*>(aiDeck[slot])}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(LBDeck[slot]), static_cast<QWidget*>(aiDeck[slot])}) {
         control->move(control->x() - 50, control->y());
     }
 }

@@ -78,7 +78,8 @@ void Form1::ShowAll() {
         const CardId card = s.DeckOrder[static_cast<size_t>(p)];
         if (slot <= HandSize && s.Place[static_cast<size_t>(card)] == InHand) {
             ClickLabel* label = LBCard[static_cast<size_t>(slot)];
-            ShowCardPair(label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
+            ShowCardPair(label, aiCard[static_cast<size_t>(slot)],
+                         s.Cards[static_cast<size_t>(card)],
                          LBCard[0]->x() + (label->width() + 10) * (slot - 1), LBCard[0]->y());
             if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
                 label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -134,7 +135,8 @@ void Form1::ShowAll() {
 
     // S, the selected card; a selection beyond the hand counts as none.
     const CardId selected = s.SelectedSlot >= 1 ? HandSlots(s, s.SelectedSlot) : CardId{0};
-    const int16_t selectedKind = selected ? s.Cards[static_cast<size_t>(selected)].Kind : int16_t{0};
+    const int16_t selectedKind =
+        selected ? s.Cards[static_cast<size_t>(selected)].Kind : int16_t{0};
     const auto raiseSelected = [&] {
         const auto k = static_cast<size_t>(s.SelectedSlot);
         LBCard[k]->move(LBCard[k]->x(), LBCard[0]->y() - 10);
@@ -142,40 +144,41 @@ void Form1::ShowAll() {
     };
 
     switch (s.Turn) {
-    case DrawPending:
-        CMD_Draw->setEnabled(true);
-        break;
-    case PlayPending:
-        CMDDeclineALL->setEnabled(true);
-        CMDDeclinePLUS->setEnabled(true);
-        if (selected) {
-            CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
-            CMDActive->show();
-            CMDDecline->move(CMDActive->x() + CMDActive->width() + 5, CMDDecline->y());
-            CMDDecline->show();
-            raiseSelected();
-            CMDNinja->move(CMDDecline->x() + CMDDecline->width() + 5, CMDNinja->y());
-            CMDNinja->setVisible(selectedKind == Ninja || selectedKind == Leader ||
-                                 selectedKind == Fleet);
+        case DrawPending:
+            CMD_Draw->setEnabled(true);
+            break;
+        case PlayPending:
+            CMDDeclineALL->setEnabled(true);
+            CMDDeclinePLUS->setEnabled(true);
+            if (selected) {
+                CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
+                CMDActive->show();
+                CMDDecline->move(CMDActive->x() + CMDActive->width() + 5, CMDDecline->y());
+                CMDDecline->show();
+                raiseSelected();
+                CMDNinja->move(CMDDecline->x() + CMDDecline->width() + 5, CMDNinja->y());
+                CMDNinja->setVisible(selectedKind == Ninja || selectedKind == Leader ||
+                                     selectedKind == Fleet);
+            }
+            break;
+        case EventPending: {
+            // The event card is always the last card of the hand.
+            const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
+            CMDEnemy->move(last->x(), CMDEnemy->y());
+            CMDEnemy->show();
+            CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + 5, CMDRaid5->y());
+            const CardId event =
+                s.DrawPos >= 1 ? s.DeckOrder[static_cast<size_t>(s.DrawPos)] : CardId{0};
+            CMDRaid5->setVisible(event && s.Cards[static_cast<size_t>(event)].Kind == Raid);
+            if (selectedKind == Samurai || selectedKind == Leader || selectedKind == Fleet) {
+                raiseSelected();
+            }
+            break;
         }
-        break;
-    case EventPending: {
-        // The event card is always the last card of the hand.
-        const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
-        CMDEnemy->move(last->x(), CMDEnemy->y());
-        CMDEnemy->show();
-        CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + 5, CMDRaid5->y());
-        const CardId event = s.DrawPos >= 1 ? s.DeckOrder[static_cast<size_t>(s.DrawPos)] : CardId{0};
-        CMDRaid5->setVisible(event && s.Cards[static_cast<size_t>(event)].Kind == Raid);
-        if (selectedKind == Samurai || selectedKind == Leader || selectedKind == Fleet) {
-            raiseSelected();
-        }
-        break;
-    }
-    case LookAhead:
-        ShowNinjaDeck();
-        CMDNinja->show();
-        break;
+        case LookAhead:
+            ShowNinjaDeck();
+            CMDNinja->show();
+            break;
     }
 }
 

@@ -14,12 +14,14 @@
 #include <QTimer>
 
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 // Readable failure messages for Qt text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace taviro::testing {
 
@@ -114,20 +116,20 @@ public:
             return false;
         }
         switch (State().Turn) {
-        case PlayPending:
-            if (!PlayAnyCard()) {
-                Click(QStringLiteral("CMDDeclinePLUS"));
-            }
-            break;
-        case DrawPending:
-            Click(QStringLiteral("CMD_Draw"));
-            break;
-        case EventPending:
-            Click(QStringLiteral("CMDEnemy"));
-            break;
-        case LookAhead:
-            StepLookAhead();
-            break;
+            case PlayPending:
+                if (!PlayAnyCard()) {
+                    Click(QStringLiteral("CMDDeclinePLUS"));
+                }
+                break;
+            case DrawPending:
+                Click(QStringLiteral("CMD_Draw"));
+                break;
+            case EventPending:
+                Click(QStringLiteral("CMDEnemy"));
+                break;
+            case LookAhead:
+                StepLookAhead();
+                break;
         }
         return !form_->Ended();
     }

@@ -18,7 +18,8 @@ QString g_folder;
 void Shoot(QWidget& window, const char* name) {
     QTest::qWait(150);  // let every pending paint reach the screen
     const QRect area = window.frameGeometry();
-    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QPixmap shot =
+        window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     const QString path = g_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     std::printf("%s %s\n", qPrintable(path), shot.save(path) ? "saved" : "NOT SAVED");
 }
@@ -31,7 +32,8 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(g_folder);
 
     // A first hand whose second card opens the look-ahead.
-    const uint64_t seed = FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
+    const uint64_t seed =
+        FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
     {
         TableDriver t(seed);
         Shoot(t.Form(), "table-start");
@@ -46,7 +48,8 @@ int main(int argc, char* argv[]) {
         TableDriver t(7);
         t.PlayUntil([](const GameState& s) {
             return s.Turn == EventPending && s.PlayTop > 2 &&
-                   s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind == Raid;
+                   s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind ==
+                       Raid;
         });
         Shoot(t.Form(), "table-event");
     }
@@ -63,7 +66,8 @@ int main(int argc, char* argv[]) {
             }
             watcher.stop();
             QTest::qWait(300);
-            const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+            const QPixmap shot =
+                window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
             const QString path = g_folder + QStringLiteral("/table-end.png");
             std::printf("%s %s\n", qPrintable(path), shot.save(path) ? "saved" : "NOT SAVED");
             box->button(QMessageBox::Ok)->click();

@@ -40,7 +40,9 @@ TEST(TableStart, FirstRedrawShowsTheNewGame) {
         EXPECT_EQ(label->text().toStdString(), KindNames[static_cast<size_t>(kind)]);
         EXPECT_EQ(label->frameShape(), QFrame::Box);
         const uint32_t bgr = ClanColors[static_cast<size_t>(
-            t.State().Cards[static_cast<size_t>(HandSlots(t.State(), static_cast<int16_t>(k)))].Clan)];
+            t.State()
+                .Cards[static_cast<size_t>(HandSlots(t.State(), static_cast<int16_t>(k)))]
+                .Clan)];
         EXPECT_EQ(label->palette().color(QPalette::Window),
                   QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
         auto* picture = t.Find("aiCard", k);
@@ -55,7 +57,8 @@ TEST(TableStart, FirstRedrawShowsTheNewGame) {
         SCOPED_TRACE(e);
         auto* emblem = t.Find("Iclan", e);
         EXPECT_TRUE(emblem->isVisible());
-        EXPECT_EQ(emblem->geometry(), QRect(224 + 99 * ((e - 1) / 3), 8 + 25 * ((e - 1) % 3), 74, 100));
+        EXPECT_EQ(emblem->geometry(),
+                  QRect(224 + 99 * ((e - 1) / 3), 8 + 25 * ((e - 1) % 3), 74, 100));
         if ((e - 1) % 3 > 0) {
             EXPECT_GT(StackIndex(emblem), StackIndex(t.Find("Iclan", e - 1)));
         }
@@ -68,7 +71,8 @@ TEST(TableStart, FirstRedrawShowsTheNewGame) {
         EXPECT_FALSE(t.Find(hidden)->isVisible()) << hidden;
     }
     // Templates, the unused look-ahead element and the picture store never show.
-    for (const char* array : {"LBCard", "aiCard", "LBPlay", "aiPlay", "LBDeck", "aiDeck", "Iclan"}) {
+    for (const char* array :
+         {"LBCard", "aiCard", "LBPlay", "aiPlay", "LBDeck", "aiDeck", "Iclan"}) {
         EXPECT_FALSE(t.Find(array, 0)->isVisible()) << array;
     }
     for (int i = 0; i <= 10; ++i) {
@@ -198,14 +202,16 @@ TEST(TableClicks, PendingEventOffersItsButtons) {
         TableDriver t(7);
         ASSERT_TRUE(t.PlayUntil([&](const GameState& s) {
             return s.Turn == EventPending &&
-                   (s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind ==
-                    Raid) == raid;
+                   (s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])]
+                        .Kind == Raid) == raid;
         }));
         const GameState& s = t.State();
-        const int16_t event = s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind;
+        const int16_t event =
+            s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(s.DrawPos)])].Kind;
         const int16_t cards = CalcCard(s);
         const QWidget* last = t.Find("LBCard", cards);
-        EXPECT_EQ(t.Find<QLabel>("LBCard", cards)->text().toStdString(), KindNames[static_cast<size_t>(event)]);
+        EXPECT_EQ(t.Find<QLabel>("LBCard", cards)->text().toStdString(),
+                  KindNames[static_cast<size_t>(event)]);
         auto* enemy = t.Find<QPushButton>("CMDEnemy");
         auto* raid5 = t.Find<QPushButton>("CMDRaid5");
         EXPECT_TRUE(enemy->isVisible());
@@ -221,7 +227,8 @@ TEST(TableClicks, PendingEventOffersItsButtons) {
 }
 
 TEST(TableClicks, LookAheadRowFansOutShiftsAndReturns) {
-    const uint64_t seed = FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
+    const uint64_t seed =
+        FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
     ASSERT_NE(seed, 0u);
     TableDriver t(seed);
     t.Click("aiCard", 2);
@@ -277,11 +284,14 @@ TEST(TableClicks, LookAheadRowFansOutShiftsAndReturns) {
     // Two redraws in a row give the same table.
     const auto snapshot = [&] {
         QList<std::tuple<QString, QRect, bool, QString>> controls;
-        for (const QWidget* w : t.Form().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (const QWidget* w :
+             t.Form().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             const auto* label = qobject_cast<const QLabel*>(w);
             const auto* button = qobject_cast<const QAbstractButton*>(w);
             controls.append({w->objectName(), w->geometry(), w->isVisible(),
-                             label ? label->text() : button ? button->text() : QString()});
+                             label    ? label->text()
+                             : button ? button->text()
+                                      : QString()});
         }
         return std::pair{controls, t.Form().children()};
     };
@@ -312,9 +322,10 @@ TEST(TableLog, LinesAreAppendedAfterWhateverTheBoxHolds) {
     ASSERT_LE(kind, Fleet);
     t.Click("LBCard", 1);
     t.Click(QStringLiteral("CMDActive"));
-    const QString played = QStringLiteral(">Играет ") +
-                           QString::fromUtf8(KindNames[static_cast<size_t>(kind)].data(),
-                                             static_cast<qsizetype>(KindNames[static_cast<size_t>(kind)].size()));
+    const QString played =
+        QStringLiteral(">Играет ") +
+        QString::fromUtf8(KindNames[static_cast<size_t>(kind)].data(),
+                          static_cast<qsizetype>(KindNames[static_cast<size_t>(kind)].size()));
     // Each line ends with its line break; the caret waits on the empty line after it.
     EXPECT_EQ(log->toPlainText(), played + "\n");
     EXPECT_TRUE(log->textCursor().atEnd());
@@ -359,8 +370,8 @@ TEST(TableEnd, EndBoxThenTheProgramEnds) {
     ASSERT_TRUE(closer.seen);
     EXPECT_EQ(closer.title, "Конец игры");
     const int16_t score = Score(t.State());
-    EXPECT_EQ(closer.text.toStdString(), "Вы набрали" + NumberText(score) + " баллов.\n" +
-                                             std::string(Verdict(score)));
+    EXPECT_EQ(closer.text.toStdString(),
+              "Вы набрали" + NumberText(score) + " баллов.\n" + std::string(Verdict(score)));
     EXPECT_EQ(closer.buttons, 1);
     EXPECT_TRUE(closer.iconless);
 
