@@ -133,8 +133,10 @@ public:
 GpStatus GdiplusStartup();
 
 // --- Images
-// Decodes through QImageReader; refuses images above 16384 x 16384 pixels or 256 MiB before
-// allocating. Missing file: FileNotFound; unreadable or unknown data: UnknownImageFormat.
+// Decodes the first frame through QImageReader into a straight or premultiplied ARGB32 bitmap.
+// An image whose header claims more than 256 MiB of 32-bit pixels is refused (OutOfMemory) before
+// anything is allocated. Missing file: FileNotFound; a directory, unknown or broken data:
+// UnknownImageFormat.
 GpStatus GdipLoadImageFromFile(const QString& fileName, GpImage** image);
 // Reads from the device's current position (a QBuffer over a copy of the bytes, for instance).
 GpStatus GdipLoadImageFromStream(QIODevice* stream, GpImage** image);
@@ -145,8 +147,9 @@ GpStatus GdipGetImageHeight(GpImage* image, uint32_t* height);
 GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format);
 
 // --- Bitmaps
-// With scan0: a bitmap over the caller's buffer (the caller keeps it alive). Without: fresh,
-// fully transparent memory owned by the bitmap; stride is then ignored.
+// With scan0: a bitmap over the caller's buffer (the caller keeps it alive; stride at least
+// width * 4, a multiple of 4). Without: fresh, fully transparent memory owned by the bitmap; stride
+// is then ignored. More than 256 MiB of pixels: OutOfMemory.
 GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride, PixelFormat format,
                                    uint8_t* scan0, GpBitmap** bitmap);
 // Copy of an area, converted to the given format (PARGB to ARGB unpremultiplies).
@@ -189,9 +192,12 @@ GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour);
 GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter);
 
 // Draws the source rectangle of the image (in pixels, srcUnit must be UnitPixel) into the
-// destination rectangle (world coordinates), blended source-over, through the attributes (or none).
-// Mode 7 resamples with our bicubic filter; modes 5 (nearest) and the others (bilinear) go through
-// QPainter. Destination pixels whose centre maps outside the source rectangle are left alone.
+// destination rectangle (world coordinates), blended source-over, through the attributes (or none:
+// the colour key is applied first, then the matrix). Whole-pixel placements at scale 1 copy
+// exactly in every mode. Otherwise modes 7, 2 and 4 resample with our bicubic filter (the same
+// pixels on every machine; samples beyond the source rectangle repeat its edge, and destination
+// pixels whose centre maps outside it are left alone); mode 5 draws nearest pixels and the other
+// modes bilinear, both through QPainter.
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY, float dstWidth,
                                float dstHeight, float srcX, float srcY, float srcWidth, float srcHeight,
                                GpUnit srcUnit, const GpImageAttributes* attributes);
