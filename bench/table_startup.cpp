@@ -17,6 +17,7 @@ namespace {
 
 struct Sample {
     double ms = 0;
+    double cpuMs = 0;
     long rssKb = 0;
 };
 
@@ -59,6 +60,8 @@ bool RunOnce(const std::string& probe, const std::vector<std::string>& args, Sam
     sample.ms = std::chrono::duration<double, std::milli>(painted - start).count();
     const auto at = line.find("rss_kb=");
     sample.rssKb = at == std::string::npos ? -1 : std::atol(line.c_str() + at + 7);
+    const auto cpu = line.find("cpu_ms=");
+    sample.cpuMs = cpu == std::string::npos ? -1 : std::atof(line.c_str() + cpu + 7);
     return true;
 }
 
@@ -82,6 +85,8 @@ int main(int argc, char* argv[]) {
     RunOnce(probe, {"layout", layout}, ignored);  // also warms the file cache for both
     std::vector<double> table;
     std::vector<double> bare;
+    std::vector<double> tableCpu;
+    std::vector<double> bareCpu;
     long tableRss = 0;
     long bareRss = 0;
     for (int i = 0; i < runs; ++i) {
@@ -91,12 +96,14 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         bare.push_back(s.ms);
+        bareCpu.push_back(s.cpuMs);
         bareRss = std::max(bareRss, s.rssKb);
         if (!RunOnce(probe, {"table"}, s)) {
             std::fprintf(stderr, "table run failed\n");
             return 1;
         }
         table.push_back(s.ms);
+        tableCpu.push_back(s.cpuMs);
         tableRss = std::max(tableRss, s.rssKb);
     }
     unlink(layout.c_str());
@@ -108,6 +115,10 @@ int main(int argc, char* argv[]) {
     std::printf("table                median %.1f ms, min %.1f ms, max RSS %.1f MB\n", t,
                 *std::min_element(table.begin(), table.end()),
                 static_cast<double>(tableRss) / 1024);
-    std::printf("ratio table / bare   %.2f\n", b > 0 ? t / b : 0.0);
+    std::printf("ratio table / bare   %.2f (wall clock, medians)\n", b > 0 ? t / b : 0.0);
+    const double tc = Median(tableCpu);
+    const double bc = Median(bareCpu);
+    std::printf("processor time       bare %.1f ms, table %.1f ms, ratio %.2f (medians)\n", bc, tc,
+                bc > 0 ? tc / bc : 0.0);
     return 0;
 }

@@ -6,6 +6,8 @@
 //   table_startup_probe layout layout-file    writes the table's layout and exits (not timed)
 //   table_startup_probe bare layout-file      plain QLabel/QPushButton/QPlainTextEdit widgets
 //                                             with the same names, places, texts and visibility
+#include <sys/resource.h>
+
 #include "form1.h"
 #include "random.h"
 
@@ -36,6 +38,17 @@ long ResidentKilobytes() {
     return -1;
 }
 
+// Processor time of this process so far, user and system: unlike the wall clock, it hardly
+// grows when other work shares the machine.
+double CpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Reports once the first paint of the window has run; the zero timer fires after the paint and
 // its flush to the screen have finished.
 class FirstPaint : public QObject {
@@ -44,7 +57,8 @@ public:
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             QTimer::singleShot(0, [] {
-                std::printf("painted rss_kb=%ld\n", ResidentKilobytes());
+                std::printf("painted rss_kb=%ld cpu_ms=%.1f\n", ResidentKilobytes(),
+                            CpuMilliseconds());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
