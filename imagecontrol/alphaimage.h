@@ -143,7 +143,8 @@ private:
     gdip::ImageAttributesPtr PictureKey;
     gdip::BitmapPtr ComposedBitmap;
     gdip::ImageAttributesPtr OpacityAttributes;
-    QImage RedrawCache;  // premultiplied, top-down; null when there is none
+    float m_attributesOpacity = 1.0f;  // the opacity OpacityAttributes was built for
+    QImage RedrawCache;                // premultiplied, top-down; null when there is none
     bool Prepared = false;
     int32_t ContainerScaleMode = Twip;
     int16_t DownButton = 0;

@@ -126,6 +126,7 @@ bool AlphaImage::pvPrepareAttribs(float opacity) {
                                               &matrix, &matrix, ColorMatrixFlagsDefault) != Ok)
             return false;
         OpacityAttributes = std::move(attributes);
+        m_attributesOpacity = opacity;
         return true;
     } catch (const std::exception& failure) {
         pvReportError(failure);
@@ -144,8 +145,12 @@ bool AlphaImage::pvPaintControl(GpGraphics* surface) {
         if (!ComposedBitmap || surface == nullptr) return false;
         const float w = m_site->InnerWidth();
         const float h = m_site->InnerHeight();
+        // A matrix that keeps every pixel as it is would cost two conversions per paint for
+        // nothing: drawing without it gives the same pixels.
+        const GpImageAttributes* attributes =
+            OpacityAttributes && m_attributesOpacity == 1.0f ? nullptr : OpacityAttributes.get();
         return GdipDrawImageRectRect(surface, ComposedBitmap.get(), 0.0f, 0.0f, w, h, 0.0f, 0.0f, w,
-                                     h, UnitPixel, OpacityAttributes.get()) == Ok;
+                                     h, UnitPixel, attributes) == Ok;
     } catch (const std::exception& failure) {
         pvReportError(failure);
         return false;
