@@ -242,9 +242,12 @@ __attribute__((target("avx2"))) int horizontalUniformAvx2(const int16_t* in, con
     return o;
 }
 
-// Returns how many pixels it did (a multiple of 8).
-__attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t* out, int count)
+// Returns how many pixels it did (a multiple of 8). With keyed, pixels whose colour bits equal key
+// come out as 0.
+__attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t* out, int count, bool keyed,
+                                                    uint32_t key)
 {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), wanted = _mm256_set1_epi32(static_cast<int>(key));
     const __m256i zero = _mm256_setzero_si256(), bias = _mm256_set1_epi16(128);
     const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     int i = 0;
@@ -266,8 +269,10 @@ __attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t
                                 8)),                                                                                   \
         _mm256_and_si256(alphaLanes, c))
         const __m256i lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_packus_epi16(TAVIRO_PREMULTIPLY(lo), TAVIRO_PREMULTIPLY(hi)));
+        __m256i result = _mm256_packus_epi16(TAVIRO_PREMULTIPLY(lo), TAVIRO_PREMULTIPLY(hi));
+        if (keyed)
+            result = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(x, colour), wanted), result);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
 #undef TAVIRO_PREMULTIPLY
     }
     return i;
@@ -312,13 +317,14 @@ void verticalPass(const uint8_t* const* rows, const int32_t* weight, int taps, i
     }
 }
 
-// Horizontal pass of a uniform axis: pixel o of the output reads pixels o .. o + 3 of in.
+// Horizontal pass of a uniform axis: pixel o of the output reads pixels o .. o + 3 of in. Both
+// buffers must have room for count rounded up to a multiple of 4 (plus 3 pixels for in).
 void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint32_t* out)
 {
     int o = 0;
 #if defined(__SSE2__)
     if (hasAvx2())
-        o = horizontalUniformAvx2(in, weight, count, out);
+        o = horizontalUniformAvx2(in, weight, (count + 3) & ~3, out);  // the buffers have room
     const __m128i w01 = weightPair(weight[0], weight[1]), w23 = weightPair(weight[2], weight[3]);
     for (; o + 2 <= count; o += 2) {
         const int16_t* p = in + o * 4;
@@ -458,8 +464,9 @@ void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const Q
     thread_local std::vector<int16_t> sums;
     thread_local std::vector<uint32_t> pixels;
     thread_local std::vector<const uint8_t*> sourceRows;
-    grow(sums, static_cast<size_t>(width + 2) * 4);
-    grow(pixels, static_cast<size_t>(cols.count) + 1);
+    // Room beyond the row for the vector loops, which may run up to 3 pixels past the end.
+    grow(sums, static_cast<size_t>(width + 8) * 4);
+    grow(pixels, static_cast<size_t>(cols.count) + 4);
     grow(sourceRows, static_cast<size_t>(rows.taps));
     int16_t* row = sums.data();
     thread_local std::vector<int32_t> relative;  // column taps counted from firstColumn
@@ -628,7 +635,7 @@ void premultiplyRow(const uint32_t* in, uint32_t* out, int count)
     const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     if (hasAvx2())
-        i = premultiplyAvx2(in, out, count);
+        i = premultiplyAvx2(in, out, count, false, 0);
     auto multiply = [&](__m128i c) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
         __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, a), bias);
@@ -647,9 +654,13 @@ void premultiplyRow(const uint32_t* in, uint32_t* out, int count)
 
 void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key)
 {
-    premultiplyRow(in, out, count);
     key &= 0x00FFFFFFu;
     int i = 0;
+#if defined(__SSE2__)
+    if (hasAvx2())
+        i = premultiplyAvx2(in, out, count, true, key);
+#endif
+    premultiplyRow(in + i, out + i, count - i);
 #if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF), wanted = _mm_set1_epi32(static_cast<int>(key));
     for (; i + 4 <= count; i += 4) {
