@@ -112,15 +112,6 @@ void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber)
         throw GuardFailure(statusNumber, statusText(statusNumber));
 }
 
-namespace {
-
-[[noreturn]] void raiseSubscript()
-{
-    throw std::out_of_range("Индекс вне допустимого диапазона");
-}
-
-}  // namespace
-
 bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib)
 {
     try {
@@ -153,7 +144,7 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& baBuffer, in
 {
     try {
         if (baBuffer.isEmpty())
-            raiseSubscript();
+            throw GuardFailure(ErrSubscriptOutOfRange, QStringLiteral("Индекс вне допустимого диапазона"));
         QByteArray copy = baBuffer;  // the stream reads our own copy; the caller's array stays free
         QBuffer stream(&copy);
         if (!stream.open(QIODevice::ReadOnly))
@@ -202,7 +193,7 @@ PictureRef AlphaImageLoader::wicLoad(const QString* fileName, const QByteArray* 
             reader.setFileName(*fileName);
         } else {
             if (buffer->isEmpty())
-                raiseSubscript();
+                throw GuardFailure(ErrSubscriptOutOfRange, QStringLiteral("Индекс вне допустимого диапазона"));
             copy = *buffer;
             stream.setBuffer(&copy);
             if (!stream.open(QIODevice::ReadOnly))
