@@ -281,8 +281,7 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
                 pvRaiseOnFailure(StatusBadImage);
             for (int y = 0; y < premultiplied.height(); ++y) {
                 auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
-                for (int x = 0; x < premultiplied.width(); ++x)
-                    line[x] = gdip::premultiplied(line[x]);
+                gdip::detail::premultiplyRow(line, line, premultiplied.width());
             }
             premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             const QSizeF from(premultiplied.size());

@@ -58,7 +58,7 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format)
     return a << 24 | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF);
 }
 
-// Straight to premultiplied, exactly as gdip::premultiplied does one pixel; in and out may not overlap.
+// Straight to premultiplied, exactly as gdip::premultiplied does one pixel; out may be in itself.
 void premultiplyRow(const uint32_t* in, uint32_t* out, int count);
 
 // The same, with every pixel whose red, green and blue equal those of key made fully transparent.

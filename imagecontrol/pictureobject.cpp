@@ -59,8 +59,7 @@ PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask)
         premultiplied = colour.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < premultiplied.height(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
-            for (int x = 0; x < premultiplied.width(); ++x)
-                line[x] = gdip::premultiplied(line[x]);
+            gdip::detail::premultiplyRow(line, line, premultiplied.width());
         }
         premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     }
