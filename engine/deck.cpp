@@ -33,18 +33,16 @@ int16_t CalcCard(const GameState& s) {
 
 namespace {
 
-// The undealt position that the number u picks: DrawPos + 1 + floor(n * u) for the n undealt
-// positions. Clamped rather than trusting the product: u close to 1 can round n * u up to n, and
-// a faulty source may give 1.0, a negative number or NaN; each of those stays in the undealt part.
-inline int PositionFor(int drawPos, int undealt, double u) {
-    const double scaled = undealt * u;
-    int offset = 0;
-    if (scaled >= undealt) {
-        offset = undealt - 1;
-    } else if (scaled > 0) {
-        offset = static_cast<int>(scaled);  // floor, since scaled is positive
-    }
-    return drawPos + 1 + offset;
+// The offset into the n undealt positions that the number u picks: floor(n * u). Clamped rather
+// than trusting the product: u close to 1 can round n * u up to n, and a faulty source may give
+// 1.0, a negative number or NaN; each of those stays in the undealt part. Written without
+// branches (NaN fails the first comparison) so that the shuffle's loop over it vectorises.
+inline int OffsetFor(int undealt, double u) {
+    double scaled = undealt * u;
+    scaled = scaled > 0.0 ? scaled : 0.0;
+    const double last = undealt - 1.0;
+    scaled = scaled < last ? scaled : last;
+    return static_cast<int>(scaled);  // truncation is floor here: scaled is in [0, n - 1]
 }
 
 }  // namespace
@@ -52,28 +50,28 @@ inline int PositionFor(int drawPos, int undealt, double u) {
 int16_t RndX(Game& g) {
     const GameState& s = g.State;
     if (s.DrawPos == 100) return 100;
-    return static_cast<int16_t>(PositionFor(s.DrawPos, s.CardTotal - s.DrawPos, g.Random.Next()));
+    const int offset = OffsetFor(s.CardTotal - s.DrawPos, g.Random.Next());
+    return static_cast<int16_t>(s.DrawPos + 1 + offset);
 }
 
 void Redial(Game& g) {
     GameState& s = g.State;
     // 5000 exchanges of two RndX positions, drawn in that order. The numbers come in batches and
-    // the bounds are read once, which makes the shuffle several times faster than 10,000 calls.
-    // At position 100 RndX uses no number and every exchange is 100 with itself.
+    // the positions are worked out a batch at a time, which makes the shuffle several times
+    // faster than 10,000 calls of RndX. At position 100 RndX uses no number and every exchange
+    // is 100 with itself.
     if (s.DrawPos == 100) return;
-    const int drawPos = s.DrawPos;
+    const int first = s.DrawPos + 1;
     const int undealt = s.CardTotal - s.DrawPos;
     CardId* order = s.DeckOrder.data();
     constexpr int kExchanges = 5000;
-    constexpr int kBatchExchanges = 250;
-    std::array<double, 2 * kBatchExchanges> numbers;
-    for (int done = 0; done < kExchanges; done += kBatchExchanges) {
+    constexpr int kBatch = 500;  // numbers per batch, two per exchange
+    std::array<double, kBatch> numbers;
+    std::array<int, kBatch> positions;
+    for (int done = 0; done < 2 * kExchanges; done += kBatch) {
         g.Random.Fill(numbers);
-        for (int i = 0; i < 2 * kBatchExchanges; i += 2) {
-            const int a = PositionFor(drawPos, undealt, numbers[i]);
-            const int b = PositionFor(drawPos, undealt, numbers[i + 1]);
-            std::swap(order[a], order[b]);
-        }
+        for (int i = 0; i < kBatch; ++i) positions[i] = first + OffsetFor(undealt, numbers[i]);
+        for (int i = 0; i < kBatch; i += 2) std::swap(order[positions[i]], order[positions[i + 1]]);
     }
 }
 
