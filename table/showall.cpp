@@ -6,7 +6,6 @@
 #include "alphaimage.h"
 #include "clicklabel.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace taviro {
