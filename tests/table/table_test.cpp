@@ -185,13 +185,19 @@ TEST(TableClicks, DeckTakesACardOnlyWhenADrawIsDue) {
     TableDriver t(5);
     const GameState before = t.State();
     t.Click(QStringLiteral("Image1"));  // PlayPending: nothing happens
-    EXPECT_EQ(t.State().DrawPos, before.DrawPos);
-    EXPECT_EQ(t.State().Place, before.Place);
+    EXPECT_EQ(t.State(), before);
 
     // A Ronin or Assassin leaves the hand one card short: then the deck gives a card.
     ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn == DrawPending; }));
     const int16_t drawPos = t.State().DrawPos;
     EXPECT_TRUE(t.Find<QPushButton>("CMD_Draw")->isEnabled());
+    // The short hand shows its cards from the left; the slots after them are hidden.
+    const int16_t cards = CalcCard(t.State());
+    ASSERT_LT(cards, 5);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(t.Find("LBCard", k)->isVisible(), k <= cards) << k;
+        EXPECT_EQ(t.Find("aiCard", k)->isVisible(), k <= cards) << k;
+    }
     t.Click(QStringLiteral("Image1"));
     EXPECT_GT(t.State().DrawPos, drawPos);
 }
@@ -379,8 +385,8 @@ TEST(TableEnd, EndBoxThenTheProgramEnds) {
     const GameState last = t.State();
     t.Click(QStringLiteral("CMDDeclineALL"));
     t.Click(QStringLiteral("Image1"));
-    EXPECT_EQ(t.State().Place, last.Place);
-    EXPECT_EQ(t.State().DrawPos, last.DrawPos);
+    t.Click("LBCard", 1);
+    EXPECT_EQ(t.State(), last);
 }
 
 }  // namespace
