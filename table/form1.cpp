@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -81,6 +82,14 @@ Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name) {
     return label;
 }
 
+// The art's formats are known: naming them spares Qt from loading and asking every image plugin
+// installed on the machine, which costs several milliseconds at start.
+QPixmap LoadArt(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // Every AlphaImage of the table is loaded like a saved instance that carries nothing but its size.
 AlphaImage* MakeImage(QWidget* parent, const QString& name, QRect place) {
     auto* image = new AlphaImage(parent);
@@ -108,9 +117,9 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     InitTableArt();
-    tableArt_.load(QStringLiteral(":/table.jpg"));
-    cardBack_.load(QStringLiteral(":/cardback.jpg"));
-    emblemStrip_.load(QStringLiteral(":/clans.bmp"));
+    tableArt_ = LoadArt(QStringLiteral(":/table.jpg"), "jpeg");
+    cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg");
+    emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp");
 
     CreateDesignControls();
     CreateArrayElements();

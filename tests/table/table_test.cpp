@@ -82,6 +82,19 @@ TEST(TableStart, FirstRedrawShowsTheNewGame) {
     EXPECT_FALSE(t.Find("aiDeck", 5)->isVisible());
 }
 
+TEST(TableStart, TheArtIsBuiltIntoTheProgram) {
+    TableDriver t(1);
+    // The deck shows the card back, every emblem its banner.
+    EXPECT_FALSE(t.Find<QLabel>("Image1")->pixmap().isNull());
+    for (int e = 1; e <= 12; ++e) {
+        EXPECT_FALSE(t.Find<QLabel>("Iclan", e)->pixmap().isNull()) << e;
+    }
+    // The table art covers the window: a spot without controls is not the plain background.
+    const QImage table = t.Form().grab().toImage();
+    EXPECT_NE(table.pixelColor(400, 600), QColor(229, 220, 198));
+    EXPECT_NE(table.pixelColor(700, 250), QColor(229, 220, 198));
+}
+
 TEST(TableStart, EveryButtonAndTheDeckExplainThemselves) {
     TableDriver t(1);
     for (const char* name : {"CMD_Draw", "CMDDeclineALL", "CMDDeclinePLUS", "CMDActive",
