@@ -96,8 +96,32 @@ GpStatus readerStatus(QImageReader::ImageReaderError error)
     }
 }
 
+// The format of the common picture files, told from their first bytes. Naming it spares Qt from
+// asking every installed image plugin in turn, which loads each of them (a visible part of the
+// game's start-up); other contents still go through Qt's own detection.
+QByteArray formatFromSignature(QIODevice* device)
+{
+    if (device == nullptr || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
+        return {};
+    const QByteArray head = device->peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return {};
+}
+
 GpStatus decode(QImageReader& reader, GpImage** image)
 {
+    if (const QByteArray format = formatFromSignature(reader.device()); !format.isEmpty()) {
+        reader.setDecideFormatFromContent(false);
+        reader.setAutoDetectImageFormat(false);
+        reader.setFormat(format);
+    }
     reader.setAllocationLimit(static_cast<int>(MaxBitmapBytes / (1024 * 1024)));
     if (!reader.canRead())
         return readerStatus(reader.error());
