@@ -62,6 +62,9 @@ Label* MakeCardLabel(QWidget* parent, const QString& name, const QString& captio
     label->setAutoFillBackground(true);
     label->setFrameStyle(border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     label->setLineWidth(1);
+    // A framed QLabel would otherwise push its caption half an "x" down from the top, where the
+    // picture of a raised card covers the bottom of the letters.
+    label->setIndent(0);
     label->hide();
     return label;
 }
@@ -78,6 +81,7 @@ Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name) {
     label->setPalette(tpl->palette());
     label->setFrameStyle(tpl->frameStyle());
     label->setLineWidth(tpl->lineWidth());
+    label->setIndent(tpl->indent());
     label->hide();
     return label;
 }
