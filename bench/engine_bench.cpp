@@ -3,6 +3,7 @@
 #include "game.h"
 #include "random.h"
 #include "random_player.h"
+#include "silent_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,16 +15,7 @@ namespace {
 
 using namespace taviro;
 
-class SilentHost : public TableHost {
-public:
-    void Log(const std::string&) override {}
-    void Redraw() override {}
-    void ShowMessage(const std::string&, const std::string&) override {}
-    void Quit() override {}
-    void SetNinjaCaption(const std::string&) override {}
-    void HideLookAhead() override {}
-    void ShiftLookAheadCard(int16_t) override {}
-};
+using taviro::testing::SilentHost;
 
 // The baseline: the standard library's 64-bit Mersenne Twister, one number per call.
 class MersenneRandom : public RandomSource {

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "game.h"
 #include "random.h"
+#include "silent_host.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,18 +25,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace taviro::testing {
-
-// A host for the engine alone, used to pick seeds whose first hand fits a test.
-class SilentHost : public TableHost {
-public:
-    void Log(const std::string&) override {}
-    void Redraw() override {}
-    void ShowMessage(const std::string&, const std::string&) override {}
-    void Quit() override {}
-    void SetNinjaCaption(const std::string&) override {}
-    void HideLookAhead() override {}
-    void ShiftLookAheadCard(int16_t) override {}
-};
 
 inline GameState DealOnly(uint64_t seed) {
     GameState state{};
