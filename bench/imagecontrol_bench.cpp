@@ -19,23 +19,24 @@ namespace {
 constexpr int CardWidth = 97, CardHeight = 157;
 
 // A card-like picture: gradients, a transparent rounded border and some magenta to key out.
-QImage cardImage()
-{
+QImage cardImage() {
     QImage image(CardWidth, CardHeight, QImage::Format_ARGB32);
     for (int y = 0; y < CardHeight; ++y)
         for (int x = 0; x < CardWidth; ++x) {
-            const bool corner = std::hypot(std::max(0, std::abs(2 * x - CardWidth + 1) / 2 - 40),
-                                           std::max(0, std::abs(2 * y - CardHeight + 1) / 2 - 70)) > 8;
+            const bool corner =
+                std::hypot(std::max(0, std::abs(2 * x - CardWidth + 1) / 2 - 40),
+                           std::max(0, std::abs(2 * y - CardHeight + 1) / 2 - 70)) > 8;
             const bool magenta = x > 40 && x < 50 && y > 60 && y < 70;
-            image.setPixel(x, y, corner ? 0u : magenta ? 0xFFFF00FFu
-                                                       : qRgba(x * 2, y, (x * y) % 256, 128 + (x + y) % 128));
+            image.setPixel(x, y,
+                           corner    ? 0u
+                           : magenta ? 0xFFFF00FFu
+                                     : qRgba(x * 2, y, (x * y) % 256, 128 + (x + y) % 128));
         }
     return image;
 }
 
 struct Fixture {
-    Fixture()
-    {
+    Fixture() {
         path = dir.filePath("card.png");
         cardImage().save(path, "PNG");
         card = cardImage();
@@ -45,8 +46,7 @@ struct Fixture {
     QImage card;
 };
 
-Fixture& fixture()
-{
+Fixture& fixture() {
     static Fixture f;
     return f;
 }
@@ -56,33 +56,28 @@ public:
     using AlphaImageLoader::pvPreparePicture;
 };
 
-void LoadPng_GdipLoadPicture(benchmark::State& state)
-{
+void LoadPng_GdipLoadPicture(benchmark::State& state) {
     Loader loader;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(loader.GdipLoadPicture(fixture().path));
+    for (auto _ : state) benchmark::DoNotOptimize(loader.GdipLoadPicture(fixture().path));
 }
 BENCHMARK(LoadPng_GdipLoadPicture)->Unit(benchmark::kMicrosecond);
 
-void LoadPng_WicLoadPicture(benchmark::State& state)
-{
+void LoadPng_WicLoadPicture(benchmark::State& state) {
     Loader loader;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(loader.WicLoadPicture(fixture().path));
+    for (auto _ : state) benchmark::DoNotOptimize(loader.WicLoadPicture(fixture().path));
 }
 BENCHMARK(LoadPng_WicLoadPicture)->Unit(benchmark::kMicrosecond);
 
-void LoadPng_QtQImageReaderPremultiplied(benchmark::State& state)
-{
+void LoadPng_QtQImageReaderPremultiplied(benchmark::State& state) {
     for (auto _ : state) {
         QImageReader reader(fixture().path);
-        benchmark::DoNotOptimize(reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        benchmark::DoNotOptimize(
+            reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 BENCHMARK(LoadPng_QtQImageReaderPremultiplied)->Unit(benchmark::kMicrosecond);
 
-void Prepare_pvPreparePicture(benchmark::State& state)
-{
+void Prepare_pvPreparePicture(benchmark::State& state) {
     Loader loader;
     const PictureRef picture = loader.GdipLoadPicture(fixture().path);
     gdip::BitmapPtr bitmap;
@@ -92,9 +87,9 @@ void Prepare_pvPreparePicture(benchmark::State& state)
 }
 BENCHMARK(Prepare_pvPreparePicture)->Unit(benchmark::kMicrosecond);
 
-void Prepare_QtConvertPremultipliedToStraight(benchmark::State& state)
-{
-    const QImage premultiplied = fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+void Prepare_QtConvertPremultipliedToStraight(benchmark::State& state) {
+    const QImage premultiplied =
+        fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         benchmark::DoNotOptimize(premultiplied.convertToFormat(QImage::Format_ARGB32));
 }
@@ -103,30 +98,32 @@ BENCHMARK(Prepare_QtConvertPremultipliedToStraight)->Unit(benchmark::kMicrosecon
 // The table's composition: a fresh premultiplied card-size surface, the picture drawn with
 // interpolation mode 7 at zoom 1 about the centre (half a pixel right and down), rotated by the
 // benchmark's argument in degrees, through the magenta key or without it.
-void drawCard(benchmark::State& state, bool keyed)
-{
+void drawCard(benchmark::State& state, bool keyed) {
     const float degrees = static_cast<float>(state.range(0));
     gdip::GpBitmap* raw = nullptr;
-    gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, 0, gdip::PixelFormat32bppARGB, nullptr, &raw);
+    gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, 0, gdip::PixelFormat32bppARGB, nullptr,
+                                    &raw);
     const gdip::BitmapPtr picture(raw);
     picture->image = fixture().card;
     gdip::GpImageAttributes* attributes = nullptr;
     gdip::GdipCreateImageAttributes(&attributes);
     const gdip::ImageAttributesPtr key(attributes);
-    gdip::GdipSetImageAttributesColorKeys(attributes, gdip::ColorAdjustTypeDefault, true, 0xFFFF00FFu, 0xFFFF00FFu);
+    gdip::GdipSetImageAttributesColorKeys(attributes, gdip::ColorAdjustTypeDefault, true,
+                                          0xFFFF00FFu, 0xFFFF00FFu);
     for (auto _ : state) {
         gdip::GpBitmap* composed = nullptr;
-        gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, CardWidth * 4, gdip::PixelFormat32bppPARGB, nullptr,
-                                        &composed);
+        gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, CardWidth * 4,
+                                        gdip::PixelFormat32bppPARGB, nullptr, &composed);
         const gdip::BitmapPtr owner(composed);
         gdip::GpGraphics* g = nullptr;
         gdip::GdipGetImageGraphicsContext(composed, &g);
         const gdip::GraphicsPtr graphics(g);
         gdip::GdipSetInterpolationMode(g, gdip::InterpolationModeHighQualityBicubic);
         gdip::GdipRotateWorldTransform(g, degrees, gdip::MatrixOrderAppend);
-        gdip::GdipTranslateWorldTransform(g, CardWidth / 2.0f, CardHeight / 2.0f, gdip::MatrixOrderAppend);
-        gdip::GdipDrawImageRectRect(g, raw, -48.0f, -78.0f, CardWidth, CardHeight, 0, 0, CardWidth, CardHeight,
-                                    gdip::UnitPixel, keyed ? attributes : nullptr);
+        gdip::GdipTranslateWorldTransform(g, CardWidth / 2.0f, CardHeight / 2.0f,
+                                          gdip::MatrixOrderAppend);
+        gdip::GdipDrawImageRectRect(g, raw, -48.0f, -78.0f, CardWidth, CardHeight, 0, 0, CardWidth,
+                                    CardHeight, gdip::UnitPixel, keyed ? attributes : nullptr);
         benchmark::DoNotOptimize(composed->image.constBits());
     }
 }
@@ -138,10 +135,10 @@ void Draw_BicubicNoKey(benchmark::State& state) { drawCard(state, false); }
 BENCHMARK(Draw_BicubicNoKey)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // Qt's own smooth (bilinear) drawing of the same picture with the same transform.
-void Draw_QtSmoothPainter(benchmark::State& state)
-{
+void Draw_QtSmoothPainter(benchmark::State& state) {
     const qreal degrees = static_cast<qreal>(state.range(0));
-    const QImage premultiplied = fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage premultiplied =
+        fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QImage surface(CardWidth, CardHeight, QImage::Format_ARGB32_Premultiplied);
         surface.fill(0);
@@ -157,21 +154,19 @@ void Draw_QtSmoothPainter(benchmark::State& state)
 BENCHMARK(Draw_QtSmoothPainter)->Arg(0)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 // Qt's smooth scaling of the same image by one pixel each way (no same-size shortcut).
-void Draw_QtSmoothScaled(benchmark::State& state)
-{
-    const QImage premultiplied = fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+void Draw_QtSmoothScaled(benchmark::State& state) {
+    const QImage premultiplied =
+        fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
-        benchmark::DoNotOptimize(premultiplied.scaled(CardWidth + 1, CardHeight + 1, Qt::IgnoreAspectRatio,
-                                                      Qt::SmoothTransformation));
+        benchmark::DoNotOptimize(premultiplied.scaled(
+            CardWidth + 1, CardHeight + 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 BENCHMARK(Draw_QtSmoothScaled)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,12 +4,12 @@
 namespace taviro {
 
 const std::array<std::string_view, KindCount + 1> KindNames = {
-    "",        "Солдат", "Кавалерия", "Лидер", "Ниндзя", "Самурай",
-    "Флот",    "Посланник", "Рейд",   "Ронин", "Ассасин",
+    "",     "Солдат",    "Кавалерия", "Лидер", "Ниндзя",  "Самурай",
+    "Флот", "Посланник", "Рейд",      "Ронин", "Ассасин",
 };
 
 const std::array<std::string_view, KindCount + 1> KindImages = {
-    "",          "soldier.png", "cavalery.png", "leader.png", "ninja.png", "samurai.png",
+    "",          "soldier.png", "cavalery.png", "leader.png", "ninja.png",   "samurai.png",
     "fleet.png", "envoy.png",   "raid.png",     "ronin.png",  "assasin.png",
 };
 

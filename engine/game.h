@@ -77,18 +77,18 @@ enum TurnState : int16_t {
 // Every mutable value of one game. Plain data: value-initialise it (GameState s{}) so that every
 // field and array entry starts at zero, as NewGame expects.
 struct GameState {
-    std::array<Card, MaxCards + 1> Cards;         // by CardId
-    std::array<CardId, MaxCards + 1> DeckOrder;   // deck position -> CardId
-    std::array<CardPlace, MaxCards + 1> Place;    // by CardId
+    std::array<Card, MaxCards + 1> Cards;        // by CardId
+    std::array<CardId, MaxCards + 1> DeckOrder;  // deck position -> CardId
+    std::array<CardPlace, MaxCards + 1> Place;   // by CardId
     int16_t CardTotal;
-    int16_t DrawPos;                              // last taken deck position
+    int16_t DrawPos;  // last taken deck position
     std::array<CardId, LineSize + 1> PlayLine;
-    int16_t PlayTop;                              // next free line entry, 1..6
-    std::array<int16_t, ClanCount + 1> ClanGoals; // goals each clan still holds, 0..3
+    int16_t PlayTop;                               // next free line entry, 1..6
+    std::array<int16_t, ClanCount + 1> ClanGoals;  // goals each clan still holds, 0..3
     TurnState Turn;
     int16_t ReshuffleCount;
-    int16_t SelectedSlot;                         // hand slot 1..5, or 0
-    int16_t LookPick;                             // look-ahead slot 1..4, or 0
+    int16_t SelectedSlot;  // hand slot 1..5, or 0
+    int16_t LookPick;      // look-ahead slot 1..4, or 0
     // Field by field, so that a test can tell a refused move from one that changed something.
     friend bool operator==(const GameState&, const GameState&) = default;
 };

@@ -23,36 +23,52 @@ constexpr int32_t StatusBadImage = status(0x88982F60u);
 constexpr int32_t StatusFrameMissing = status(0x88982F62u);
 constexpr int32_t StatusTooLarge = status(0x88982F8Cu);
 
-QString statusText(int32_t number)
-{
+QString statusText(int32_t number) {
     QString text;
     switch (number) {
-    case StatusFileNotFound: text = QStringLiteral("Не удаётся найти указанный файл"); break;
-    case StatusAccessDenied: text = QStringLiteral("Отказано в доступе"); break;
-    case StatusInvalidArgument: text = QStringLiteral("Параметр задан неверно"); break;
-    case StatusNoDecoder: text = QStringLiteral("Не найден декодер для этого формата изображения"); break;
-    case StatusBadImage: text = QStringLiteral("Данные изображения повреждены или неполны"); break;
-    case StatusFrameMissing: text = QStringLiteral("Запрошенный кадр изображения отсутствует"); break;
-    case StatusTooLarge: text = QStringLiteral("Изображение слишком велико"); break;
-    default: text = QStringLiteral("Ошибка обработки изображения"); break;
+        case StatusFileNotFound:
+            text = QStringLiteral("Не удаётся найти указанный файл");
+            break;
+        case StatusAccessDenied:
+            text = QStringLiteral("Отказано в доступе");
+            break;
+        case StatusInvalidArgument:
+            text = QStringLiteral("Параметр задан неверно");
+            break;
+        case StatusNoDecoder:
+            text = QStringLiteral("Не найден декодер для этого формата изображения");
+            break;
+        case StatusBadImage:
+            text = QStringLiteral("Данные изображения повреждены или неполны");
+            break;
+        case StatusFrameMissing:
+            text = QStringLiteral("Запрошенный кадр изображения отсутствует");
+            break;
+        case StatusTooLarge:
+            text = QStringLiteral("Изображение слишком велико");
+            break;
+        default:
+            text = QStringLiteral("Ошибка обработки изображения");
+            break;
     }
-    return QStringLiteral("%1 (0x%2)").arg(text).arg(static_cast<uint32_t>(number), 8, 16, QLatin1Char('0'));
+    return QStringLiteral("%1 (0x%2)")
+        .arg(text)
+        .arg(static_cast<uint32_t>(number), 8, 16, QLatin1Char('0'));
 }
 
 // Pixel sizes of a 32-bit top-down surface: W * 4 * H in 32-bit signed arithmetic, overflow raised.
-bool fitsInt32(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
+bool fitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
 
 // Surfaces larger than this are refused as a platform would refuse them: 8192 x 8192 at 32 bits.
 constexpr int64_t MaxSurfaceBytes = 256LL * 1024 * 1024;
 
 // A surface made without pvCreateDib's guard (preparation fills its own header).
-bool makeSurface(int32_t width, int32_t height, QImage& surface)
-{
-    if (width <= 0 || height <= 0 || int64_t{width} * height * 4 > MaxSurfaceBytes)
-        return false;
+bool makeSurface(int32_t width, int32_t height, QImage& surface) {
+    if (width <= 0 || height <= 0 || int64_t{width} * height * 4 > MaxSurfaceBytes) return false;
     QImage made(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (made.isNull())
-        return false;
+    if (made.isNull()) return false;
     made.fill(0);
     surface = std::move(made);
     return true;
@@ -60,19 +76,16 @@ bool makeSurface(int32_t width, int32_t height, QImage& surface)
 
 // The 1-bit mask of a loaded icon: set (transparent) where the pixel's alpha is 0, so that an image
 // without any alpha still shows as transparent where the mask path takes over.
-QImage maskFromAlpha(const QImage& premultiplied)
-{
+QImage maskFromAlpha(const QImage& premultiplied) {
     QImage mask(premultiplied.size(), QImage::Format_Mono);
-    if (mask.isNull())
-        return mask;
+    if (mask.isNull()) return mask;
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
     for (int y = 0; y < premultiplied.height(); ++y) {
         const auto* s = reinterpret_cast<const uint32_t*>(premultiplied.constScanLine(y));
         uchar* m = mask.scanLine(y);
         for (int x = 0; x < premultiplied.width(); ++x)
-            if ((s[x] >> 24) == 0)
-                m[x >> 3] = static_cast<uchar>(m[x >> 3] | (0x80 >> (x & 7)));
+            if ((s[x] >> 24) == 0) m[x >> 3] = static_cast<uchar>(m[x >> 3] | (0x80 >> (x & 7)));
     }
     return mask;
 }
@@ -94,26 +107,20 @@ public:
 };
 
 AlphaImageLoader::GuardFailure::GuardFailure(int32_t number, const QString& description)
-    : std::runtime_error(description.toStdString()), m_number(number)
-{
-}
+    : std::runtime_error(description.toStdString()), m_number(number) {}
 
 AlphaImageLoader::AlphaImageLoader() = default;
 AlphaImageLoader::~AlphaImageLoader() = default;
 
-void AlphaImageLoader::pvReportError(const std::exception& failure)
-{
+void AlphaImageLoader::pvReportError(const std::exception& failure) {
     m_lastError = QString::fromStdString(failure.what());
 }
 
-void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber)
-{
-    if (statusNumber < 0)
-        throw GuardFailure(statusNumber, statusText(statusNumber));
+void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber) {
+    if (statusNumber < 0) throw GuardFailure(statusNumber, statusText(statusNumber));
 }
 
-bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib)
-{
+bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
     try {
         const int64_t rowBytes = int64_t{W} * 4;
         const int64_t imageBytes = rowBytes * H;
@@ -126,12 +133,11 @@ bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib)
     }
 }
 
-PictureRef AlphaImageLoader::GdipLoadPicture(const QString& sFileName, int32_t TargetWidth, int32_t TargetHeight)
-{
+PictureRef AlphaImageLoader::GdipLoadPicture(const QString& sFileName, int32_t TargetWidth,
+                                             int32_t TargetHeight) {
     try {
         gdip::GpImage* image = nullptr;
-        if (gdip::GdipLoadImageFromFile(sFileName, &image) != gdip::Ok)
-            return nullptr;
+        if (gdip::GdipLoadImageFromFile(sFileName, &image) != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(TargetWidth),
                              static_cast<float>(TargetHeight));
     } catch (const std::exception& failure) {
@@ -140,18 +146,17 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& sFileName, int32_t T
     }
 }
 
-PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth, int32_t TargetHeight)
-{
+PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth,
+                                                  int32_t TargetHeight) {
     try {
         if (baBuffer.isEmpty())
-            throw GuardFailure(ErrSubscriptOutOfRange, QStringLiteral("Индекс вне допустимого диапазона"));
+            throw GuardFailure(ErrSubscriptOutOfRange,
+                               QStringLiteral("Индекс вне допустимого диапазона"));
         QByteArray copy = baBuffer;  // the stream reads our own copy; the caller's array stays free
         QBuffer stream(&copy);
-        if (!stream.open(QIODevice::ReadOnly))
-            return nullptr;
+        if (!stream.open(QIODevice::ReadOnly)) return nullptr;
         gdip::GpImage* image = nullptr;
-        if (gdip::GdipLoadImageFromStream(&stream, &image) != gdip::Ok)
-            return nullptr;
+        if (gdip::GdipLoadImageFromStream(&stream, &image) != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(TargetWidth),
                              static_cast<float>(TargetHeight));
     } catch (const std::exception& failure) {
@@ -160,24 +165,21 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& baBuffer, in
     }
 }
 
-PictureRef AlphaImageLoader::WicLoadPicture(const QString& sFileName, int32_t TargetWidth, int32_t TargetHeight,
-                                            int32_t ImageFrame)
-{
+PictureRef AlphaImageLoader::WicLoadPicture(const QString& sFileName, int32_t TargetWidth,
+                                            int32_t TargetHeight, int32_t ImageFrame) {
     return wicLoad(&sFileName, nullptr, TargetWidth, TargetHeight, ImageFrame);
 }
 
-PictureRef AlphaImageLoader::WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth, int32_t TargetHeight,
-                                                 int32_t ImageFrame)
-{
+PictureRef AlphaImageLoader::WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth,
+                                                 int32_t TargetHeight, int32_t ImageFrame) {
     return wicLoad(nullptr, &baBuffer, TargetWidth, TargetHeight, ImageFrame);
 }
 
-PictureRef AlphaImageLoader::wicLoad(const QString* fileName, const QByteArray* buffer, int32_t TargetWidth,
-                                     int32_t TargetHeight, int32_t ImageFrame)
-{
+PictureRef AlphaImageLoader::wicLoad(const QString* fileName, const QByteArray* buffer,
+                                     int32_t TargetWidth, int32_t TargetHeight,
+                                     int32_t ImageFrame) {
     try {
-        if (!m_imagingFactory)
-            m_imagingFactory = std::make_unique<ImagingFactory>(0x237);
+        if (!m_imagingFactory) m_imagingFactory = std::make_unique<ImagingFactory>(0x237);
 
         // The decoder: a reader over the file or over a stream on our copy of the bytes.
         QByteArray copy;
@@ -186,56 +188,49 @@ PictureRef AlphaImageLoader::wicLoad(const QString* fileName, const QByteArray* 
         reader.setAllocationLimit(static_cast<int>(MaxSurfaceBytes / (1024 * 1024)));
         if (fileName != nullptr) {
             const QFileInfo info(*fileName);
-            if (fileName->isEmpty() || !info.exists())
-                pvRaiseOnFailure(StatusFileNotFound);
-            if (!info.isFile() || !info.isReadable())
-                pvRaiseOnFailure(StatusAccessDenied);
+            if (fileName->isEmpty() || !info.exists()) pvRaiseOnFailure(StatusFileNotFound);
+            if (!info.isFile() || !info.isReadable()) pvRaiseOnFailure(StatusAccessDenied);
             reader.setFileName(*fileName);
         } else {
             if (buffer->isEmpty())
-                throw GuardFailure(ErrSubscriptOutOfRange, QStringLiteral("Индекс вне допустимого диапазона"));
+                throw GuardFailure(ErrSubscriptOutOfRange,
+                                   QStringLiteral("Индекс вне допустимого диапазона"));
             copy = *buffer;
             stream.setBuffer(&copy);
-            if (!stream.open(QIODevice::ReadOnly))
-                return nullptr;
+            if (!stream.open(QIODevice::ReadOnly)) return nullptr;
             reader.setDevice(&stream);
         }
         reader.setDecideFormatFromContent(true);
-        if (!reader.canRead())
-            pvRaiseOnFailure(StatusNoDecoder);
+        if (!reader.canRead()) pvRaiseOnFailure(StatusNoDecoder);
 
         // Still images report no count or 1.
         const int32_t count = std::max(1, reader.imageCount());
-        if (ImageFrame >= count)
-            return nullptr;
-        if (ImageFrame < 0)
-            pvRaiseOnFailure(StatusInvalidArgument);
-        if (ImageFrame > 0 && !reader.jumpToImage(ImageFrame))
-            pvRaiseOnFailure(StatusFrameMissing);
+        if (ImageFrame >= count) return nullptr;
+        if (ImageFrame < 0) pvRaiseOnFailure(StatusInvalidArgument);
+        if (ImageFrame > 0 && !reader.jumpToImage(ImageFrame)) pvRaiseOnFailure(StatusFrameMissing);
 
         WicFrame frame(reader);
-        return pvLoadPicture(nullptr, &frame, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+        return pvLoadPicture(nullptr, &frame, static_cast<float>(TargetWidth),
+                             static_cast<float>(TargetHeight));
     } catch (const std::exception& failure) {
         pvReportError(failure);
         return nullptr;
     }
 }
 
-PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h)
-{
+PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w,
+                                           float h) {
     try {
         // Source size: the decoded image, or the frame's header.
         float sw = 0.0f, sh = 0.0f;
         QImage decoded;
         if (image) {
-            if (gdip::GdipGetImageDimension(image.get(), &sw, &sh) != gdip::Ok)
-                return nullptr;
+            if (gdip::GdipGetImageDimension(image.get(), &sw, &sh) != gdip::Ok) return nullptr;
         } else if (frame != nullptr) {
             QSize size = frame->reader.size();
             if (!size.isValid()) {
                 // No size in the header: decode now to learn it.
-                if (!frame->reader.read(&decoded))
-                    pvRaiseOnFailure(StatusBadImage);
+                if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
                 size = decoded.size();
             }
             sw = static_cast<float>(size.width());
@@ -245,59 +240,58 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
         }
 
         // The target-size rule: a width or height of (about) 0 keeps the image's own.
-        if (std::fabs(w) < 0.0001f)
-            w = sw;
-        if (std::fabs(h) < 0.0001f)
-            h = sh;
-        const double roundedW = std::nearbyint(static_cast<double>(w)), roundedH = std::nearbyint(static_cast<double>(h));
+        if (std::fabs(w) < 0.0001f) w = sw;
+        if (std::fabs(h) < 0.0001f) h = sh;
+        const double roundedW = std::nearbyint(static_cast<double>(w)),
+                     roundedH = std::nearbyint(static_cast<double>(h));
         if (!fitsInt32(static_cast<int64_t>(std::clamp(roundedW, -3e9, 3e9))) ||
             !fitsInt32(static_cast<int64_t>(std::clamp(roundedH, -3e9, 3e9))))
             throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
         const auto W = static_cast<int32_t>(roundedW), H = static_cast<int32_t>(roundedH);
 
         QImage dib;
-        if (!pvCreateDib(W, H, dib))
-            return nullptr;
+        if (!pvCreateDib(W, H, dib)) return nullptr;
 
         if (image) {
             gdip::GpGraphics* raw = nullptr;
-            if (gdip::GdipCreateFromHDC(&dib, &raw) != gdip::Ok)
-                return nullptr;
+            if (gdip::GdipCreateFromHDC(&dib, &raw) != gdip::Ok) return nullptr;
             const gdip::GraphicsPtr graphics(raw);
-            if (gdip::GdipDrawImageRectRect(graphics.get(), image.get(), 0.0f, 0.0f, w, h, 0.0f, 0.0f, sw, sh,
-                                            gdip::UnitPixel, nullptr) != gdip::Ok)
+            if (gdip::GdipDrawImageRectRect(graphics.get(), image.get(), 0.0f, 0.0f, w, h, 0.0f,
+                                            0.0f, sw, sh, gdip::UnitPixel, nullptr) != gdip::Ok)
                 return nullptr;
         } else {
-            // Copy the frame's pixels, premultiplied, through our bicubic scaler when the size changes.
+            // Copy the frame's pixels, premultiplied, through our bicubic scaler when the size
+            // changes.
             if (decoded.isNull()) {
                 const QSize header = frame->reader.size();
-                if (header.isValid() && int64_t{header.width()} * header.height() * 4 > MaxSurfaceBytes)
+                if (header.isValid() &&
+                    int64_t{header.width()} * header.height() * 4 > MaxSurfaceBytes)
                     pvRaiseOnFailure(StatusTooLarge);
-                if (!frame->reader.read(&decoded))
-                    pvRaiseOnFailure(StatusBadImage);
+                if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
             }
             QImage premultiplied = decoded.convertToFormat(QImage::Format_ARGB32);
-            if (premultiplied.isNull())
-                pvRaiseOnFailure(StatusBadImage);
+            if (premultiplied.isNull()) pvRaiseOnFailure(StatusBadImage);
             for (int y = 0; y < premultiplied.height(); ++y) {
                 auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
                 gdip::detail::premultiplyRow(line, line, premultiplied.width());
             }
             premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             const QSizeF from(premultiplied.size());
-            if (std::fabs(sw - w) > 0.0001f || std::fabs(sh - h) > 0.0001f || from != QSizeF(W, H)) {
-                gdip::detail::drawBicubic(dib, premultiplied, QRectF(QPointF(0, 0), from),
-                                          QTransform::fromScale(W / from.width(), H / from.height()));
+            if (std::fabs(sw - w) > 0.0001f || std::fabs(sh - h) > 0.0001f ||
+                from != QSizeF(W, H)) {
+                gdip::detail::drawBicubic(
+                    dib, premultiplied, QRectF(QPointF(0, 0), from),
+                    QTransform::fromScale(W / from.width(), H / from.height()));
             } else {
                 for (int y = 0; y < H; ++y)
-                    std::memcpy(dib.scanLine(y), premultiplied.constScanLine(y), static_cast<size_t>(W) * 4);
+                    std::memcpy(dib.scanLine(y), premultiplied.constScanLine(y),
+                                static_cast<size_t>(W) * 4);
             }
         }
         image.reset();  // the decoded image is not kept past the load
 
         const QImage mask = maskFromAlpha(dib);
-        if (mask.isNull())
-            return nullptr;
+        if (mask.isNull()) return nullptr;
         return PictureObject::CreateIcon(dib, mask);
     } catch (const std::exception& failure) {
         pvReportError(failure);
@@ -305,9 +299,9 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
     }
 }
 
-bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, gdip::BitmapPtr& pictureBitmap,
-                                        gdip::ImageAttributesPtr& pictureKey)
-{
+bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
+                                        gdip::BitmapPtr& pictureBitmap,
+                                        gdip::ImageAttributesPtr& pictureKey) {
     try {
         if (!p || p->Handle() == 0) {
             pictureBitmap.reset();
@@ -324,12 +318,13 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, gdip:
         // Premultiplied pixels with real alpha become a straight copy.
         auto fromPremultiplied = [&](QImage& pixels) {
             gdip::GpBitmap* wrapped = nullptr;
-            if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB, pixels.bits(), &wrapped) !=
-                gdip::Ok)
+            if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB,
+                                                pixels.bits(), &wrapped) != gdip::Ok)
                 return false;
             const gdip::BitmapPtr temporary(wrapped);
             gdip::GpBitmap* straight = nullptr;
-            if (gdip::GdipCloneBitmapAreaI(0, 0, W, H, gdip::PixelFormat32bppARGB, temporary.get(), &straight) != gdip::Ok)
+            if (gdip::GdipCloneBitmapAreaI(0, 0, W, H, gdip::PixelFormat32bppARGB, temporary.get(),
+                                           &straight) != gdip::Ok)
                 return false;
             made.reset(straight);
             return true;
@@ -337,18 +332,15 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, gdip:
 
         if (p->Type() == PictureObject::Icon) {
             const QImage& colour = p->IconColour();
-            if (colour.isNull() || p->IconMask().isNull())
-                return false;
+            if (colour.isNull() || p->IconMask().isNull()) return false;
             QImage buffer;
-            if (!makeSurface(W, H, buffer))
-                return false;
+            if (!makeSurface(W, H, buffer)) return false;
             const int rows = std::min(H, colour.height());
             const auto rowBytes = static_cast<size_t>(std::min(W, colour.width())) * 4;
             for (int y = 0; y < rows; ++y)
                 std::memcpy(buffer.scanLine(y), colour.constScanLine(y), rowBytes);
             if (pvBufferHasAlpha(buffer.constBits(), byteCount)) {
-                if (!fromPremultiplied(buffer))
-                    return false;
+                if (!fromPremultiplied(buffer)) return false;
             } else {
                 gdip::GpBitmap* converted = nullptr;
                 if (gdip::GdipCreateBitmapFromHICON(colour, p->IconMask(), &converted) != gdip::Ok)
@@ -357,9 +349,9 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, gdip:
             }
         } else {
             QImage dib;
-            if (!makeSurface(W, H, dib))
-                return false;
-            if (p->Type() == PictureObject::Metafile || p->Type() == PictureObject::EnhancedMetafile)
+            if (!makeSurface(W, H, dib)) return false;
+            if (p->Type() == PictureObject::Metafile ||
+                p->Type() == PictureObject::EnhancedMetafile)
                 mask = 0x00FF00FF;
             if (mask != -1) {
                 // A solid fill of the plain colour leaves the alpha bytes 0, as a device fill does.
@@ -368,15 +360,15 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, gdip:
             }
             p->Render(dib, 0, 0, W, H, 0, p->Height(), p->Width(), -p->Height());
             if (pvBufferHasAlpha(dib.constBits(), byteCount)) {
-                if (!fromPremultiplied(dib))
-                    return false;
+                if (!fromPremultiplied(dib)) return false;
             } else {
                 gdip::GpBitmap* converted = nullptr;
-                const bool ok = p->Type() == PictureObject::Bitmap
-                                    ? gdip::GdipCreateBitmapFromHBITMAP(p->BitmapImage(), &p->hPal(), &converted) == gdip::Ok
-                                    : gdip::GdipCreateBitmapFromHBITMAP(dib, nullptr, &converted) == gdip::Ok;
-                if (!ok)
-                    return false;
+                const bool ok =
+                    p->Type() == PictureObject::Bitmap
+                        ? gdip::GdipCreateBitmapFromHBITMAP(p->BitmapImage(), &p->hPal(),
+                                                            &converted) == gdip::Ok
+                        : gdip::GdipCreateBitmapFromHBITMAP(dib, nullptr, &converted) == gdip::Ok;
+                if (!ok) return false;
                 made.reset(converted);
             }
         }
@@ -384,12 +376,11 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, gdip:
         gdip::ImageAttributesPtr key;
         if (mask != -1) {
             gdip::GpImageAttributes* attributes = nullptr;
-            if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok)
-                return false;
+            if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok) return false;
             key.reset(attributes);
             const gdip::ARGB colour = pvColorToArgb(mask, 1.0);
-            if (gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault, true, colour, colour) !=
-                gdip::Ok)
+            if (gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault, true,
+                                                      colour, colour) != gdip::Ok)
                 return false;
         }
         pictureBitmap = std::move(made);

@@ -32,14 +32,16 @@ public:
 
     // A target size of 0 keeps the image's own width or height; the result is a new icon picture
     // of the final size holding premultiplied pixels, or none.
-    PictureRef GdipLoadPicture(const QString& sFileName, int32_t TargetWidth = 0, int32_t TargetHeight = 0);
-    PictureRef GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0, int32_t TargetHeight = 0);
+    PictureRef GdipLoadPicture(const QString& sFileName, int32_t TargetWidth = 0,
+                               int32_t TargetHeight = 0);
+    PictureRef GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0,
+                                    int32_t TargetHeight = 0);
     // As above, through the frame decoder: ImageFrame counts frames from 0; target sizes are
     // reached with our high-quality bicubic scaler.
-    PictureRef WicLoadPicture(const QString& sFileName, int32_t TargetWidth = 0, int32_t TargetHeight = 0,
-                              int32_t ImageFrame = 0);
-    PictureRef WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0, int32_t TargetHeight = 0,
-                                   int32_t ImageFrame = 0);
+    PictureRef WicLoadPicture(const QString& sFileName, int32_t TargetWidth = 0,
+                              int32_t TargetHeight = 0, int32_t ImageFrame = 0);
+    PictureRef WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0,
+                                   int32_t TargetHeight = 0, int32_t ImageFrame = 0);
 
 protected:
     // A raised failure: caught by the guarded step it arises in, never by the caller.
@@ -47,6 +49,7 @@ protected:
     public:
         GuardFailure(int32_t number, const QString& description);
         int32_t Number() const { return m_number; }
+
     private:
         int32_t m_number;
     };
@@ -79,8 +82,8 @@ protected:
 
 private:
     class ImagingFactory;
-    PictureRef wicLoad(const QString* fileName, const QByteArray* buffer, int32_t TargetWidth, int32_t TargetHeight,
-                       int32_t ImageFrame);
+    PictureRef wicLoad(const QString* fileName, const QByteArray* buffer, int32_t TargetWidth,
+                       int32_t TargetHeight, int32_t ImageFrame);
 
     QString m_lastError;
     std::unique_ptr<ImagingFactory> m_imagingFactory;  // made by the first frame load, then kept

@@ -20,24 +20,22 @@ namespace {
 // Bitmaps larger than this are refused before any memory is taken: 8192 x 8192 at 32 bits.
 constexpr qint64 MaxBitmapBytes = 256LL * 1024 * 1024;
 
-bool sizeAllowed(qint64 width, qint64 height)
-{
+bool sizeAllowed(qint64 width, qint64 height) {
     return width > 0 && height > 0 && width * height * 4 <= MaxBitmapBytes;
 }
 
-bool isStorageFormat(PixelFormat format)
-{
+bool isStorageFormat(PixelFormat format) {
     return format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB;
 }
 
-QImage::Format qtFormat(PixelFormat format)
-{
-    return format == PixelFormat32bppPARGB ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+QImage::Format qtFormat(PixelFormat format) {
+    return format == PixelFormat32bppPARGB ? QImage::Format_ARGB32_Premultiplied
+                                           : QImage::Format_ARGB32;
 }
 
-PixelFormat formatOf(const QImage& image)
-{
-    return image.format() == QImage::Format_ARGB32_Premultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
+PixelFormat formatOf(const QImage& image) {
+    return image.format() == QImage::Format_ARGB32_Premultiplied ? PixelFormat32bppPARGB
+                                                                 : PixelFormat32bppARGB;
 }
 
 bool finite(float v) { return std::isfinite(v); }
@@ -46,11 +44,9 @@ using detail::div255;
 
 // Copies rows of 32-bit pixels of src (any 32-bit storage format) into a new image of the wanted
 // storage format, converting straight <-> premultiplied with our exact passes.
-QImage convertedArea(const QImage& src, const QRect& area, QImage::Format wanted)
-{
+QImage convertedArea(const QImage& src, const QRect& area, QImage::Format wanted) {
     QImage out(area.size(), wanted);
-    if (out.isNull())
-        return out;
+    if (out.isNull()) return out;
     const bool fromPremul = src.format() == QImage::Format_ARGB32_Premultiplied;
     const bool fromOpaque = src.format() == QImage::Format_RGB32;
     const bool toPremul = wanted == QImage::Format_ARGB32_Premultiplied;
@@ -76,65 +72,59 @@ QImage convertedArea(const QImage& src, const QRect& area, QImage::Format wanted
 }
 
 // Any decoded image to one of our two storage formats; 8-bit formats convert exactly in Qt.
-QImage toStorage(const QImage& decoded)
-{
-    if (decoded.format() == QImage::Format_ARGB32 || decoded.format() == QImage::Format_ARGB32_Premultiplied)
+QImage toStorage(const QImage& decoded) {
+    if (decoded.format() == QImage::Format_ARGB32 ||
+        decoded.format() == QImage::Format_ARGB32_Premultiplied)
         return decoded;
     if (decoded.format() == QImage::Format_RGB32)
         return convertedArea(decoded, decoded.rect(), QImage::Format_ARGB32);
     return decoded.convertToFormat(QImage::Format_ARGB32);
 }
 
-GpStatus readerStatus(QImageReader::ImageReaderError error)
-{
+GpStatus readerStatus(QImageReader::ImageReaderError error) {
     switch (error) {
-    case QImageReader::FileNotFoundError: return FileNotFound;
-    case QImageReader::DeviceError: return Win32Error;
-    case QImageReader::UnsupportedFormatError:
-    case QImageReader::InvalidDataError: return UnknownImageFormat;
-    default: return GenericError;
+        case QImageReader::FileNotFoundError:
+            return FileNotFound;
+        case QImageReader::DeviceError:
+            return Win32Error;
+        case QImageReader::UnsupportedFormatError:
+        case QImageReader::InvalidDataError:
+            return UnknownImageFormat;
+        default:
+            return GenericError;
     }
 }
 
 // The format of the common picture files, told from their first bytes. Naming it spares Qt from
 // asking every installed image plugin in turn, which loads each of them (a visible part of the
 // game's start-up); other contents still go through Qt's own detection.
-QByteArray formatFromSignature(QIODevice* device)
-{
-    if (device == nullptr || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
-        return {};
+QByteArray formatFromSignature(QIODevice* device) {
+    if (device == nullptr || (!device->isOpen() && !device->open(QIODevice::ReadOnly))) return {};
     const QByteArray head = device->peek(8);
-    if (head.startsWith("\x89PNG\r\n\x1a\n"))
-        return QByteArrayLiteral("png");
-    if (head.startsWith("\xff\xd8\xff"))
-        return QByteArrayLiteral("jpeg");
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return QByteArrayLiteral("gif");
-    if (head.startsWith("BM"))
-        return QByteArrayLiteral("bmp");
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff")) return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+    if (head.startsWith("BM")) return QByteArrayLiteral("bmp");
     return {};
 }
 
-GpStatus decode(QImageReader& reader, GpImage** image)
-{
+GpStatus decode(QImageReader& reader, GpImage** image) {
     if (const QByteArray format = formatFromSignature(reader.device()); !format.isEmpty()) {
         reader.setDecideFormatFromContent(false);
         reader.setAutoDetectImageFormat(false);
         reader.setFormat(format);
     }
     reader.setAllocationLimit(static_cast<int>(MaxBitmapBytes / (1024 * 1024)));
-    if (!reader.canRead())
-        return readerStatus(reader.error());
+    if (!reader.canRead()) return readerStatus(reader.error());
     // Refuse an absurd size from the header before the decoder allocates anything.
     const QSize size = reader.size();
-    if (size.isValid() && !sizeAllowed(size.width(), size.height()))
-        return OutOfMemory;
+    if (size.isValid() && !sizeAllowed(size.width(), size.height())) return OutOfMemory;
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
-        return reader.error() == QImageReader::UnknownError ? OutOfMemory : readerStatus(reader.error());
+        return reader.error() == QImageReader::UnknownError ? OutOfMemory
+                                                            : readerStatus(reader.error());
     QImage stored = toStorage(decoded);
-    if (stored.isNull())
-        return OutOfMemory;
+    if (stored.isNull()) return OutOfMemory;
     auto* bitmap = new GpBitmap;
     bitmap->image = std::move(stored);
     *image = bitmap;
@@ -142,8 +132,7 @@ GpStatus decode(QImageReader& reader, GpImage** image)
 }
 
 // Ends any Qt drawing begun through GdipGetPainter before the layer touches pixels itself.
-void finishPainting(GpGraphics* g)
-{
+void finishPainting(GpGraphics* g) {
     if (g->ownPainter) {
         g->ownPainter->end();
         g->ownPainter.reset();
@@ -155,23 +144,23 @@ void finishPainting(GpGraphics* g)
 }
 
 // Key and matrix over straight pixels, in place.
-void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
-{
+void applyAttributes(QImage& straight, const GpImageAttributes& attributes) {
     const bool key = attributes.keyEnabled;
     const uint32_t lowR = (attributes.keyLow >> 16) & 0xFF, lowG = (attributes.keyLow >> 8) & 0xFF,
                    lowB = attributes.keyLow & 0xFF;
-    const uint32_t highR = (attributes.keyHigh >> 16) & 0xFF, highG = (attributes.keyHigh >> 8) & 0xFF,
-                   highB = attributes.keyHigh & 0xFF;
+    const uint32_t highR = (attributes.keyHigh >> 16) & 0xFF,
+                   highG = (attributes.keyHigh >> 8) & 0xFF, highB = attributes.keyHigh & 0xFF;
     const bool matrix = attributes.matrixEnabled;
     const auto& m = attributes.matrix.m;
     // The common case, an opacity matrix: only the alpha scale differs from the identity.
     bool alphaOnly = matrix;
     for (int i = 0; i < 5 && alphaOnly; ++i)
         for (int j = 0; j < 5 && alphaOnly; ++j)
-            if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f))
-                alphaOnly = false;
+            if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f)) alphaOnly = false;
     // Every channel in 0..255 through the same float formula as the general case below.
-    auto channelOut = [](float v) { return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto channelOut = [](float v) {
+        return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     uint32_t alphaTable[256];
     if (alphaOnly)
         for (uint32_t a = 0; a < 256; ++a)
@@ -188,20 +177,19 @@ void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
                     continue;
                 }
             }
-            if (!matrix)
-                continue;
+            if (!matrix) continue;
             if (alphaOnly) {
                 p[x] = alphaTable[c >> 24] << 24 | (c & 0x00FFFFFFu);
                 continue;
             }
             const float in[5] = {static_cast<float>((c >> 16) & 0xFF) / 255.0f,
-                                 static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
+                                 static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                                 static_cast<float>(c & 0xFF) / 255.0f,
                                  static_cast<float>(c >> 24) / 255.0f, 1.0f};
             uint32_t out[4];
             for (int j = 0; j < 4; ++j) {
                 float v = 0.0f;
-                for (int i = 0; i < 5; ++i)
-                    v += in[i] * m[i][j];
+                for (int i = 0; i < 5; ++i) v += in[i] * m[i][j];
                 out[j] = channelOut(v);
             }
             p[x] = out[3] << 24 | out[0] << 16 | out[1] << 8 | out[2];
@@ -210,11 +198,10 @@ void applyAttributes(QImage& straight, const GpImageAttributes& attributes)
 }
 
 // Blends premultiplied src over the target pixels at (x, y) (integer translation, no resampling).
-void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int dy)
-{
-    const QRect target = QRect(srcArea.topLeft() + QPoint(dx, dy), srcArea.size()).intersected(dst.rect());
-    if (target.isEmpty())
-        return;
+void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int dy) {
+    const QRect target =
+        QRect(srcArea.topLeft() + QPoint(dx, dy), srcArea.size()).intersected(dst.rect());
+    if (target.isEmpty()) return;
     const QImage::Format f = dst.format();
     for (int y = target.top(); y <= target.bottom(); ++y) {
         const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(y - dy)) - dx;
@@ -231,33 +218,29 @@ void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int
 
 }  // namespace
 
-ARGB premultiplied(ARGB c)
-{
+ARGB premultiplied(ARGB c) {
     const uint32_t a = c >> 24;
-    if (a == 255)
-        return c;
-    if (a == 0)
-        return 0;
-    const uint32_t r = div255(((c >> 16) & 0xFF) * a), g = div255(((c >> 8) & 0xFF) * a), b = div255((c & 0xFF) * a);
+    if (a == 255) return c;
+    if (a == 0) return 0;
+    const uint32_t r = div255(((c >> 16) & 0xFF) * a), g = div255(((c >> 8) & 0xFF) * a),
+                   b = div255((c & 0xFF) * a);
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-ARGB unpremultiplied(ARGB c)
-{
+ARGB unpremultiplied(ARGB c) {
     const uint32_t a = c >> 24;
-    if (a == 255)
-        return c;
-    if (a == 0)
-        return 0;
+    if (a == 255) return c;
+    if (a == 0) return 0;
     // n / a for n below 2^16 as a multiplication by ceil(2^24 / a): exact in that range.
     static const auto reciprocals = [] {
         std::array<uint64_t, 256> r{};
-        for (uint64_t d = 1; d < 256; ++d)
-            r[d] = ((uint64_t{1} << 24) + d - 1) / d;
+        for (uint64_t d = 1; d < 256; ++d) r[d] = ((uint64_t{1} << 24) + d - 1) / d;
         return r;
     }();
     const uint64_t r = reciprocals[a];
-    auto un = [a, r](uint32_t v) { return std::min<uint32_t>(255, static_cast<uint32_t>(((v * 255 + a / 2) * r) >> 24)); };
+    auto un = [a, r](uint32_t v) {
+        return std::min<uint32_t>(255, static_cast<uint32_t>(((v * 255 + a / 2) * r) >> 24));
+    };
     return a << 24 | un((c >> 16) & 0xFF) << 16 | un((c >> 8) & 0xFF) << 8 | un(c & 0xFF);
 }
 
@@ -268,85 +251,66 @@ GpStatus GdiplusStartup() { return Ok; }
 
 // --- Images
 
-GpStatus GdipLoadImageFromFile(const QString& fileName, GpImage** image)
-{
-    if (image == nullptr)
-        return InvalidParameter;
+GpStatus GdipLoadImageFromFile(const QString& fileName, GpImage** image) {
+    if (image == nullptr) return InvalidParameter;
     const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists())
-        return FileNotFound;
-    if (!info.isFile())
-        return UnknownImageFormat;
+    if (fileName.isEmpty() || !info.exists()) return FileNotFound;
+    if (!info.isFile()) return UnknownImageFormat;
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
     return decode(reader, image);
 }
 
-GpStatus GdipLoadImageFromStream(QIODevice* stream, GpImage** image)
-{
-    if (stream == nullptr || image == nullptr || !stream->isReadable())
-        return InvalidParameter;
+GpStatus GdipLoadImageFromStream(QIODevice* stream, GpImage** image) {
+    if (stream == nullptr || image == nullptr || !stream->isReadable()) return InvalidParameter;
     QImageReader reader(stream);
     return decode(reader, image);
 }
 
-GpStatus GdipDisposeImage(GpImage* image)
-{
+GpStatus GdipDisposeImage(GpImage* image) {
     delete image;
     return Ok;
 }
 
-GpStatus GdipGetImageDimension(GpImage* image, float* width, float* height)
-{
-    if (image == nullptr || width == nullptr || height == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetImageDimension(GpImage* image, float* width, float* height) {
+    if (image == nullptr || width == nullptr || height == nullptr) return InvalidParameter;
     *width = static_cast<float>(image->image.width());
     *height = static_cast<float>(image->image.height());
     return Ok;
 }
 
-GpStatus GdipGetImageWidth(GpImage* image, uint32_t* width)
-{
-    if (image == nullptr || width == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetImageWidth(GpImage* image, uint32_t* width) {
+    if (image == nullptr || width == nullptr) return InvalidParameter;
     *width = static_cast<uint32_t>(image->image.width());
     return Ok;
 }
 
-GpStatus GdipGetImageHeight(GpImage* image, uint32_t* height)
-{
-    if (image == nullptr || height == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetImageHeight(GpImage* image, uint32_t* height) {
+    if (image == nullptr || height == nullptr) return InvalidParameter;
     *height = static_cast<uint32_t>(image->image.height());
     return Ok;
 }
 
-GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
-{
-    if (image == nullptr || format == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format) {
+    if (image == nullptr || format == nullptr) return InvalidParameter;
     *format = formatOf(image->image);
     return Ok;
 }
 
 // --- Bitmaps
 
-GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride, PixelFormat format,
-                                   uint8_t* scan0, GpBitmap** bitmap)
-{
+GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride,
+                                   PixelFormat format, uint8_t* scan0, GpBitmap** bitmap) {
     if (bitmap == nullptr || !isStorageFormat(format) || width <= 0 || height <= 0)
         return InvalidParameter;
-    if (!sizeAllowed(width, height))
-        return OutOfMemory;
+    if (!sizeAllowed(width, height)) return OutOfMemory;
     QImage image;
     if (scan0 != nullptr) {
-        if (stride < width * 4 || stride % 4 != 0)
-            return InvalidParameter;
+        if (stride < width * 4 || stride % 4 != 0) return InvalidParameter;
         image = QImage(scan0, width, height, stride, qtFormat(format));
     } else {
         image = QImage(width, height, qtFormat(format));
-        if (image.isNull())
-            return OutOfMemory;
+        if (image.isNull()) return OutOfMemory;
         image.fill(0);
     }
     auto* created = new GpBitmap;
@@ -355,42 +319,38 @@ GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride
     return Ok;
 }
 
-GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t height, PixelFormat format,
-                              GpBitmap* source, GpBitmap** clone)
-{
-    if (source == nullptr || clone == nullptr || !isStorageFormat(format) || width <= 0 || height <= 0)
+GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t height,
+                              PixelFormat format, GpBitmap* source, GpBitmap** clone) {
+    if (source == nullptr || clone == nullptr || !isStorageFormat(format) || width <= 0 ||
+        height <= 0)
         return InvalidParameter;
     const QRect area(x, y, width, height);
-    if (!source->image.rect().contains(area))
-        return InvalidParameter;
+    if (!source->image.rect().contains(area)) return InvalidParameter;
     QImage copy = convertedArea(source->image, area, qtFormat(format));
-    if (copy.isNull())
-        return OutOfMemory;
+    if (copy.isNull()) return OutOfMemory;
     auto* created = new GpBitmap;
     created->image = std::move(copy);
     *clone = created;
     return Ok;
 }
 
-GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpBitmap** bitmap)
-{
-    if (bitmap == nullptr || colour.isNull())
-        return InvalidParameter;
-    if (!sizeAllowed(colour.width(), colour.height()))
-        return OutOfMemory;
-    const QImage c = colour.format() == QImage::Format_ARGB32_Premultiplied || colour.format() == QImage::Format_ARGB32
+GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpBitmap** bitmap) {
+    if (bitmap == nullptr || colour.isNull()) return InvalidParameter;
+    if (!sizeAllowed(colour.width(), colour.height())) return OutOfMemory;
+    const QImage c = colour.format() == QImage::Format_ARGB32_Premultiplied ||
+                             colour.format() == QImage::Format_ARGB32
                          ? colour
                          : colour.convertToFormat(QImage::Format_ARGB32);
     const QImage m = mask.isNull() ? QImage() : mask.convertToFormat(QImage::Format_Mono);
     QImage out(c.size(), QImage::Format_ARGB32);
-    if (out.isNull())
-        return OutOfMemory;
+    if (out.isNull()) return OutOfMemory;
     for (int y = 0; y < c.height(); ++y) {
         const auto* s = reinterpret_cast<const ARGB*>(c.constScanLine(y));
         const uchar* mline = !m.isNull() && y < m.height() ? m.constScanLine(y) : nullptr;
         auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
         for (int x = 0; x < c.width(); ++x) {
-            const bool transparent = mline != nullptr && x < m.width() && ((mline[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+            const bool transparent =
+                mline != nullptr && x < m.width() && ((mline[x >> 3] >> (7 - (x & 7))) & 1) != 0;
             d[x] = transparent ? 0u : (s[x] | 0xFF000000u);
         }
     }
@@ -400,12 +360,10 @@ GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpB
     return Ok;
 }
 
-GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette, GpBitmap** bitmap)
-{
-    if (bitmap == nullptr || hbm.isNull())
-        return InvalidParameter;
-    if (!sizeAllowed(hbm.width(), hbm.height()))
-        return OutOfMemory;
+GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette,
+                                     GpBitmap** bitmap) {
+    if (bitmap == nullptr || hbm.isNull()) return InvalidParameter;
+    if (!sizeAllowed(hbm.width(), hbm.height())) return OutOfMemory;
     QImage source = hbm;
     if (palette != nullptr && !palette->isEmpty() && source.colorCount() > 0) {
         QVector<QRgb> table = *palette;
@@ -414,16 +372,15 @@ GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* pal
     }
     // 32-bit pixels are read as stored, their fourth byte ignored; other depths convert in Qt.
     const QImage::Format f = source.format();
-    QImage out = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 || f == QImage::Format_RGB32
+    QImage out = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 ||
+                         f == QImage::Format_RGB32
                      ? source.copy()
                      : source.convertToFormat(QImage::Format_ARGB32);
     out.reinterpretAsFormat(QImage::Format_ARGB32);
-    if (out.isNull())
-        return OutOfMemory;
+    if (out.isNull()) return OutOfMemory;
     for (int y = 0; y < out.height(); ++y) {
         auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            d[x] |= 0xFF000000u;
+        for (int x = 0; x < out.width(); ++x) d[x] |= 0xFF000000u;
     }
     auto* created = new GpBitmap;
     created->image = std::move(out);
@@ -431,13 +388,11 @@ GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* pal
     return Ok;
 }
 
-GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB background)
-{
-    if (bitmap == nullptr || hbmReturn == nullptr)
-        return InvalidParameter;
-    QImage out = convertedArea(bitmap->image, bitmap->image.rect(), QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return OutOfMemory;
+GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB background) {
+    if (bitmap == nullptr || hbmReturn == nullptr) return InvalidParameter;
+    QImage out =
+        convertedArea(bitmap->image, bitmap->image.rect(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return OutOfMemory;
     const ARGB under = premultiplied(background);
     if (under != 0) {
         for (int y = 0; y < out.height(); ++y) {
@@ -450,25 +405,22 @@ GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB b
     return Ok;
 }
 
-GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags, PixelFormat format,
-                            BitmapData* lockedData)
-{
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags,
+                            PixelFormat format, BitmapData* lockedData) {
     if (bitmap == nullptr || lockedData == nullptr || !isStorageFormat(format) ||
         (flags & (ImageLockModeRead | ImageLockModeWrite)) == 0)
         return InvalidParameter;
-    if (bitmap->locked)
-        return WrongState;
-    const QRect area = rect != nullptr ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : bitmap->image.rect();
-    if (area.isEmpty() || !bitmap->image.rect().contains(area))
-        return InvalidParameter;
+    if (bitmap->locked) return WrongState;
+    const QRect area =
+        rect != nullptr ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : bitmap->image.rect();
+    if (area.isEmpty() || !bitmap->image.rect().contains(area)) return InvalidParameter;
     if (format == formatOf(bitmap->image)) {
         bitmap->lockBuffer = QImage();
         lockedData->Scan0 = bitmap->image.scanLine(area.y()) + area.x() * 4;
         lockedData->Stride = static_cast<int32_t>(bitmap->image.bytesPerLine());
     } else {
         bitmap->lockBuffer = convertedArea(bitmap->image, area, qtFormat(format));
-        if (bitmap->lockBuffer.isNull())
-            return OutOfMemory;
+        if (bitmap->lockBuffer.isNull()) return OutOfMemory;
         lockedData->Scan0 = bitmap->lockBuffer.bits();
         lockedData->Stride = static_cast<int32_t>(bitmap->lockBuffer.bytesPerLine());
     }
@@ -481,12 +433,9 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags
     return Ok;
 }
 
-GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData)
-{
-    if (bitmap == nullptr || lockedData == nullptr)
-        return InvalidParameter;
-    if (!bitmap->locked)
-        return WrongState;
+GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
+    if (bitmap == nullptr || lockedData == nullptr) return InvalidParameter;
+    if (!bitmap->locked) return WrongState;
     if ((lockedData->Reserved & ImageLockModeWrite) != 0 && !bitmap->lockBuffer.isNull()) {
         const QImage back =
             convertedArea(bitmap->lockBuffer, bitmap->lockBuffer.rect(), bitmap->image.format());
@@ -500,42 +449,38 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData)
     return Ok;
 }
 
-GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB* colour)
-{
+GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB* colour) {
     if (bitmap == nullptr || colour == nullptr || !bitmap->image.rect().contains(x, y))
         return InvalidParameter;
     const ARGB p = reinterpret_cast<const ARGB*>(bitmap->image.constScanLine(y))[x];
-    *colour = bitmap->image.format() == QImage::Format_ARGB32_Premultiplied ? unpremultiplied(p) : p;
+    *colour =
+        bitmap->image.format() == QImage::Format_ARGB32_Premultiplied ? unpremultiplied(p) : p;
     return Ok;
 }
 
-GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB colour)
-{
-    if (bitmap == nullptr || !bitmap->image.rect().contains(x, y))
-        return InvalidParameter;
+GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB colour) {
+    if (bitmap == nullptr || !bitmap->image.rect().contains(x, y)) return InvalidParameter;
     reinterpret_cast<ARGB*>(bitmap->image.scanLine(y))[x] =
-        bitmap->image.format() == QImage::Format_ARGB32_Premultiplied ? premultiplied(colour) : colour;
+        bitmap->image.format() == QImage::Format_ARGB32_Premultiplied ? premultiplied(colour)
+                                                                      : colour;
     return Ok;
 }
 
 // --- Drawing contexts
 
-GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics)
-{
-    if (image == nullptr || graphics == nullptr || image->image.isNull())
-        return InvalidParameter;
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+    if (image == nullptr || graphics == nullptr || image->image.isNull()) return InvalidParameter;
     auto* g = new GpGraphics;
     g->surface = &image->image;
     *graphics = g;
     return Ok;
 }
 
-GpStatus GdipCreateFromHDC(QImage* surface, GpGraphics** graphics)
-{
-    if (surface == nullptr || graphics == nullptr || surface->isNull())
-        return InvalidParameter;
+GpStatus GdipCreateFromHDC(QImage* surface, GpGraphics** graphics) {
+    if (surface == nullptr || graphics == nullptr || surface->isNull()) return InvalidParameter;
     const QImage::Format f = surface->format();
-    if (f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_RGB32)
+    if (f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied &&
+        f != QImage::Format_RGB32)
         return InvalidParameter;
     auto* g = new GpGraphics;
     g->surface = surface;
@@ -543,44 +488,37 @@ GpStatus GdipCreateFromHDC(QImage* surface, GpGraphics** graphics)
     return Ok;
 }
 
-GpStatus GdipCreateFromHDC(QPainter* surface, GpGraphics** graphics)
-{
-    if (surface == nullptr || graphics == nullptr || !surface->isActive())
-        return InvalidParameter;
+GpStatus GdipCreateFromHDC(QPainter* surface, GpGraphics** graphics) {
+    if (surface == nullptr || graphics == nullptr || !surface->isActive()) return InvalidParameter;
     auto* g = new GpGraphics;
     g->painter = surface;
     *graphics = g;
     return Ok;
 }
 
-GpStatus GdipDeleteGraphics(GpGraphics* graphics)
-{
-    if (graphics != nullptr)
-        finishPainting(graphics);
+GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+    if (graphics != nullptr) finishPainting(graphics);
     delete graphics;
     return Ok;
 }
 
-GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode)
-{
-    if (graphics == nullptr || mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
+    if (graphics == nullptr || mode < InterpolationModeDefault ||
+        mode > InterpolationModeHighQualityBicubic)
         return InvalidParameter;
     graphics->mode = mode;
     return Ok;
 }
 
-GpStatus GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode)
-{
-    if (graphics == nullptr || mode == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode) {
+    if (graphics == nullptr || mode == nullptr) return InvalidParameter;
     *mode = graphics->mode;
     return Ok;
 }
 
 namespace {
 
-GpStatus combine(GpGraphics* graphics, const QTransform& op, MatrixOrder order)
-{
+GpStatus combine(GpGraphics* graphics, const QTransform& op, MatrixOrder order) {
     if (graphics == nullptr || (order != MatrixOrderPrepend && order != MatrixOrderAppend))
         return InvalidParameter;
     graphics->world = order == MatrixOrderAppend ? graphics->world * op : op * graphics->world;
@@ -589,53 +527,41 @@ GpStatus combine(GpGraphics* graphics, const QTransform& op, MatrixOrder order)
 
 }  // namespace
 
-GpStatus GdipRotateWorldTransform(GpGraphics* graphics, float angle, MatrixOrder order)
-{
-    if (!finite(angle))
-        return InvalidParameter;
+GpStatus GdipRotateWorldTransform(GpGraphics* graphics, float angle, MatrixOrder order) {
+    if (!finite(angle)) return InvalidParameter;
     return combine(graphics, QTransform().rotate(static_cast<qreal>(angle)), order);
 }
 
-GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, float dx, float dy, MatrixOrder order)
-{
-    if (!finite(dx) || !finite(dy))
-        return InvalidParameter;
+GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, float dx, float dy, MatrixOrder order) {
+    if (!finite(dx) || !finite(dy)) return InvalidParameter;
     return combine(graphics, QTransform::fromTranslate(dx, dy), order);
 }
 
-GpStatus GdipScaleWorldTransform(GpGraphics* graphics, float sx, float sy, MatrixOrder order)
-{
-    if (!finite(sx) || !finite(sy))
-        return InvalidParameter;
+GpStatus GdipScaleWorldTransform(GpGraphics* graphics, float sx, float sy, MatrixOrder order) {
+    if (!finite(sx) || !finite(sy)) return InvalidParameter;
     return combine(graphics, QTransform::fromScale(sx, sy), order);
 }
 
-GpStatus GdipResetWorldTransform(GpGraphics* graphics)
-{
-    if (graphics == nullptr)
-        return InvalidParameter;
+GpStatus GdipResetWorldTransform(GpGraphics* graphics) {
+    if (graphics == nullptr) return InvalidParameter;
     graphics->world.reset();
     return Ok;
 }
 
-GpStatus GdipGetWorldTransform(GpGraphics* graphics, QTransform* transform)
-{
-    if (graphics == nullptr || transform == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetWorldTransform(GpGraphics* graphics, QTransform* transform) {
+    if (graphics == nullptr || transform == nullptr) return InvalidParameter;
     *transform = graphics->world;
     return Ok;
 }
 
-GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour)
-{
-    if (graphics == nullptr)
-        return InvalidParameter;
+GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour) {
+    if (graphics == nullptr) return InvalidParameter;
     finishPainting(graphics);
     if (graphics->surface != nullptr) {
         QImage& s = *graphics->surface;
         const ARGB value = s.format() == QImage::Format_ARGB32_Premultiplied ? premultiplied(colour)
-                           : s.format() == QImage::Format_RGB32               ? (colour | 0xFF000000u)
-                                                                              : colour;
+                           : s.format() == QImage::Format_RGB32 ? (colour | 0xFF000000u)
+                                                                : colour;
         s.fill(value);
         return Ok;
     }
@@ -648,10 +574,8 @@ GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour)
     return Ok;
 }
 
-GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter)
-{
-    if (graphics == nullptr || painter == nullptr)
-        return InvalidParameter;
+GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter) {
+    if (graphics == nullptr || painter == nullptr) return InvalidParameter;
     finishPainting(graphics);
     if (graphics->surface != nullptr) {
         graphics->ownPainter = std::make_unique<QPainter>();
@@ -659,7 +583,8 @@ GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter)
             graphics->ownPainter.reset();
             return GenericError;
         }
-        graphics->ownPainter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        graphics->ownPainter->setRenderHints(QPainter::Antialiasing |
+                                             QPainter::SmoothPixmapTransform);
         graphics->ownPainter->setTransform(graphics->world);
         *painter = graphics->ownPainter.get();
         return Ok;
@@ -671,25 +596,22 @@ GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter)
     return Ok;
 }
 
-GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY, float dstWidth,
-                               float dstHeight, float srcX, float srcY, float srcWidth, float srcHeight,
-                               GpUnit srcUnit, const GpImageAttributes* attributes)
-{
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY,
+                               float dstWidth, float dstHeight, float srcX, float srcY,
+                               float srcWidth, float srcHeight, GpUnit srcUnit,
+                               const GpImageAttributes* attributes) {
     if (graphics == nullptr || image == nullptr || image->image.isNull() || srcUnit != UnitPixel)
         return InvalidParameter;
     for (float v : {dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight})
-        if (!finite(v))
-            return InvalidParameter;
-    if (srcWidth <= 0.0f || srcHeight <= 0.0f)
-        return InvalidParameter;
-    if (dstWidth == 0.0f || dstHeight == 0.0f)
-        return Ok;
+        if (!finite(v)) return InvalidParameter;
+    if (srcWidth <= 0.0f || srcHeight <= 0.0f) return InvalidParameter;
+    if (dstWidth == 0.0f || dstHeight == 0.0f) return Ok;
     finishPainting(graphics);
 
     // Only the part of the source rectangle that lies on the image is drawn.
-    const QRectF src = QRectF(srcX, srcY, srcWidth, srcHeight).intersected(QRectF(image->image.rect()));
-    if (src.isEmpty())
-        return Ok;
+    const QRectF src =
+        QRectF(srcX, srcY, srcWidth, srcHeight).intersected(QRectF(image->image.rect()));
+    if (src.isEmpty()) return Ok;
     const QRect pixels = src.toAlignedRect();
 
     // Pixels to premultiplied, through the attributes when there are any.
@@ -702,32 +624,31 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         constexpr qsizetype ScratchPixels = 1 << 20;
         thread_local std::vector<ARGB> scratch;
         const qsizetype needed = qsizetype{size.width()} * size.height();
-        if (needed > ScratchPixels)
-            return QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (needed > ScratchPixels) return QImage(size, QImage::Format_ARGB32_Premultiplied);
         if (static_cast<qsizetype>(scratch.size()) < needed)
             scratch.resize(static_cast<size_t>(needed));
         usesScratch = true;
-        return QImage(reinterpret_cast<uchar*>(scratch.data()), size.width(), size.height(), size.width() * 4,
-                      QImage::Format_ARGB32_Premultiplied);
+        return QImage(reinterpret_cast<uchar*>(scratch.data()), size.width(), size.height(),
+                      size.width() * 4, QImage::Format_ARGB32_Premultiplied);
     };
     QPoint origin(0, 0);  // where prepared's (0, 0) lies in the source image
-    const bool recolour = attributes != nullptr && (attributes->keyEnabled || attributes->matrixEnabled);
-    const bool singleKey = recolour && !attributes->matrixEnabled &&
-                           (attributes->keyLow & 0x00FFFFFFu) == (attributes->keyHigh & 0x00FFFFFFu);
+    const bool recolour =
+        attributes != nullptr && (attributes->keyEnabled || attributes->matrixEnabled);
+    const bool singleKey =
+        recolour && !attributes->matrixEnabled &&
+        (attributes->keyLow & 0x00FFFFFFu) == (attributes->keyHigh & 0x00FFFFFFu);
     if (singleKey && stored.format() == QImage::Format_ARGB32) {
         // The common case, a picture keyed on one colour: keyed and premultiplied in one pass.
         prepared = workingImage(pixels.size());
-        if (prepared.isNull())
-            return OutOfMemory;
+        if (prepared.isNull()) return OutOfMemory;
         for (int y = 0; y < pixels.height(); ++y)
-            detail::premultiplyKeyedRow(reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
-                                        reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width(),
-                                        attributes->keyLow);
+            detail::premultiplyKeyedRow(
+                reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
+                reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width(), attributes->keyLow);
         origin = pixels.topLeft();
     } else if (recolour) {
         QImage straight = convertedArea(stored, pixels, QImage::Format_ARGB32);
-        if (straight.isNull())
-            return OutOfMemory;
+        if (straight.isNull()) return OutOfMemory;
         applyAttributes(straight, *attributes);
         prepared = convertedArea(straight, straight.rect(), QImage::Format_ARGB32_Premultiplied);
         origin = pixels.topLeft();
@@ -735,28 +656,30 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         prepared = stored;  // shared, not copied
     } else {
         prepared = workingImage(pixels.size());
-        if (prepared.isNull())
-            return OutOfMemory;
+        if (prepared.isNull()) return OutOfMemory;
         for (int y = 0; y < pixels.height(); ++y)
-            detail::premultiplyRow(reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
-                                   reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width());
+            detail::premultiplyRow(
+                reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
+                reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width());
         origin = pixels.topLeft();
     }
-    if (prepared.isNull())
-        return OutOfMemory;
+    if (prepared.isNull()) return OutOfMemory;
     const QRectF local = src.translated(-origin);
 
     // Source pixel space to world to device.
-    const double sx = static_cast<double>(dstWidth) / srcWidth, sy = static_cast<double>(dstHeight) / srcHeight;
-    const double shiftX = static_cast<double>(srcX) - origin.x(), shiftY = static_cast<double>(srcY) - origin.y();
+    const double sx = static_cast<double>(dstWidth) / srcWidth,
+                 sy = static_cast<double>(dstHeight) / srcHeight;
+    const double shiftX = static_cast<double>(srcX) - origin.x(),
+                 shiftY = static_cast<double>(srcY) - origin.y();
     const QTransform srcToDst(sx, 0, 0, sy, dstX - shiftX * sx, dstY - shiftY * sy);
     const QTransform toDevice = srcToDst * graphics->world;
 
-    const bool integerCopy = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
+    const bool integerCopy = toDevice.type() <= QTransform::TxTranslate &&
+                             toDevice.dx() == std::floor(toDevice.dx()) &&
                              toDevice.dy() == std::floor(toDevice.dy());
     const InterpolationMode mode = graphics->mode;
-    const bool bicubic = mode == InterpolationModeHighQualityBicubic || mode == InterpolationModeHighQuality ||
-                         mode == InterpolationModeBicubic;
+    const bool bicubic = mode == InterpolationModeHighQualityBicubic ||
+                         mode == InterpolationModeHighQuality || mode == InterpolationModeBicubic;
 
     if (graphics->surface != nullptr) {
         QImage& target = *graphics->surface;
@@ -766,13 +689,14 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
                                       static_cast<int>(std::ceil(local.top() - 0.5))),
                                QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
                                       static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
-            blendCopy(target, prepared, inside.intersected(prepared.rect()), static_cast<int>(toDevice.dx()),
-                      static_cast<int>(toDevice.dy()));
+            blendCopy(target, prepared, inside.intersected(prepared.rect()),
+                      static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
         } else if (bicubic) {
             detail::drawBicubic(target, prepared, local, toDevice);
         } else {
             QPainter p(&target);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, mode != InterpolationModeNearestNeighbor);
+            p.setRenderHint(QPainter::SmoothPixmapTransform,
+                            mode != InterpolationModeNearestNeighbor);
             p.setTransform(toDevice);
             p.drawImage(local, prepared, local);
         }
@@ -784,7 +708,8 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         prepared = prepared.copy();  // a painter may keep what it is given beyond this call
     p.save();
     if (bicubic && !integerCopy) {
-        // Resample into a layer of the covered device rectangle, then hand the layer to the painter.
+        // Resample into a layer of the covered device rectangle, then hand the layer to the
+        // painter.
         const QRect box = toDevice.mapRect(local).toAlignedRect();
         if (!sizeAllowed(box.width(), box.height())) {
             p.restore();
@@ -796,10 +721,12 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             return OutOfMemory;
         }
         layer.fill(0);
-        detail::drawBicubic(layer, prepared, local, toDevice * QTransform::fromTranslate(-box.x(), -box.y()));
+        detail::drawBicubic(layer, prepared, local,
+                            toDevice * QTransform::fromTranslate(-box.x(), -box.y()));
         p.drawImage(box.topLeft(), layer);
     } else {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, !integerCopy && mode != InterpolationModeNearestNeighbor);
+        p.setRenderHint(QPainter::SmoothPixmapTransform,
+                        !integerCopy && mode != InterpolationModeNearestNeighbor);
         p.setTransform(toDevice, true);
         p.drawImage(local, prepared, local);
     }
@@ -809,41 +736,34 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
 
 // --- Image attributes
 
-GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes)
-{
-    if (attributes == nullptr)
-        return InvalidParameter;
+GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes) {
+    if (attributes == nullptr) return InvalidParameter;
     *attributes = new GpImageAttributes;
     return Ok;
 }
 
-GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes)
-{
+GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes) {
     delete attributes;
     return Ok;
 }
 
-GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, ColorAdjustType type, bool enableFlag,
-                                         ARGB colourLow, ARGB colourHigh)
-{
-    if (attributes == nullptr || type != ColorAdjustTypeDefault)
-        return InvalidParameter;
+GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, ColorAdjustType type,
+                                         bool enableFlag, ARGB colourLow, ARGB colourHigh) {
+    if (attributes == nullptr || type != ColorAdjustTypeDefault) return InvalidParameter;
     attributes->keyEnabled = enableFlag;
     attributes->keyLow = colourLow;
     attributes->keyHigh = colourHigh;
     return Ok;
 }
 
-GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type, bool enableFlag,
-                                           const ColorMatrix* colourMatrix, const ColorMatrix*, ColorMatrixFlags flags)
-{
+GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type,
+                                           bool enableFlag, const ColorMatrix* colourMatrix,
+                                           const ColorMatrix*, ColorMatrixFlags flags) {
     if (attributes == nullptr || type != ColorAdjustTypeDefault || flags != ColorMatrixFlagsDefault)
         return InvalidParameter;
-    if (enableFlag && colourMatrix == nullptr)
-        return InvalidParameter;
+    if (enableFlag && colourMatrix == nullptr) return InvalidParameter;
     attributes->matrixEnabled = enableFlag;
-    if (enableFlag)
-        attributes->matrix = *colourMatrix;
+    if (enableFlag) attributes->matrix = *colourMatrix;
     return Ok;
 }
 

@@ -121,9 +121,9 @@ public:
     GpGraphics(const GpGraphics&) = delete;
     GpGraphics& operator=(const GpGraphics&) = delete;
 
-    QImage* surface = nullptr;     // the pixels drawn into, when the target is an image
-    QPainter* painter = nullptr;   // the caller's painter, when the target is a painter
-    QTransform world;              // world to device
+    QImage* surface = nullptr;    // the pixels drawn into, when the target is an image
+    QPainter* painter = nullptr;  // the caller's painter, when the target is a painter
+    QTransform world;             // world to device
     InterpolationMode mode = InterpolationModeDefault;
     std::unique_ptr<QPainter> ownPainter;  // made on demand over surface by GdipGetPainter
     bool painterSaved = false;             // the caller's painter state was saved by GdipGetPainter
@@ -150,22 +150,23 @@ GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format);
 // With scan0: a bitmap over the caller's buffer (the caller keeps it alive; stride at least
 // width * 4, a multiple of 4). Without: fresh, fully transparent memory owned by the bitmap; stride
 // is then ignored. More than 256 MiB of pixels: OutOfMemory.
-GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride, PixelFormat format,
-                                   uint8_t* scan0, GpBitmap** bitmap);
+GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride,
+                                   PixelFormat format, uint8_t* scan0, GpBitmap** bitmap);
 // Copy of an area, converted to the given format (PARGB to ARGB unpremultiplies).
-GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t height, PixelFormat format,
-                              GpBitmap* source, GpBitmap** clone);
+GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t height,
+                              PixelFormat format, GpBitmap* source, GpBitmap** clone);
 // An icon is a premultiplied colour image and a 1-bit mask (Format_Mono, bit 1 = transparent).
 // This conversion is for icons without alpha: transparency comes from the mask, colour from the
 // colour image; the mask may be null, which means opaque everywhere.
 GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpBitmap** bitmap);
 // A platform bitmap and its palette (may be null; used for indexed images). The result is opaque
 // straight ARGB: a platform bitmap carries no alpha the way GDI+ reads it.
-GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette, GpBitmap** bitmap);
+GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette,
+                                     GpBitmap** bitmap);
 // A premultiplied 32-bit copy composed over the background colour (0: transparent).
 GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB background);
-GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags, PixelFormat format,
-                            BitmapData* lockedData);
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags,
+                            PixelFormat format, BitmapData* lockedData);
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData);
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB* colour);  // straight
 GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB colour);   // straight
@@ -180,7 +181,8 @@ GpStatus GdipCreateFromHDC(QPainter* surface, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);  // null is accepted
 GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
 GpStatus GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode);
-GpStatus GdipRotateWorldTransform(GpGraphics* graphics, float angle, MatrixOrder order);  // degrees, clockwise on screen
+GpStatus GdipRotateWorldTransform(GpGraphics* graphics, float angle,
+                                  MatrixOrder order);  // degrees, clockwise on screen
 GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, float dx, float dy, MatrixOrder order);
 GpStatus GdipScaleWorldTransform(GpGraphics* graphics, float sx, float sy, MatrixOrder order);
 GpStatus GdipResetWorldTransform(GpGraphics* graphics);
@@ -198,20 +200,21 @@ GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter);
 // pixels on every machine; samples beyond the source rectangle repeat its edge, and destination
 // pixels whose centre maps outside it are left alone); mode 5 draws nearest pixels and the other
 // modes bilinear, both through QPainter.
-GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY, float dstWidth,
-                               float dstHeight, float srcX, float srcY, float srcWidth, float srcHeight,
-                               GpUnit srcUnit, const GpImageAttributes* attributes);
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY,
+                               float dstWidth, float dstHeight, float srcX, float srcY,
+                               float srcWidth, float srcHeight, GpUnit srcUnit,
+                               const GpImageAttributes* attributes);
 
 // --- Image attributes
 GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes);
 GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes);  // null is accepted
 // Pixels whose red, green and blue each lie within low..high become fully transparent.
-GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, ColorAdjustType type, bool enableFlag,
-                                         ARGB colourLow, ARGB colourHigh);
+GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, ColorAdjustType type,
+                                         bool enableFlag, ARGB colourLow, ARGB colourHigh);
 // The grey matrix and the flags are accepted for the shape of the call; only flags 0 is supported.
-GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type, bool enableFlag,
-                                           const ColorMatrix* colourMatrix, const ColorMatrix* greyMatrix,
-                                           ColorMatrixFlags flags);
+GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type,
+                                           bool enableFlag, const ColorMatrix* colourMatrix,
+                                           const ColorMatrix* greyMatrix, ColorMatrixFlags flags);
 
 // --- Pixel helpers shared by the layer and its users (exact, integer only)
 ARGB premultiplied(ARGB straight);

@@ -30,32 +30,26 @@ namespace {
 
 constexpr int WeightBits = 14;
 constexpr int32_t WeightOne = 1 << WeightBits;
-constexpr int FirstShift = 8;                             // 8-bit x Q14 -> 6 fraction bits, fits 16 bits
+constexpr int FirstShift = 8;  // 8-bit x Q14 -> 6 fraction bits, fits 16 bits
 constexpr int SecondShift = 2 * WeightBits - FirstShift;  // back to 8-bit channels
 
-double cubic(double x)
-{
+double cubic(double x) {
     x = std::fabs(x);
-    if (x < 1.0)
-        return (1.5 * x - 2.5) * x * x + 1.0;
-    if (x < 2.0)
-        return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+    if (x < 1.0) return (1.5 * x - 2.5) * x * x + 1.0;
+    if (x < 2.0) return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
     return 0.0;
 }
 
 // Weights to fixed point summing to exactly WeightOne; the rounding remainder goes to the largest.
-void quantise(const double* w, int n, int32_t* out)
-{
+void quantise(const double* w, int n, int32_t* out) {
     double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += w[i];
+    for (int i = 0; i < n; ++i) sum += w[i];
     int32_t total = 0;
     int biggest = 0;
     for (int i = 0; i < n; ++i) {
         out[i] = static_cast<int32_t>(std::nearbyint(w[i] / sum * WeightOne));
         total += out[i];
-        if (out[i] > out[biggest])
-            biggest = i;
+        if (out[i] > out[biggest]) biggest = i;
     }
     out[biggest] += WeightOne - total;
 }
@@ -80,20 +74,17 @@ struct AxisTable {
 
 // Device index d samples source coordinate u = a * (d + 0.5) + b; outputs are the d in [d0, d1)
 // whose u lies in [lo, hi).
-AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi)
-{
+AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi) {
     AxisTable t;
     int firstInside = -1, lastInside = -2;
     for (int d = d0; d < d1; ++d) {
         const double u = a * (d + 0.5) + b;
         if (u >= lo && u < hi) {
-            if (firstInside < 0)
-                firstInside = d;
+            if (firstInside < 0) firstInside = d;
             lastInside = d;
         }
     }
-    if (firstInside < 0)
-        return t;
+    if (firstInside < 0) return t;
     t.first = firstInside;
     t.count = lastInside - firstInside + 1;
     const int clampLow = static_cast<int>(std::floor(lo));
@@ -112,7 +103,8 @@ AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi)
     t.clampHigh = clampHigh;
     for (int o = 0; o < t.count; ++o) {
         const double s = a * (t.first + o + 0.5) + b - 0.5;  // in pixel-centre coordinates
-        const int start = shrinking ? static_cast<int>(std::floor(s - radius)) + 1 : static_cast<int>(std::floor(s)) - 1;
+        const int start = shrinking ? static_cast<int>(std::floor(s - radius)) + 1
+                                    : static_cast<int>(std::floor(s)) - 1;
         t.start[static_cast<size_t>(o)] = start;
         for (int j = 0; j < t.taps; ++j) {
             const double distance = (start + j - s) * (shrinking ? scale : 1.0);
@@ -131,34 +123,32 @@ AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi)
     return t;
 }
 
-
 // --- The passes. Each has a plain version (any machine, and the ends of rows) and an SSE2
 // version doing the very same integer operations 4 or 8 at a time.
 
-inline int16_t firstPassValue(int32_t acc) { return static_cast<int16_t>((acc + (1 << (FirstShift - 1))) >> FirstShift); }
+inline int16_t firstPassValue(int32_t acc) {
+    return static_cast<int16_t>((acc + (1 << (FirstShift - 1))) >> FirstShift);
+}
 
 // Clamps one pixel's second-pass sums (blue, green, red, alpha) and packs it premultiplied.
-inline uint32_t finishPixel(const int32_t* acc)
-{
+inline uint32_t finishPixel(const int32_t* acc) {
     int32_t v[4];
     for (int c = 0; c < 4; ++c)
         v[c] = std::clamp((acc[c] + (1 << (SecondShift - 1))) >> SecondShift, 0, 255);
-    for (int c = 0; c < 3; ++c)
-        v[c] = std::min(v[c], v[3]);
-    return static_cast<uint32_t>(v[3]) << 24 | static_cast<uint32_t>(v[2]) << 16 | static_cast<uint32_t>(v[1]) << 8 |
-           static_cast<uint32_t>(v[0]);
+    for (int c = 0; c < 3; ++c) v[c] = std::min(v[c], v[3]);
+    return static_cast<uint32_t>(v[3]) << 24 | static_cast<uint32_t>(v[2]) << 16 |
+           static_cast<uint32_t>(v[1]) << 8 | static_cast<uint32_t>(v[0]);
 }
 
 #if defined(__SSE2__)
 // Two 16-bit weights side by side in every 32-bit lane, for _mm_madd_epi16 over interleaved pairs.
-inline __m128i weightPair(int32_t first, int32_t second)
-{
-    return _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(first) & 0xFFFFu) | (static_cast<uint32_t>(second) << 16)));
+inline __m128i weightPair(int32_t first, int32_t second) {
+    return _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(first) & 0xFFFFu) |
+                                           (static_cast<uint32_t>(second) << 16)));
 }
 
 // Second-pass sums of two pixels (two vectors of 4 x 32 bits) to 8 premultiplied bytes.
-inline __m128i finishPixels(__m128i first, __m128i second)
-{
+inline __m128i finishPixels(__m128i first, __m128i second) {
     const __m128i round = _mm_set1_epi32(1 << (SecondShift - 1));
     __m128i v = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(first, round), SecondShift),
                                 _mm_srai_epi32(_mm_add_epi32(second, round), SecondShift));
@@ -171,27 +161,28 @@ inline __m128i finishPixels(__m128i first, __m128i second)
 
 #if defined(TAVIRO_X86_AVX2)
 // The same operations, 8 or 16 at a time where the processor has AVX2 (chosen once, at run time).
-bool hasAvx2()
-{
+bool hasAvx2() {
     static const bool present = __builtin_cpu_supports("avx2");
     return present;
 }
 
 // Two 16-bit weights side by side in a 32-bit lane.
-inline int weightBits(int32_t first, int32_t second)
-{
-    return static_cast<int>((static_cast<uint32_t>(first) & 0xFFFFu) | (static_cast<uint32_t>(second) << 16));
+inline int weightBits(int32_t first, int32_t second) {
+    return static_cast<int>((static_cast<uint32_t>(first) & 0xFFFFu) |
+                            (static_cast<uint32_t>(second) << 16));
 }
 
 // Returns how many elements it did (a multiple of 32).
-__attribute__((target("avx2"))) int verticalAvx2(const uint8_t* const* rows, const int32_t* weight, int n, int16_t* out)
-{
+__attribute__((target("avx2"))) int verticalAvx2(const uint8_t* const* rows, const int32_t* weight,
+                                                 int n, int16_t* out) {
     const __m256i w01 = _mm256_set1_epi32(weightBits(weight[0], weight[1])),
                   w23 = _mm256_set1_epi32(weightBits(weight[2], weight[3]));
     const __m256i round = _mm256_set1_epi32(1 << (FirstShift - 1)), zero = _mm256_setzero_si256();
-#define TAVIRO_PART(p01, p23)                                                                                           \
-    _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(p01, w01), _mm256_madd_epi16(p23, w23)), round), \
-                      FirstShift)
+#define TAVIRO_PART(p01, p23)                                                                   \
+    _mm256_srai_epi32(                                                                          \
+        _mm256_add_epi32(                                                                       \
+            _mm256_add_epi32(_mm256_madd_epi16(p01, w01), _mm256_madd_epi16(p23, w23)), round), \
+        FirstShift)
     int e = 0;
     for (; e + 32 <= n; e += 32) {
         const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[0] + e));
@@ -201,21 +192,24 @@ __attribute__((target("avx2"))) int verticalAvx2(const uint8_t* const* rows, con
         const __m256i x01l = _mm256_unpacklo_epi8(a0, a1), x01h = _mm256_unpackhi_epi8(a0, a1);
         const __m256i x23l = _mm256_unpacklo_epi8(a2, a3), x23h = _mm256_unpackhi_epi8(a2, a3);
         // Unpacking works within 128-bit halves: P holds elements 0-7 | 16-23, Q 8-15 | 24-31.
-        const __m256i P = _mm256_packs_epi32(TAVIRO_PART(_mm256_unpacklo_epi8(x01l, zero), _mm256_unpacklo_epi8(x23l, zero)),
-                                             TAVIRO_PART(_mm256_unpackhi_epi8(x01l, zero), _mm256_unpackhi_epi8(x23l, zero)));
-        const __m256i Q = _mm256_packs_epi32(TAVIRO_PART(_mm256_unpacklo_epi8(x01h, zero), _mm256_unpacklo_epi8(x23h, zero)),
-                                             TAVIRO_PART(_mm256_unpackhi_epi8(x01h, zero), _mm256_unpackhi_epi8(x23h, zero)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e), _mm256_permute2x128_si256(P, Q, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e + 16), _mm256_permute2x128_si256(P, Q, 0x31));
+        const __m256i P = _mm256_packs_epi32(
+            TAVIRO_PART(_mm256_unpacklo_epi8(x01l, zero), _mm256_unpacklo_epi8(x23l, zero)),
+            TAVIRO_PART(_mm256_unpackhi_epi8(x01l, zero), _mm256_unpackhi_epi8(x23l, zero)));
+        const __m256i Q = _mm256_packs_epi32(
+            TAVIRO_PART(_mm256_unpacklo_epi8(x01h, zero), _mm256_unpacklo_epi8(x23h, zero)),
+            TAVIRO_PART(_mm256_unpackhi_epi8(x01h, zero), _mm256_unpackhi_epi8(x23h, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e),
+                            _mm256_permute2x128_si256(P, Q, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e + 16),
+                            _mm256_permute2x128_si256(P, Q, 0x31));
     }
 #undef TAVIRO_PART
     return e;
 }
 
 // Returns how many output pixels it did (a multiple of 4).
-__attribute__((target("avx2"))) int horizontalUniformAvx2(const int16_t* in, const int32_t* weight, int count,
-                                                          uint32_t* out)
-{
+__attribute__((target("avx2"))) int horizontalUniformAvx2(const int16_t* in, const int32_t* weight,
+                                                          int count, uint32_t* out) {
     const __m256i w01 = _mm256_set1_epi32(weightBits(weight[0], weight[1])),
                   w23 = _mm256_set1_epi32(weightBits(weight[2], weight[3]));
     const __m256i round = _mm256_set1_epi32(1 << (SecondShift - 1));
@@ -244,34 +238,38 @@ __attribute__((target("avx2"))) int horizontalUniformAvx2(const int16_t* in, con
 
 // Returns how many pixels it did (a multiple of 8). With keyed, pixels whose colour bits equal key
 // come out as 0.
-__attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t* out, int count, bool keyed,
-                                                    uint32_t key)
-{
-    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), wanted = _mm256_set1_epi32(static_cast<int>(key));
+__attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t* out, int count,
+                                                    bool keyed, uint32_t key) {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF),
+                  wanted = _mm256_set1_epi32(static_cast<int>(key));
     const __m256i zero = _mm256_setzero_si256(), bias = _mm256_set1_epi16(128);
     const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-#define TAVIRO_PREMULTIPLY(c)                                                                                          \
-    _mm256_or_si256(                                                                                                   \
-        _mm256_andnot_si256(alphaLanes,                                                                                \
-                            _mm256_srli_epi16(                                                                         \
-                                _mm256_add_epi16(                                                                      \
-                                    _mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_shufflehi_epi16(                     \
-                                                                               _mm256_shufflelo_epi16(c, 0xFF), 0xFF)), \
-                                                     bias),                                                            \
-                                    _mm256_srli_epi16(                                                                 \
-                                        _mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_shufflehi_epi16(                 \
-                                                                                   _mm256_shufflelo_epi16(c, 0xFF), 0xFF)), \
-                                                         bias),                                                        \
-                                        8)),                                                                           \
-                                8)),                                                                                   \
+#define TAVIRO_PREMULTIPLY(c)                                                                      \
+    _mm256_or_si256(                                                                               \
+        _mm256_andnot_si256(                                                                       \
+            alphaLanes,                                                                            \
+            _mm256_srli_epi16(                                                                     \
+                _mm256_add_epi16(                                                                  \
+                    _mm256_add_epi16(                                                              \
+                        _mm256_mullo_epi16(                                                        \
+                            c, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF)),     \
+                        bias),                                                                     \
+                    _mm256_srli_epi16(                                                             \
+                        _mm256_add_epi16(                                                          \
+                            _mm256_mullo_epi16(                                                    \
+                                c, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF)), \
+                            bias),                                                                 \
+                        8)),                                                                       \
+                8)),                                                                               \
         _mm256_and_si256(alphaLanes, c))
         const __m256i lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         __m256i result = _mm256_packus_epi16(TAVIRO_PREMULTIPLY(lo), TAVIRO_PREMULTIPLY(hi));
         if (keyed)
-            result = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(x, colour), wanted), result);
+            result = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(x, colour), wanted),
+                                         result);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
 #undef TAVIRO_PREMULTIPLY
     }
@@ -280,18 +278,20 @@ __attribute__((target("avx2"))) int premultiplyAvx2(const uint32_t* in, uint32_t
 #endif
 
 // Vertical pass: out[e] = sum of weight[j] * rows[j][e] over the taps, for e in [0, n).
-void verticalPass(const uint8_t* const* rows, const int32_t* weight, int taps, int n, int16_t* out)
-{
+void verticalPass(const uint8_t* const* rows, const int32_t* weight, int taps, int n,
+                  int16_t* out) {
     int e = 0;
 #if defined(__SSE2__)
     if (taps == 4) {
-        if (hasAvx2())
-            e = verticalAvx2(rows, weight, n, out);
-        const __m128i w01 = weightPair(weight[0], weight[1]), w23 = weightPair(weight[2], weight[3]);
+        if (hasAvx2()) e = verticalAvx2(rows, weight, n, out);
+        const __m128i w01 = weightPair(weight[0], weight[1]),
+                      w23 = weightPair(weight[2], weight[3]);
         const __m128i round = _mm_set1_epi32(1 << (FirstShift - 1)), zero = _mm_setzero_si128();
         auto part = [&](__m128i p01, __m128i p23) {
-            return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p01, w01), _mm_madd_epi16(p23, w23)), round),
-                                  FirstShift);
+            return _mm_srai_epi32(
+                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p01, w01), _mm_madd_epi16(p23, w23)),
+                              round),
+                FirstShift);
         };
         for (; e + 16 <= n; e += 16) {
             const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + e));
@@ -311,16 +311,14 @@ void verticalPass(const uint8_t* const* rows, const int32_t* weight, int taps, i
 #endif
     for (; e < n; ++e) {
         int32_t acc = 0;
-        for (int j = 0; j < taps; ++j)
-            acc += weight[j] * rows[j][e];
+        for (int j = 0; j < taps; ++j) acc += weight[j] * rows[j][e];
         out[e] = firstPassValue(acc);
     }
 }
 
 // Horizontal pass of a uniform axis: pixel o of the output reads pixels o .. o + 3 of in. Both
 // buffers must have room for count rounded up to a multiple of 4 (plus 3 pixels for in).
-void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint32_t* out)
-{
+void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint32_t* out) {
     int o = 0;
 #if defined(__SSE2__)
     if (hasAvx2())
@@ -342,55 +340,54 @@ void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint
     for (; o < count; ++o) {
         int32_t acc[4] = {};
         for (int j = 0; j < 4; ++j)
-            for (int c = 0; c < 4; ++c)
-                acc[c] += weight[j] * in[(o + j) * 4 + c];
+            for (int c = 0; c < 4; ++c) acc[c] += weight[j] * in[(o + j) * 4 + c];
         out[o] = finishPixel(acc);
     }
 }
 
 // Horizontal pass through a table: output o reads the pixels index[o * taps + j] of in.
-void horizontalTable(const int16_t* in, const int32_t* index, const int32_t* weight, int taps, int count,
-                     uint32_t* out)
-{
+void horizontalTable(const int16_t* in, const int32_t* index, const int32_t* weight, int taps,
+                     int count, uint32_t* out) {
     for (int o = 0; o < count; ++o) {
         const int32_t* idx = index + o * taps;
         const int32_t* w = weight + o * taps;
 #if defined(__SSE2__)
         if (taps == 4) {
-            auto load = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + idx[j] * 4)); };
-            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(load(0), load(1)), weightPair(w[0], w[1])),
-                                              _mm_madd_epi16(_mm_unpacklo_epi16(load(2), load(3)), weightPair(w[2], w[3])));
+            auto load = [&](int j) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + idx[j] * 4));
+            };
+            const __m128i sum = _mm_add_epi32(
+                _mm_madd_epi16(_mm_unpacklo_epi16(load(0), load(1)), weightPair(w[0], w[1])),
+                _mm_madd_epi16(_mm_unpacklo_epi16(load(2), load(3)), weightPair(w[2], w[3])));
             out[o] = static_cast<uint32_t>(_mm_cvtsi128_si32(finishPixels(sum, sum)));
             continue;
         }
 #endif
         int32_t acc[4] = {};
         for (int j = 0; j < taps; ++j)
-            for (int c = 0; c < 4; ++c)
-                acc[c] += w[j] * in[idx[j] * 4 + c];
+            for (int c = 0; c < 4; ++c) acc[c] += w[j] * in[idx[j] * 4 + c];
         out[o] = finishPixel(acc);
     }
 }
 
 template <typename T>
-void grow(std::vector<T>& buffer, size_t size)
-{
-    if (buffer.size() < size)
-        buffer.resize(size);
+void grow(std::vector<T>& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
 }
 
-void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count)
-{
+void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count) {
     auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y)) + x0;
     const QImage::Format f = dst.format();
     int i = 0;
 #if defined(__SSE2__)
     if (f == QImage::Format_ARGB32_Premultiplied) {
-        // d := s + round(d * (255 - alpha of s) / 255), four pixels at a time; exact, never above 255
-        // since s is valid premultiplied.
-        const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+        // d := s + round(d * (255 - alpha of s) / 255), four pixels at a time; exact, never above
+        // 255 since s is valid premultiplied.
+        const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128),
+                      full = _mm_set1_epi16(255);
         auto under = [&](__m128i dst16, __m128i src16) {
-            const __m128i inverse = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(src16, 0xFF), 0xFF));
+            const __m128i inverse =
+                _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(src16, 0xFF), 0xFF));
             __m128i t = _mm_add_epi16(_mm_mullo_epi16(dst16, inverse), bias);
             return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
         };
@@ -402,8 +399,9 @@ void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count)
                 continue;
             }
             const __m128i result = _mm_add_epi8(
-                sv, _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
-                                     under(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero))));
+                sv,
+                _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
+                                 under(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero))));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), result);
         }
     }
@@ -425,8 +423,7 @@ struct AxisKey {
     bool operator==(const AxisKey&) const = default;
 };
 
-const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, double lo, double hi)
-{
+const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, double lo, double hi) {
     thread_local AxisKey keys[2];
     thread_local AxisTable tables[2];
     thread_local bool filled[2] = {false, false};
@@ -441,16 +438,18 @@ const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, doubl
 
 // Axis-aligned transforms (scale, flip, translate): for each output row, the vertical pass over
 // its source rows, then the horizontal pass over that one row of sums.
-void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv, const QRect& area)
-{
-    const AxisTable& cols = cachedAxis(0, inv.m11(), inv.dx(), area.left(), area.right() + 1, src.left(), src.right());
-    const AxisTable& rows = cachedAxis(1, inv.m22(), inv.dy(), area.top(), area.bottom() + 1, src.top(), src.bottom());
-    if (cols.count == 0 || rows.count == 0)
-        return;
+void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
+                   const QRect& area) {
+    const AxisTable& cols =
+        cachedAxis(0, inv.m11(), inv.dx(), area.left(), area.right() + 1, src.left(), src.right());
+    const AxisTable& rows =
+        cachedAxis(1, inv.m22(), inv.dy(), area.top(), area.bottom() + 1, src.top(), src.bottom());
+    if (cols.count == 0 || rows.count == 0) return;
 
     // The source columns the vertical pass covers, and where they sit in its row of sums. A uniform
     // axis reads columns start .. start + count + 2, those beyond the edges repeating the edge.
-    int firstColumn = cols.lowest, lastColumn = cols.highest, offset = 0, width = lastColumn - firstColumn + 1;
+    int firstColumn = cols.lowest, lastColumn = cols.highest, offset = 0,
+        width = lastColumn - firstColumn + 1;
     if (cols.uniform) {
         const int virtualFirst = cols.start[0], virtualLast = cols.start[0] + cols.count + 2;
         firstColumn = std::max(virtualFirst, cols.clampLow);
@@ -472,15 +471,16 @@ void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const Q
     thread_local std::vector<int32_t> relative;  // column taps counted from firstColumn
     if (!cols.uniform) {
         grow(relative, cols.index.size());
-        for (size_t i = 0; i < cols.index.size(); ++i)
-            relative[i] = cols.index[i] - firstColumn;
+        for (size_t i = 0; i < cols.index.size(); ++i) relative[i] = cols.index[i] - firstColumn;
     }
 
     for (int o = 0; o < rows.count; ++o) {
         for (int j = 0; j < rows.taps; ++j)
-            sourceRows[j] = source.constScanLine(rows.index[static_cast<size_t>(o) * rows.taps + j]) + firstColumn * 4;
-        verticalPass(sourceRows.data(), &rows.weight[static_cast<size_t>(o) * rows.taps], rows.taps, realWidth * 4,
-                     row + offset * 4);
+            sourceRows[j] =
+                source.constScanLine(rows.index[static_cast<size_t>(o) * rows.taps + j]) +
+                firstColumn * 4;
+        verticalPass(sourceRows.data(), &rows.weight[static_cast<size_t>(o) * rows.taps], rows.taps,
+                     realWidth * 4, row + offset * 4);
         if (cols.uniform) {
             for (int v = 0; v < offset; ++v)
                 std::memcpy(row + v * 4, row + offset * 4, 4 * sizeof(int16_t));
@@ -488,7 +488,8 @@ void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const Q
                 std::memcpy(row + v * 4, row + (offset + realWidth - 1) * 4, 4 * sizeof(int16_t));
             horizontalUniform(row, cols.weight.data(), cols.count, pixels.data());
         } else {
-            horizontalTable(row, relative.data(), cols.weight.data(), cols.taps, cols.count, pixels.data());
+            horizontalTable(row, relative.data(), cols.weight.data(), cols.taps, cols.count,
+                            pixels.data());
         }
         blendRow(dst, rows.first + o, cols.first, pixels.data(), cols.count);
     }
@@ -497,8 +498,7 @@ void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const Q
 // Weights for a fractional position quantised to 1/256 of a pixel.
 struct PhaseTable {
     int32_t w[257][4];
-    PhaseTable()
-    {
+    PhaseTable() {
         for (int f = 0; f <= 256; ++f) {
             const double t = f / 256.0;
             const double raw[4] = {cubic(t + 1.0), cubic(t), cubic(1.0 - t), cubic(2.0 - t)};
@@ -507,24 +507,20 @@ struct PhaseTable {
     }
 };
 
-const PhaseTable& phases()
-{
+const PhaseTable& phases() {
     static const PhaseTable table;
     return table;
 }
 
 // The range of device x on row y where u = m11 * (x + 0.5) + k lies in [lo, hi), widened by one
 // pixel each way; the per-pixel test decides.
-void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1)
-{
+void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1) {
     if (m11 == 0.0) {
-        if (!(k >= lo && k < hi))
-            x1 = x0;
+        if (!(k >= lo && k < hi)) x1 = x0;
         return;
     }
     double a = (lo - k) / m11 - 0.5, b = (hi - k) / m11 - 0.5;
-    if (a > b)
-        std::swap(a, b);
+    if (a > b) std::swap(a, b);
     x0 = std::max(x0, static_cast<int>(std::floor(a)) - 1);
     x1 = std::min(x1, static_cast<int>(std::ceil(b)) + 2);
 }
@@ -532,26 +528,29 @@ void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1)
 // One premultiplied pixel from a 4 x 4 neighbourhood: each row filtered horizontally (the first
 // pass), then the four row sums vertically (the second). rows[j] points at the first of the four
 // pixels of row j when they are consecutive (xs is null), or at the row itself (xs names them).
-inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int32_t* wu, const int32_t* wv)
-{
+inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int32_t* wu,
+                          const int32_t* wv) {
 #if defined(__SSE2__)
     const __m128i wu01 = weightPair(wu[0], wu[1]), wu23 = weightPair(wu[2], wu[3]);
     const __m128i round = _mm_set1_epi32(1 << (FirstShift - 1)), zero = _mm_setzero_si128();
     __m128i h[4];
     for (int j = 0; j < 4; ++j) {
         const uint32_t* r = rows[j];
-        const __m128i x = xs == nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r))
-                                        : _mm_set_epi32(static_cast<int>(r[xs[3]]), static_cast<int>(r[xs[2]]),
-                                                        static_cast<int>(r[xs[1]]), static_cast<int>(r[xs[0]]));
+        const __m128i x =
+            xs == nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r))
+                          : _mm_set_epi32(static_cast<int>(r[xs[3]]), static_cast<int>(r[xs[2]]),
+                                          static_cast<int>(r[xs[1]]), static_cast<int>(r[xs[0]]));
         // Channels of pixels 0 and 1, and of 2 and 3, side by side in 16-bit lanes.
         const __m128i p01 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(x, _mm_srli_si128(x, 4)), zero);
-        const __m128i p23 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_srli_si128(x, 8), _mm_srli_si128(x, 12)), zero);
+        const __m128i p23 =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_srli_si128(x, 8), _mm_srli_si128(x, 12)), zero);
         const __m128i sum = _mm_add_epi32(_mm_madd_epi16(p01, wu01), _mm_madd_epi16(p23, wu23));
         const __m128i v = _mm_srai_epi32(_mm_add_epi32(sum, round), FirstShift);
         h[j] = _mm_packs_epi32(v, v);
     }
-    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(h[0], h[1]), weightPair(wv[0], wv[1])),
-                                      _mm_madd_epi16(_mm_unpacklo_epi16(h[2], h[3]), weightPair(wv[2], wv[3])));
+    const __m128i sum =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(h[0], h[1]), weightPair(wv[0], wv[1])),
+                      _mm_madd_epi16(_mm_unpacklo_epi16(h[2], h[3]), weightPair(wv[2], wv[3])));
     return static_cast<uint32_t>(_mm_cvtsi128_si32(finishPixels(sum, sum)));
 #else
     int32_t acc[4] = {};
@@ -559,7 +558,8 @@ inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int3
         for (int c = 0; c < 4; ++c) {
             int32_t h = 0;
             for (int i = 0; i < 4; ++i)
-                h += wu[i] * static_cast<int32_t>((rows[j][xs == nullptr ? i : xs[i]] >> (8 * c)) & 0xFF);
+                h += wu[i] *
+                     static_cast<int32_t>((rows[j][xs == nullptr ? i : xs[i]] >> (8 * c)) & 0xFF);
             acc[c] += wv[j] * firstPassValue(h);
         }
     }
@@ -569,11 +569,13 @@ inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int3
 
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
 // each row in fixed point (24 fraction bits), rounded to 1/256 of a pixel for the weights.
-void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv, const QRect& area)
-{
+void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
+                const QRect& area) {
     const PhaseTable& table = phases();
-    const int clampLeft = static_cast<int>(std::floor(src.left())), clampRight = static_cast<int>(std::ceil(src.right())) - 1;
-    const int clampTop = static_cast<int>(std::floor(src.top())), clampBottom = static_cast<int>(std::ceil(src.bottom())) - 1;
+    const int clampLeft = static_cast<int>(std::floor(src.left())),
+              clampRight = static_cast<int>(std::ceil(src.right())) - 1;
+    const int clampTop = static_cast<int>(std::floor(src.top())),
+              clampBottom = static_cast<int>(std::ceil(src.bottom())) - 1;
     const QImage::Format format = dst.format();
     const auto* base = reinterpret_cast<const uint32_t*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
@@ -582,7 +584,8 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     constexpr double One = double(int64_t{1} << FractionBits);
     auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * One)); };
     const int64_t stepU = fixed(inv.m11()), stepV = fixed(inv.m12());
-    const int64_t left = fixed(src.left()), right = fixed(src.right()), top = fixed(src.top()), bottom = fixed(src.bottom());
+    const int64_t left = fixed(src.left()), right = fixed(src.right()), top = fixed(src.top()),
+                  bottom = fixed(src.bottom());
     constexpr int64_t Half = int64_t{1} << (FractionBits - 1);
     constexpr int PhaseShift = FractionBits - 8;
     constexpr int64_t PhaseRound = int64_t{1} << (PhaseShift - 1);
@@ -593,23 +596,22 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
         int x0 = area.left(), x1 = area.right() + 1;
         narrowSpan(inv.m11(), ku, src.left(), src.right(), x0, x1);
         narrowSpan(inv.m12(), kv, src.top(), src.bottom(), x0, x1);
-        if (x0 >= x1)
-            continue;
+        if (x0 >= x1) continue;
         auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
         int64_t u = fixed(inv.m11() * (x0 + 0.5) + ku), v = fixed(inv.m12() * (x0 + 0.5) + kv);
         for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
-            if (u < left || u >= right || v < top || v >= bottom)
-                continue;
+            if (u < left || u >= right || v < top || v >= bottom) continue;
             // Position of the pixel centre in 1/256 pixels: whole part and phase.
-            const int64_t pu = (u - Half + PhaseRound) >> PhaseShift, pv = (v - Half + PhaseRound) >> PhaseShift;
+            const int64_t pu = (u - Half + PhaseRound) >> PhaseShift,
+                          pv = (v - Half + PhaseRound) >> PhaseShift;
             const int iu = static_cast<int>(pu >> 8), iv = static_cast<int>(pv >> 8);
             const int32_t* wu = table.w[pu & 255];
             const int32_t* wv = table.w[pv & 255];
             const uint32_t* rows[4];
             uint32_t p;
-            if (iu - 1 >= clampLeft && iu + 2 <= clampRight && iv - 1 >= clampTop && iv + 2 <= clampBottom) {
-                for (int j = 0; j < 4; ++j)
-                    rows[j] = base + (iv - 1 + j) * stride + (iu - 1);
+            if (iu - 1 >= clampLeft && iu + 2 <= clampRight && iv - 1 >= clampTop &&
+                iv + 2 <= clampBottom) {
+                for (int j = 0; j < 4; ++j) rows[j] = base + (iv - 1 + j) * stride + (iu - 1);
                 p = sample4x4(rows, nullptr, wu, wv);
             } else {
                 int xs[4];
@@ -619,23 +621,20 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
                 }
                 p = sample4x4(rows, xs, wu, wv);
             }
-            if (p != 0)
-                d[x] = blendPixel(d[x], p, format);
+            if (p != 0) d[x] = blendPixel(d[x], p, format);
         }
     }
 }
 
 }  // namespace
 
-void premultiplyRow(const uint32_t* in, uint32_t* out, int count)
-{
+void premultiplyRow(const uint32_t* in, uint32_t* out, int count) {
     int i = 0;
 #if defined(__SSE2__)
     // 16-bit lanes: c * a + 128 is at most 65153, and adding its high byte stays below 65536.
     const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    if (hasAvx2())
-        i = premultiplyAvx2(in, out, count, false, 0);
+    if (hasAvx2()) i = premultiplyAvx2(in, out, count, false, 0);
     auto multiply = [&](__m128i c) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
         __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, a), bias);
@@ -645,24 +644,23 @@ void premultiplyRow(const uint32_t* in, uint32_t* out, int count)
     for (; i + 4 <= count; i += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packus_epi16(multiply(_mm_unpacklo_epi8(x, zero)), multiply(_mm_unpackhi_epi8(x, zero))));
+                         _mm_packus_epi16(multiply(_mm_unpacklo_epi8(x, zero)),
+                                          multiply(_mm_unpackhi_epi8(x, zero))));
     }
 #endif
-    for (; i < count; ++i)
-        out[i] = gdip::premultiplied(in[i]);
+    for (; i < count; ++i) out[i] = gdip::premultiplied(in[i]);
 }
 
-void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key)
-{
+void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key) {
     key &= 0x00FFFFFFu;
     int i = 0;
 #if defined(__SSE2__)
-    if (hasAvx2())
-        i = premultiplyAvx2(in, out, count, true, key);
+    if (hasAvx2()) i = premultiplyAvx2(in, out, count, true, key);
 #endif
     premultiplyRow(in + i, out + i, count - i);
 #if defined(__SSE2__)
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), wanted = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF),
+                  wanted = _mm_set1_epi32(static_cast<int>(key));
     for (; i + 4 <= count; i += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(x, colour), wanted);
@@ -671,35 +669,31 @@ void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t 
     }
 #endif
     for (; i < count; ++i)
-        if ((in[i] & 0x00FFFFFFu) == key)
-            out[i] = 0;
+        if ((in[i] & 0x00FFFFFFu) == key) out[i] = 0;
 }
 
-void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice)
-{
-    if (dst.isNull() || source.isNull() || src.isEmpty() || !toDevice.isAffine())
-        return;
+void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice) {
+    if (dst.isNull() || source.isNull() || src.isEmpty() || !toDevice.isAffine()) return;
     bool invertible = false;
     const QTransform inv = toDevice.inverted(&invertible);
-    if (!invertible)
-        return;
+    if (!invertible) return;
     const QRect area = toDevice.mapRect(src).toAlignedRect().intersected(dst.rect());
-    if (area.isEmpty())
-        return;
+    if (area.isEmpty()) return;
     if (toDevice.m12() == 0.0 && toDevice.m21() == 0.0) {
         drawSeparable(dst, source, src, inv, area);
         return;
     }
     // Shrinking under rotation: reduce along the source axes first (separable, widened filter),
     // so that the 4 x 4 pass below never skips source pixels.
-    const double fx = std::hypot(toDevice.m11(), toDevice.m12()), fy = std::hypot(toDevice.m21(), toDevice.m22());
+    const double fx = std::hypot(toDevice.m11(), toDevice.m12()),
+                 fy = std::hypot(toDevice.m21(), toDevice.m22());
     if (fx < 1.0 || fy < 1.0) {
         const double sx = std::min(1.0, fx), sy = std::min(1.0, fy);
-        const QTransform reduce = QTransform::fromTranslate(-src.left(), -src.top()) * QTransform::fromScale(sx, sy);
+        const QTransform reduce =
+            QTransform::fromTranslate(-src.left(), -src.top()) * QTransform::fromScale(sx, sy);
         const QRectF reducedRect(0.0, 0.0, src.width() * sx, src.height() * sy);
         QImage reduced(reducedRect.toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
-        if (reduced.isNull())
-            return;
+        if (reduced.isNull()) return;
         reduced.fill(0);
         drawSeparable(reduced, source, src, reduce.inverted(), reduced.rect());
         const QTransform toDeviceReduced = reduce.inverted() * toDevice;

@@ -13,23 +13,18 @@
 namespace gdip::detail {
 
 // Exact round(x / 255) for x in 0..65025.
-inline uint32_t div255(uint32_t x)
-{
+inline uint32_t div255(uint32_t x) {
     x += 128;
     return (x + (x >> 8)) >> 8;
 }
 
 // Premultiplied src over one stored pixel of a surface in the given format (ARGB32 straight,
 // ARGB32 premultiplied, or RGB32, whose pixels count as opaque).
-inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format)
-{
+inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format) {
     const uint32_t sa = src >> 24;
-    if (sa == 255)
-        return src;
-    if (src == 0)
-        return dst;
-    if (dst == 0 && format == QImage::Format_ARGB32_Premultiplied)
-        return src;
+    if (sa == 255) return src;
+    if (src == 0) return dst;
+    if (dst == 0 && format == QImage::Format_ARGB32_Premultiplied) return src;
     const uint32_t inv = 255 - sa;
     auto over = [&](uint32_t d) {
         uint32_t out = 0;
@@ -37,23 +32,20 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format)
             out |= (((src >> shift) & 0xFF) + div255(((d >> shift) & 0xFF) * inv)) << shift;
         return out;
     };
-    if (format == QImage::Format_ARGB32_Premultiplied)
-        return over(dst);
-    if (format == QImage::Format_RGB32)
-        return over(dst | 0xFF000000u) | 0xFF000000u;
+    if (format == QImage::Format_ARGB32_Premultiplied) return over(dst);
+    if (format == QImage::Format_RGB32) return over(dst | 0xFF000000u) | 0xFF000000u;
     // Straight surface: blend in premultiplied form and come back.
     const uint32_t da = dst >> 24;
     uint32_t d = dst;
     if (da == 0) {
         d = 0;
     } else if (da != 255) {
-        d = da << 24 | div255(((dst >> 16) & 0xFF) * da) << 16 | div255(((dst >> 8) & 0xFF) * da) << 8 |
-            div255((dst & 0xFF) * da);
+        d = da << 24 | div255(((dst >> 16) & 0xFF) * da) << 16 |
+            div255(((dst >> 8) & 0xFF) * da) << 8 | div255((dst & 0xFF) * da);
     }
     const uint32_t p = over(d);
     const uint32_t a = p >> 24;
-    if (a == 255 || a == 0)
-        return a == 0 ? 0 : p;
+    if (a == 255 || a == 0) return a == 0 ? 0 : p;
     auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
     return a << 24 | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF);
 }

@@ -11,16 +11,14 @@
 
 namespace {
 
-bool isSurfaceFormat(QImage::Format f)
-{
-    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
+bool isSurfaceFormat(QImage::Format f) {
+    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
+           f == QImage::Format_RGB32;
 }
 
-QImage blankMask(QSize size)
-{
+QImage blankMask(QSize size) {
     QImage mask(size, QImage::Format_Mono);
-    if (mask.isNull())
-        return mask;
+    if (mask.isNull()) return mask;
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
     return mask;
@@ -30,15 +28,10 @@ QImage blankMask(QSize size)
 
 PictureObject::~PictureObject() = default;
 
-PictureRef PictureObject::CreateNone()
-{
-    return PictureRef(new PictureObject);
-}
+PictureRef PictureObject::CreateNone() { return PictureRef(new PictureObject); }
 
-PictureRef PictureObject::CreateBitmap(const QImage& bitmap, const QVector<QRgb>& palette)
-{
-    if (bitmap.isNull())
-        return nullptr;
+PictureRef PictureObject::CreateBitmap(const QImage& bitmap, const QVector<QRgb>& palette) {
+    if (bitmap.isNull()) return nullptr;
     PictureRef p(new PictureObject);
     p->m_kind = Bitmap;
     p->m_image = bitmap;
@@ -48,10 +41,8 @@ PictureRef PictureObject::CreateBitmap(const QImage& bitmap, const QVector<QRgb>
     return p;
 }
 
-PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask)
-{
-    if (colour.isNull())
-        return nullptr;
+PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask) {
+    if (colour.isNull()) return nullptr;
     QImage premultiplied;
     if (colour.format() == QImage::Format_ARGB32_Premultiplied) {
         premultiplied = colour;
@@ -63,9 +54,9 @@ PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask)
         }
         premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    QImage bits = mask.isNull() ? blankMask(colour.size()) : mask.convertToFormat(QImage::Format_Mono);
-    if (premultiplied.isNull() || bits.isNull() || bits.size() != colour.size())
-        return nullptr;
+    QImage bits =
+        mask.isNull() ? blankMask(colour.size()) : mask.convertToFormat(QImage::Format_Mono);
+    if (premultiplied.isNull() || bits.isNull() || bits.size() != colour.size()) return nullptr;
     PictureRef p(new PictureObject);
     p->m_kind = Icon;
     p->m_image = std::move(premultiplied);
@@ -75,11 +66,9 @@ PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask)
     return p;
 }
 
-PictureRef PictureObject::CreateMetafile(const QPicture& picture)
-{
+PictureRef PictureObject::CreateMetafile(const QPicture& picture) {
     const QRect bounds = picture.boundingRect();
-    if (picture.isNull() || bounds.isEmpty())
-        return nullptr;
+    if (picture.isNull() || bounds.isEmpty()) return nullptr;
     PictureRef p(new PictureObject);
     p->m_kind = Metafile;
     p->m_metafile = picture;
@@ -88,12 +77,10 @@ PictureRef PictureObject::CreateMetafile(const QPicture& picture)
     return p;
 }
 
-PictureRef PictureObject::CreateEnhancedMetafile(const QByteArray& svg)
-{
+PictureRef PictureObject::CreateEnhancedMetafile(const QByteArray& svg) {
     auto renderer = std::make_unique<QSvgRenderer>(svg);
     const QSize size = renderer->defaultSize();
-    if (!renderer->isValid() || size.isEmpty())
-        return nullptr;
+    if (!renderer->isValid() || size.isEmpty()) return nullptr;
     PictureRef p(new PictureObject);
     p->m_kind = EnhancedMetafile;
     p->m_svg = std::move(renderer);
@@ -102,47 +89,61 @@ PictureRef PictureObject::CreateEnhancedMetafile(const QByteArray& svg)
     return p;
 }
 
-uintptr_t PictureObject::Handle() const
-{
+uintptr_t PictureObject::Handle() const {
     bool empty = true;
     switch (m_kind) {
-    case Bitmap:
-    case Icon: empty = m_image.isNull(); break;
-    case Metafile: empty = m_metafile.isNull(); break;
-    case EnhancedMetafile: empty = m_svg == nullptr; break;
-    case None: break;
+        case Bitmap:
+        case Icon:
+            empty = m_image.isNull();
+            break;
+        case Metafile:
+            empty = m_metafile.isNull();
+            break;
+        case EnhancedMetafile:
+            empty = m_svg == nullptr;
+            break;
+        case None:
+            break;
     }
     return empty ? 0 : reinterpret_cast<uintptr_t>(this);
 }
 
-bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t xSrc, int32_t ySrc,
-                           int32_t cxSrc, int32_t cySrc) const
-{
-    if (Handle() == 0 || surface.isNull() || !isSurfaceFormat(surface.format()) || cx == 0 || cy == 0 ||
-        cxSrc == 0 || cySrc == 0 || m_width <= 0 || m_height <= 0)
+bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                           int32_t xSrc, int32_t ySrc, int32_t cxSrc, int32_t cySrc) const {
+    if (Handle() == 0 || surface.isNull() || !isSurfaceFormat(surface.format()) || cx == 0 ||
+        cy == 0 || cxSrc == 0 || cySrc == 0 || m_width <= 0 || m_height <= 0)
         return false;
 
     // The picture's own drawing space: image pixels, the metafile's bounding rectangle, or the
     // SVG document at its default size.
     QRectF content;
     switch (m_kind) {
-    case Bitmap:
-    case Icon: content = QRectF(m_image.rect()); break;
-    case Metafile: content = QRectF(m_metafile.boundingRect()); break;
-    case EnhancedMetafile: content = QRectF(QPointF(0, 0), QSizeF(m_svg->defaultSize())); break;
-    case None: return false;
+        case Bitmap:
+        case Icon:
+            content = QRectF(m_image.rect());
+            break;
+        case Metafile:
+            content = QRectF(m_metafile.boundingRect());
+            break;
+        case EnhancedMetafile:
+            content = QRectF(QPointF(0, 0), QSizeF(m_svg->defaultSize()));
+            break;
+        case None:
+            return false;
     }
     // HIMETRIC runs upwards from the bottom edge; drawing space runs downwards from the top.
     auto contentX = [&](double h) { return content.left() + h * content.width() / m_width; };
-    auto contentY = [&](double h) { return content.top() + (m_height - h) * content.height() / m_height; };
+    auto contentY = [&](double h) {
+        return content.top() + (m_height - h) * content.height() / m_height;
+    };
     const double x1 = contentX(xSrc), x2 = contentX(static_cast<double>(xSrc) + cxSrc);
     const double y1 = contentY(ySrc), y2 = contentY(static_cast<double>(ySrc) + cySrc);
     const double sx = cx / (x2 - x1), sy = cy / (y2 - y1);
     const QTransform toSurface(sx, 0, 0, sy, x - x1 * sx, y - y1 * sy);
-    const QRect target = QRect(QPoint(std::min(x, x + cx), std::min(y, y + cy)), QSize(std::abs(cx), std::abs(cy)))
-                             .intersected(surface.rect());
-    if (target.isEmpty())
-        return true;
+    const QRect target =
+        QRect(QPoint(std::min(x, x + cx), std::min(y, y + cy)), QSize(std::abs(cx), std::abs(cy)))
+            .intersected(surface.rect());
+    if (target.isEmpty()) return true;
     const QTransform toContent = toSurface.inverted();
     const QImage::Format format = surface.format();
 
@@ -156,18 +157,18 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
                 table.resize(source.colorCount());
                 source.setColorTable(table);
             }
-            source = hasAlpha ? source.convertToFormat(QImage::Format_ARGB32) : source.convertToFormat(QImage::Format_RGB32);
+            source = hasAlpha ? source.convertToFormat(QImage::Format_ARGB32)
+                              : source.convertToFormat(QImage::Format_RGB32);
         }
         bool iconAlpha = false;
-        if (m_kind == Icon)
-            iconAlpha = pvBufferHasAlpha(source.constBits(), source.sizeInBytes());
+        if (m_kind == Icon) iconAlpha = pvBufferHasAlpha(source.constBits(), source.sizeInBytes());
         for (int py = target.top(); py <= target.bottom(); ++py) {
             auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(py));
             for (int px = target.left(); px <= target.right(); ++px) {
                 const QPointF at = toContent.map(QPointF(px + 0.5, py + 0.5));
-                const int ix = static_cast<int>(std::floor(at.x())), iy = static_cast<int>(std::floor(at.y()));
-                if (ix < 0 || iy < 0 || ix >= source.width() || iy >= source.height())
-                    continue;
+                const int ix = static_cast<int>(std::floor(at.x())),
+                          iy = static_cast<int>(std::floor(at.y()));
+                if (ix < 0 || iy < 0 || ix >= source.width() || iy >= source.height()) continue;
                 const uint32_t s = reinterpret_cast<const uint32_t*>(source.constScanLine(iy))[ix];
                 if (m_kind == Bitmap) {
                     // Opaque bitmaps carry no alpha byte onto a device surface.
@@ -178,10 +179,10 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
                 } else {
                     // An icon without alpha: the mask keeps (1) or clears (0) the surface, then the
                     // colour image is combined in.
-                    const bool keep = ((m_mask.constScanLine(iy)[ix >> 3] >> (7 - (ix & 7))) & 1) != 0;
+                    const bool keep =
+                        ((m_mask.constScanLine(iy)[ix >> 3] >> (7 - (ix & 7))) & 1) != 0;
                     d[px] = (keep ? d[px] : 0u) ^ s;
-                    if (format == QImage::Format_RGB32)
-                        d[px] |= 0xFF000000u;
+                    if (format == QImage::Format_RGB32) d[px] |= 0xFF000000u;
                 }
             }
         }
@@ -192,8 +193,7 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
     // writes: a pixel takes the colour where the drawing covers at least half of it, and the
     // surface's alpha bytes stay as they were.
     QImage layer(target.size(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return false;
+    if (layer.isNull()) return false;
     layer.fill(0);
     {
         QPainter painter(&layer);
@@ -207,10 +207,10 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
         const auto* s = reinterpret_cast<const uint32_t*>(layer.constScanLine(py));
         auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(target.y() + py)) + target.x();
         for (int px = 0; px < layer.width(); ++px) {
-            if ((s[px] >> 24) < 128)
-                continue;
+            if ((s[px] >> 24) < 128) continue;
             const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
-            d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u) : ((d[px] & 0xFF000000u) | colour);
+            d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
+                                                   : ((d[px] & 0xFF000000u) | colour);
         }
     }
     return true;

@@ -24,7 +24,13 @@ using PictureRef = std::shared_ptr<PictureObject>;  // nullptr is "no picture"
 
 class PictureObject {
 public:
-    enum PictureKind : int16_t { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhancedMetafile = 4 };
+    enum PictureKind : int16_t {
+        None = 0,
+        Bitmap = 1,
+        Metafile = 2,
+        Icon = 3,
+        EnhancedMetafile = 4
+    };
 
     // An empty picture of kind None (handle 0).
     static PictureRef CreateNone();
@@ -61,8 +67,8 @@ public:
     // icons are blended by their alpha, vector pictures write colour without anti-aliasing and
     // leave the alpha bytes alone. Returns false when there is nothing to draw or the surface is
     // not 32-bit.
-    bool Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t xSrc, int32_t ySrc,
-                int32_t cxSrc, int32_t cySrc) const;
+    bool Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t xSrc,
+                int32_t ySrc, int32_t cxSrc, int32_t cySrc) const;
 
 private:
     PictureObject() = default;

@@ -7,7 +7,15 @@
 
 #include <cstdint>
 
-enum ScaleUnit : int32_t { Twip = 1, Point = 2, Pixel = 3, Character = 4, Inch = 5, Millimeter = 6, Centimeter = 7 };
+enum ScaleUnit : int32_t {
+    Twip = 1,
+    Point = 2,
+    Pixel = 3,
+    Character = 4,
+    Inch = 5,
+    Millimeter = 6,
+    Centimeter = 7
+};
 
 // The container's unit text to its number; exact, case-sensitive, anything else is Twip.
 ScaleUnit pvScaleModeFromUnits(const QString& units);

@@ -18,15 +18,13 @@ const QRectF WindowRect(4.5, 4.5, 88.0, 146.5);
 const qreal WindowRadius = 4.0;
 const QPointF ShadowOffset(1.0, 1.4);
 
-QPainterPath rounded(const QRectF &rect, qreal radius)
-{
+QPainterPath rounded(const QRectF& rect, qreal radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
-QImage shadowLayer(QSize pixels, int scale)
-{
+QImage shadowLayer(QSize pixels, int scale) {
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
     shadow.fill(Qt::transparent);
     {
@@ -41,8 +39,7 @@ QImage shadowLayer(QSize pixels, int scale)
 
 }  // namespace
 
-QImage renderCardFace(QSvgRenderer &scene, int supersample)
-{
+QImage renderCardFace(QSvgRenderer& scene, int supersample) {
     const QSize big = CardSize * supersample;
     QImage canvas(big, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -73,8 +70,7 @@ QImage renderCardFace(QSvgRenderer &scene, int supersample)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage renderOpaque(QSvgRenderer &svg, QSize size, int supersample)
-{
+QImage renderOpaque(QSvgRenderer& svg, QSize size, int supersample) {
     QImage canvas(size * supersample, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QPainter p(&canvas);

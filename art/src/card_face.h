@@ -12,7 +12,7 @@ inline constexpr QSize CardSize{97, 157};
 
 // Renders one card picture with straight alpha (Format_ARGB32), drawn at `supersample` times
 // the size and scaled down, which gives softer edges than QPainter's own antialiasing.
-QImage renderCardFace(QSvgRenderer &scene, int supersample);
+QImage renderCardFace(QSvgRenderer& scene, int supersample);
 
 // Renders a whole SVG to an opaque picture of `size`, supersampled in the same way.
-QImage renderOpaque(QSvgRenderer &svg, QSize size, int supersample);
+QImage renderOpaque(QSvgRenderer& svg, QSize size, int supersample);

@@ -6,10 +6,8 @@
 
 namespace {
 
-bool write(QImageWriter &writer, const QImage &image, const QString &path)
-{
-    if (writer.write(image))
-        return true;
+bool write(QImageWriter& writer, const QImage& image, const QString& path) {
+    if (writer.write(image)) return true;
     std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
                  qPrintable(writer.errorString()));
     return false;
@@ -17,16 +15,14 @@ bool write(QImageWriter &writer, const QImage &image, const QString &path)
 
 }  // namespace
 
-bool saveRgbaPng(const QImage &image, const QString &path)
-{
+bool saveRgbaPng(const QImage& image, const QString& path) {
     // Format_ARGB32 makes Qt write colour type 6 (RGBA) even when every pixel is opaque.
     QImageWriter writer(path, "png");
     writer.setCompression(9);
     return write(writer, image.convertToFormat(QImage::Format_ARGB32), path);
 }
 
-bool saveProgressiveJpeg(const QImage &image, const QString &path, int quality)
-{
+bool saveProgressiveJpeg(const QImage& image, const QString& path, int quality) {
     QImageWriter writer(path, "jpeg");
     writer.setQuality(quality);
     writer.setProgressiveScanWrite(true);
@@ -34,19 +30,17 @@ bool saveProgressiveJpeg(const QImage &image, const QString &path, int quality)
     return write(writer, image.convertToFormat(QImage::Format_RGB32), path);
 }
 
-bool saveBmp24(const QImage &image, const QString &path)
-{
+bool saveBmp24(const QImage& image, const QString& path) {
     // Qt writes an image without alpha as a 24-bit BMP.
     QImageWriter writer(path, "bmp");
     return write(writer, image.convertToFormat(QImage::Format_RGB888), path);
 }
 
-int moveOffKeyColour(QImage &image)
-{
+int moveOffKeyColour(QImage& image) {
     image = image.convertToFormat(QImage::Format_ARGB32);
     int moved = 0;
     for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = line[x];
             if (qRed(c) >= 250 && qGreen(c) <= 4 && qBlue(c) >= 250) {

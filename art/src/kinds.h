@@ -8,7 +8,7 @@
 // The card kinds as the table shows them. The renderer is a tool of its own and does not link
 // the engine; tests/art checks the file names against the engine's catalogue.
 struct KindArt {
-    const char *file;  // picture file in img/, and its scene in art/cards/ with .svg
+    const char* file;  // picture file in img/, and its scene in art/cards/ with .svg
     QString name;      // the caption of the card's label
     int clan;          // label colour for the sheets (0: one of the four clans)
 };

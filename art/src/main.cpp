@@ -16,16 +16,13 @@ namespace {
 
 const int Supersample = 4;
 
-bool loadSvg(QSvgRenderer &svg, const QString &path)
-{
-    if (svg.load(path) && svg.isValid())
-        return true;
+bool loadSvg(QSvgRenderer& svg, const QString& path) {
+    if (svg.load(path) && svg.isValid()) return true;
     std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
     return false;
 }
 
-bool renderCards(const QDir &root, CardPictures &cards)
-{
+bool renderCards(const QDir& root, CardPictures& cards) {
     for (size_t i = 0; i < Kinds.size(); ++i) {
         const QString name = QString::fromLatin1(Kinds[i].file);
         QSvgRenderer scene;
@@ -34,27 +31,23 @@ bool renderCards(const QDir &root, CardPictures &cards)
         QImage card = renderCardFace(scene, Supersample);
         if (const int moved = moveOffKeyColour(card); moved > 0)
             std::fprintf(stderr, "%s: %d pixels moved off magenta\n", qPrintable(name), moved);
-        if (!saveRgbaPng(card, root.filePath(QStringLiteral("img/%1.png").arg(name))))
-            return false;
+        if (!saveRgbaPng(card, root.filePath(QStringLiteral("img/%1.png").arg(name)))) return false;
         cards[i] = card;
     }
     return true;
 }
 
-bool renderOpaqueFile(const QDir &root, const char *source, QSize size, int supersample,
-                      QImage &out)
-{
+bool renderOpaqueFile(const QDir& root, const char* source, QSize size, int supersample,
+                      QImage& out) {
     QSvgRenderer svg;
-    if (!loadSvg(svg, root.filePath(QString::fromLatin1(source))))
-        return false;
+    if (!loadSvg(svg, root.filePath(QString::fromLatin1(source)))) return false;
     out = renderOpaque(svg, size, supersample);
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2 || args.size() > 3) {
@@ -69,16 +62,15 @@ int main(int argc, char *argv[])
 
     CardPictures cards;
     QImage table, cardBack, clans;
-    const bool ok = renderCards(root, cards) &&
-                    renderOpaqueFile(root, "art/table.svg", QSize(1000, 700), 2, table) &&
-                    renderOpaqueFile(root, "art/cardback.svg", QSize(130, 171), Supersample,
-                                     cardBack) &&
-                    renderOpaqueFile(root, "art/clans.svg", QSize(297, 100), Supersample, clans) &&
-                    saveProgressiveJpeg(table, root.filePath("table/resources/table.jpg"), 90) &&
-                    saveProgressiveJpeg(cardBack, root.filePath("table/resources/cardback.jpg"), 92) &&
-                    saveBmp24(clans, root.filePath("table/resources/clans.bmp"));
-    if (!ok)
-        return 1;
+    const bool ok =
+        renderCards(root, cards) &&
+        renderOpaqueFile(root, "art/table.svg", QSize(1000, 700), 2, table) &&
+        renderOpaqueFile(root, "art/cardback.svg", QSize(130, 171), Supersample, cardBack) &&
+        renderOpaqueFile(root, "art/clans.svg", QSize(297, 100), Supersample, clans) &&
+        saveProgressiveJpeg(table, root.filePath("table/resources/table.jpg"), 90) &&
+        saveProgressiveJpeg(cardBack, root.filePath("table/resources/cardback.jpg"), 92) &&
+        saveBmp24(clans, root.filePath("table/resources/clans.bmp"));
+    if (!ok) return 1;
 
     if (args.size() == 3) {
         const QDir sheets(args[2]);

@@ -10,8 +10,7 @@ const QSize LabelSize(120, 180);
 const QColor SheetBackground(0x17, 0x22, 0x33);
 
 // Verdana at 96 dots per inch, as fontconfig gives it: DejaVu Sans.
-QFont verdana(int pixels, bool bold = true)
-{
+QFont verdana(int pixels, bool bold = true) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -20,9 +19,8 @@ QFont verdana(int pixels, bool bold = true)
 
 // A label in its clan colour with a one-pixel border and the kind name centred at the top,
 // and the picture in front of it at +10, +pictureDrop.
-void drawCard(QPainter &p, QPoint at, int kind, int clan, const CardPictures &cards,
-              int pictureDrop = 20)
-{
+void drawCard(QPainter& p, QPoint at, int kind, int clan, const CardPictures& cards,
+              int pictureDrop = 20) {
     const QRect label(at, LabelSize);
     p.fillRect(label, LabelColours[static_cast<size_t>(clan)]);
     p.setPen(QColor(100, 100, 100));
@@ -34,14 +32,12 @@ void drawCard(QPainter &p, QPoint at, int kind, int clan, const CardPictures &ca
     p.drawImage(at + QPoint(10, pictureDrop), cards[static_cast<size_t>(kind)]);
 }
 
-int sheetClan(int kind, int clanOfRow)
-{
+int sheetClan(int kind, int clanOfRow) {
     const int fixed = Kinds[static_cast<size_t>(kind)].clan;
     return fixed != 0 ? fixed : clanOfRow;
 }
 
-void drawButton(QPainter &p, QRect r, const QString &text, int pixels = 13, bool enabled = true)
-{
+void drawButton(QPainter& p, QRect r, const QString& text, int pixels = 13, bool enabled = true) {
     p.fillRect(r, QColor(225, 225, 225));
     p.setPen(QColor(120, 120, 120));
     p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -52,8 +48,7 @@ void drawButton(QPainter &p, QRect r, const QString &text, int pixels = 13, bool
 
 }  // namespace
 
-QImage cardsOnLabels(const CardPictures &cards)
-{
+QImage cardsOnLabels(const CardPictures& cards) {
     QImage sheet(5 * 130 + 10, 5 * 190 + 10, QImage::Format_RGB32);
     sheet.fill(SheetBackground);
     QPainter p(&sheet);
@@ -67,8 +62,7 @@ QImage cardsOnLabels(const CardPictures &cards)
     return sheet;
 }
 
-QImage cardsOnAllColours(const CardPictures &cards)
-{
+QImage cardsOnAllColours(const CardPictures& cards) {
     QImage sheet(7 * 130 + 10, 10 * 190 + 10, QImage::Format_RGB32);
     sheet.fill(SheetBackground);
     QPainter p(&sheet);
@@ -78,14 +72,12 @@ QImage cardsOnAllColours(const CardPictures &cards)
     return sheet;
 }
 
-QImage doubled(const QImage &image)
-{
+QImage doubled(const QImage& image) {
     return image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-QImage tableMock(const QImage &table, const QImage &cardBack, const QImage &clans,
-                 const CardPictures &cards)
-{
+QImage tableMock(const QImage& table, const QImage& cardBack, const QImage& clans,
+                 const CardPictures& cards) {
     QImage screen = table.copy(0, 0, 978, 614).convertToFormat(QImage::Format_RGB32);
     QPainter p(&screen);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -97,8 +89,7 @@ QImage tableMock(const QImage &table, const QImage &cardBack, const QImage &clan
 
     p.setPen(Qt::white);
     p.setFont(verdana(16));
-    p.drawText(QRect(35, 100, 123, 29), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Баллы: 3"));
+    p.drawText(QRect(35, 100, 123, 29), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Баллы: 3"));
 
     // Play line of three, hand of five with slot 2 raised, look-ahead column of four.
     const int line[] = {0, 5, 0};

@@ -10,11 +10,12 @@ using CardPictures = std::array<QImage, 10>;
 
 // The ten cards on their labels at real size: the five clan kinds once per clan, then the five
 // neutral and event kinds.
-QImage cardsOnLabels(const CardPictures &cards);
+QImage cardsOnLabels(const CardPictures& cards);
 // Every card on every one of the seven label colours.
-QImage cardsOnAllColours(const CardPictures &cards);
+QImage cardsOnAllColours(const CardPictures& cards);
 // Each pixel doubled, to judge the real pixels.
-QImage doubled(const QImage &image);
-// The visible table: the art with banners, cards, deck, buttons and texts where the window puts them.
-QImage tableMock(const QImage &table, const QImage &cardBack, const QImage &clans,
-                 const CardPictures &cards);
+QImage doubled(const QImage& image);
+// The visible table: the art with banners, cards, deck, buttons and texts where the window puts
+// them.
+QImage tableMock(const QImage& table, const QImage& cardBack, const QImage& clans,
+                 const CardPictures& cards);

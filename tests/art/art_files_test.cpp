@@ -14,48 +14,40 @@
 
 namespace {
 
-QString sourcePath(const std::string &relative)
-{
+QString sourcePath(const std::string& relative) {
     return QString::fromStdString(std::string(TAVIRO_SOURCE_DIR) + "/" + relative);
 }
 
-QByteArray readAll(const QString &path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-uint32_t bigEndian32(const QByteArray &b, int at)
-{
+uint32_t bigEndian32(const QByteArray& b, int at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3]));
 }
 
-uint32_t littleEndian(const QByteArray &b, int at, int bytes)
-{
+uint32_t littleEndian(const QByteArray& b, int at, int bytes) {
     uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | static_cast<uint8_t>(b[at + i]);
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(b[at + i]);
     return value;
 }
 
 // Walks the JPEG marker segments up to the scan data and returns the first frame marker
 // (0xC0 baseline, 0xC2 progressive, ...), or nothing for a broken stream.
-std::optional<int> jpegFrameMarker(const QByteArray &b)
-{
+std::optional<int> jpegFrameMarker(const QByteArray& b) {
     if (b.size() < 4 || static_cast<uint8_t>(b[0]) != 0xFF || static_cast<uint8_t>(b[1]) != 0xD8)
         return std::nullopt;
     int at = 2;
     while (at + 4 <= b.size()) {
-        if (static_cast<uint8_t>(b[at]) != 0xFF)
-            return std::nullopt;
+        if (static_cast<uint8_t>(b[at]) != 0xFF) return std::nullopt;
         const int marker = static_cast<uint8_t>(b[at + 1]);
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                             marker != 0xC8 && marker != 0xCC;
-        if (isFrame)
-            return marker;
+        const bool isFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrame) return marker;
         if (marker == 0xDA)  // scan data before any frame header
             return std::nullopt;
         const int length = static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
@@ -64,8 +56,7 @@ std::optional<int> jpegFrameMarker(const QByteArray &b)
     return std::nullopt;
 }
 
-double meanLuma(const QImage &image, const QRect &area)
-{
+double meanLuma(const QImage& image, const QRect& area) {
     double sum = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -75,13 +66,11 @@ double meanLuma(const QImage &image, const QRect &area)
     return sum / (area.width() * area.height());
 }
 
-QString cardPath(int kind)
-{
+QString cardPath(int kind) {
     return sourcePath("img/" + std::string(taviro::KindImages[static_cast<size_t>(kind)]));
 }
 
-TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSize)
-{
+TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSize) {
     for (int kind = 1; kind <= taviro::KindCount; ++kind) {
         SCOPED_TRACE(cardPath(kind).toStdString());
         const QByteArray bytes = readAll(cardPath(kind));
@@ -100,8 +89,7 @@ TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSize)
     }
 }
 
-TEST(CardPictures, NoPixelTurnsIntoTheKeyColour)
-{
+TEST(CardPictures, NoPixelTurnsIntoTheKeyColour) {
     // The widget keys out pure magenta, and it sees the pixels after a premultiplied round trip.
     for (int kind = 1; kind <= taviro::KindCount; ++kind) {
         SCOPED_TRACE(cardPath(kind).toStdString());
@@ -110,17 +98,17 @@ TEST(CardPictures, NoPixelTurnsIntoTheKeyColour)
         const QImage roundTrip = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                      .convertToFormat(QImage::Format_ARGB32);
         int keyed = 0;
-        for (const QImage *image : {&straight, &roundTrip})
+        for (const QImage* image : {&straight, &roundTrip})
             for (int y = 0; y < image->height(); ++y)
                 for (int x = 0; x < image->width(); ++x)
-                    if ((image->pixel(x, y) & 0xFFFFFFu) == 0xFF00FFu && qAlpha(image->pixel(x, y)) > 0)
+                    if ((image->pixel(x, y) & 0xFFFFFFu) == 0xFF00FFu &&
+                        qAlpha(image->pixel(x, y)) > 0)
                         ++keyed;
         EXPECT_EQ(keyed, 0);
     }
 }
 
-TEST(CardPictures, CornersAreSeeThroughFaceIsOpaqueEdgesAreSoft)
-{
+TEST(CardPictures, CornersAreSeeThroughFaceIsOpaqueEdgesAreSoft) {
     for (int kind = 1; kind <= taviro::KindCount; ++kind) {
         SCOPED_TRACE(cardPath(kind).toStdString());
         const QImage image = QImage(cardPath(kind)).convertToFormat(QImage::Format_ARGB32);
@@ -132,27 +120,25 @@ TEST(CardPictures, CornersAreSeeThroughFaceIsOpaqueEdgesAreSoft)
         int partial = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (const int a = qAlpha(image.pixel(x, y)); a > 0 && a < 255)
-                    ++partial;
+                if (const int a = qAlpha(image.pixel(x, y)); a > 0 && a < 255) ++partial;
         EXPECT_GE(partial, 100) << "the outline should fade out, not stop hard";
     }
 }
 
 struct JpegCase {
-    const char *file;
+    const char* file;
     QSize size;
     QRect darkUnderWhiteText;  // in picture pixels
 };
 
-TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteText)
-{
+TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteText) {
     const JpegCase cases[] = {
         // the score label
         {"table/resources/table.jpg", QSize(1000, 700), QRect(35, 100, 123, 29)},
         // the cards-left count, (74, 141) 41 x 33 on the back shown at 120 x 180
         {"table/resources/cardback.jpg", QSize(130, 171), QRect(80, 134, 45, 34)},
     };
-    for (const JpegCase &c : cases) {
+    for (const JpegCase& c : cases) {
         SCOPED_TRACE(c.file);
         const QByteArray bytes = readAll(sourcePath(c.file));
         EXPECT_EQ(jpegFrameMarker(bytes), 0xC2);
@@ -163,8 +149,7 @@ TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteText)
     }
 }
 
-TEST(TableArt, JpegFrameMarkerIsFoundPastOtherSegments)
-{
+TEST(TableArt, JpegFrameMarkerIsFoundPastOtherSegments) {
     // SOI, an APP0 segment of length 4, then a baseline frame header.
     const QByteArray baseline("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x02", 12);
     EXPECT_EQ(jpegFrameMarker(baseline), 0xC0);
@@ -172,16 +157,15 @@ TEST(TableArt, JpegFrameMarkerIsFoundPastOtherSegments)
     EXPECT_EQ(jpegFrameMarker(QByteArray("GIF89a", 6)), std::nullopt);
 }
 
-TEST(Banners, StripIs24BitBmpWithEachClanInItsCell)
-{
+TEST(Banners, StripIs24BitBmpWithEachClanInItsCell) {
     const QByteArray bytes = readAll(sourcePath("table/resources/clans.bmp"));
     ASSERT_GE(bytes.size(), 54);
     EXPECT_TRUE(bytes.startsWith("BM"));
-    EXPECT_GE(littleEndian(bytes, 14, 4), 40u);                             // header size
-    EXPECT_EQ(littleEndian(bytes, 18, 4), 297u);                            // width
-    EXPECT_EQ(static_cast<int32_t>(littleEndian(bytes, 22, 4)), 100);       // bottom-up height
-    EXPECT_EQ(littleEndian(bytes, 28, 2), 24u);                             // bits per pixel
-    EXPECT_EQ(littleEndian(bytes, 30, 4), 0u);                              // uncompressed
+    EXPECT_GE(littleEndian(bytes, 14, 4), 40u);                        // header size
+    EXPECT_EQ(littleEndian(bytes, 18, 4), 297u);                       // width
+    EXPECT_EQ(static_cast<int32_t>(littleEndian(bytes, 22, 4)), 100);  // bottom-up height
+    EXPECT_EQ(littleEndian(bytes, 28, 2), 24u);                        // bits per pixel
+    EXPECT_EQ(littleEndian(bytes, 30, 4), 0u);                         // uncompressed
 
     const QImage strip = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(strip.size(), QSize(297, 100));

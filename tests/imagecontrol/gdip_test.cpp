@@ -17,23 +17,22 @@ namespace {
 
 using namespace gdip;
 
-uint32_t pixelAt(const QImage& image, int x, int y)
-{
+uint32_t pixelAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
-int channelDistance(uint32_t a, uint32_t b)
-{
+int channelDistance(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                         static_cast<int>((b >> shift) & 0xFF)));
     return worst;
 }
 
-BitmapPtr bitmapOf(const QImage& image, PixelFormat format)
-{
+BitmapPtr bitmapOf(const QImage& image, PixelFormat format) {
     GpBitmap* raw = nullptr;
-    EXPECT_EQ(GdipCreateBitmapFromScan0(image.width(), image.height(), 0, format, nullptr, &raw), Ok);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(image.width(), image.height(), 0, format, nullptr, &raw),
+              Ok);
     BitmapPtr bitmap(raw);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -41,52 +40,52 @@ BitmapPtr bitmapOf(const QImage& image, PixelFormat format)
     return bitmap;
 }
 
-QImage transparent(int w, int h, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
-{
+QImage transparent(int w, int h, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
     QImage surface(w, h, format);
     surface.fill(0);
     return surface;
 }
 
 // A context on the surface with interpolation mode 7 and the world transform built by setup.
-GraphicsPtr bicubicOn(QImage& surface)
-{
+GraphicsPtr bicubicOn(QImage& surface) {
     GpGraphics* g = nullptr;
     EXPECT_EQ(GdipCreateFromHDC(&surface, &g), Ok);
     EXPECT_EQ(GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic), Ok);
     return GraphicsPtr(g);
 }
 
-GpStatus drawWhole(GpGraphics* g, GpBitmap* b, float x, float y, float w, float h, const GpImageAttributes* a = nullptr)
-{
-    const auto iw = static_cast<float>(b->image.width()), ih = static_cast<float>(b->image.height());
+GpStatus drawWhole(GpGraphics* g, GpBitmap* b, float x, float y, float w, float h,
+                   const GpImageAttributes* a = nullptr) {
+    const auto iw = static_cast<float>(b->image.width()),
+               ih = static_cast<float>(b->image.height());
     return GdipDrawImageRectRect(g, b, x, y, w, h, 0, 0, iw, ih, UnitPixel, a);
 }
 
-TEST(PixelConversions, PremultiplyAndUnpremultiplyRoundExactly)
-{
+TEST(PixelConversions, PremultiplyAndUnpremultiplyRoundExactly) {
     for (uint32_t a = 0; a < 256; ++a)
         for (uint32_t c = 0; c < 256; ++c) {
             const ARGB p = premultiplied(a << 24 | c << 16 | c << 8 | c);
             const auto expected = a == 0 ? 0u : static_cast<uint32_t>(std::lround(c * a / 255.0));
             ASSERT_EQ(p & 0xFF, expected) << "a=" << a << " c=" << c;
             ASSERT_EQ(p >> 24, a == 0 ? 0u : a);
-            if (a > 0) {  // colour above alpha too: such pixels come out of filters and are held to 255
+            if (a >
+                0) {  // colour above alpha too: such pixels come out of filters and are held to 255
                 const ARGB s = unpremultiplied(a << 24 | c);
-                ASSERT_EQ(s & 0xFF, std::min(255u, static_cast<uint32_t>(std::lround(c * 255.0 / a))))
+                ASSERT_EQ(s & 0xFF,
+                          std::min(255u, static_cast<uint32_t>(std::lround(c * 255.0 / a))))
                     << "a=" << a << " c=" << c;
             }
         }
     EXPECT_EQ(unpremultiplied(0x00FFFFFFu), 0u) << "no colour without alpha, no division by zero";
 }
 
-TEST(Bitmaps, PixelsReadAndWriteStraightWhateverTheStorage)
-{
+TEST(Bitmaps, PixelsReadAndWriteStraightWhateverTheStorage) {
     for (PixelFormat format : {PixelFormat32bppARGB, PixelFormat32bppPARGB}) {
         SCOPED_TRACE(format);
         BitmapPtr b = bitmapOf(fixtures::straight3x2(), format);
-        EXPECT_EQ(b->image.format(), format == PixelFormat32bppPARGB ? QImage::Format_ARGB32_Premultiplied
-                                                                     : QImage::Format_ARGB32);
+        EXPECT_EQ(b->image.format(), format == PixelFormat32bppPARGB
+                                         ? QImage::Format_ARGB32_Premultiplied
+                                         : QImage::Format_ARGB32);
         ARGB v = 0;
         ASSERT_EQ(GdipBitmapGetPixel(b.get(), 1, 0, &v), Ok);
         EXPECT_EQ(v, 0xFF00FF00u);
@@ -100,17 +99,17 @@ TEST(Bitmaps, PixelsReadAndWriteStraightWhateverTheStorage)
     }
 }
 
-TEST(Bitmaps, CloneAreaConvertsPremultipliedToStraight)
-{
+TEST(Bitmaps, CloneAreaConvertsPremultipliedToStraight) {
     QImage premul(2, 1, QImage::Format_ARGB32_Premultiplied);
     premul.setPixel(0, 0, 0x80800000u);  // red at half alpha, premultiplied
     premul.setPixel(1, 0, 0xFF0000FFu);
     GpBitmap* raw = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, static_cast<int32_t>(premul.bytesPerLine()), PixelFormat32bppPARGB,
-                                        premul.bits(), &raw),
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, static_cast<int32_t>(premul.bytesPerLine()),
+                                        PixelFormat32bppPARGB, premul.bits(), &raw),
               Ok);
     const BitmapPtr wrapped(raw);
-    EXPECT_EQ(wrapped->image.constBits(), premul.constBits()) << "a bitmap over the caller's buffer";
+    EXPECT_EQ(wrapped->image.constBits(), premul.constBits())
+        << "a bitmap over the caller's buffer";
     GpBitmap* cloned = nullptr;
     ASSERT_EQ(GdipCloneBitmapAreaI(0, 0, 2, 1, PixelFormat32bppARGB, raw, &cloned), Ok);
     const BitmapPtr clone(cloned);
@@ -122,19 +121,20 @@ TEST(Bitmaps, CloneAreaConvertsPremultipliedToStraight)
     EXPECT_EQ(untouched, nullptr);
 }
 
-TEST(Bitmaps, LockBitsInTheOtherFormatConvertsAndWritesBack)
-{
+TEST(Bitmaps, LockBitsInTheOtherFormatConvertsAndWritesBack) {
     BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
     BitmapData data;
     const GpRect row{0, 0, 3, 1};
-    ASSERT_EQ(GdipBitmapLockBits(b.get(), &row, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppPARGB, &data),
+    ASSERT_EQ(GdipBitmapLockBits(b.get(), &row, ImageLockModeRead | ImageLockModeWrite,
+                                 PixelFormat32bppPARGB, &data),
               Ok);
     EXPECT_EQ(data.Width, 3u);
     EXPECT_EQ(data.Height, 1u);
     auto* pixels = static_cast<uint32_t*>(data.Scan0);
     EXPECT_EQ(pixels[0], premultiplied(0x80FF0000u));
     BitmapData again;
-    EXPECT_NE(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &again), Ok);
+    EXPECT_NE(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &again),
+              Ok);
     pixels[2] = 0x80008000u;  // premultiplied half green
     ASSERT_EQ(GdipBitmapUnlockBits(b.get(), &data), Ok);
     ARGB v = 0;
@@ -142,7 +142,8 @@ TEST(Bitmaps, LockBitsInTheOtherFormatConvertsAndWritesBack)
     EXPECT_EQ(v, 0x8000FF00u);
 
     // Same format and read mode: the rows themselves, the whole bitmap, stride as stored.
-    ASSERT_EQ(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+    ASSERT_EQ(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
+              Ok);
     EXPECT_EQ(data.Stride, 12);
     EXPECT_EQ(data.Height, 2u);
     EXPECT_EQ(static_cast<const uint32_t*>(data.Scan0)[3], 0xFFFF00FFu);
@@ -150,8 +151,7 @@ TEST(Bitmaps, LockBitsInTheOtherFormatConvertsAndWritesBack)
     EXPECT_NE(GdipBitmapUnlockBits(b.get(), &data), Ok);
 }
 
-TEST(Bitmaps, PlatformBitmapConversions)
-{
+TEST(Bitmaps, PlatformBitmapConversions) {
     BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
     QImage platform;
     ASSERT_EQ(GdipCreateHBITMAPFromBitmap(b.get(), &platform, 0), Ok);
@@ -165,16 +165,19 @@ TEST(Bitmaps, PlatformBitmapConversions)
     EXPECT_EQ(pixelAt(opaque->image, 0, 0), 0xFFFF0000u) << "a platform bitmap has no alpha";
 }
 
-TEST(Bitmaps, BadArgumentsFailAndLeaveTheOutParameterAlone)
-{
+TEST(Bitmaps, BadArgumentsFailAndLeaveTheOutParameterAlone) {
     BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
     GpBitmap* out = nullptr;
     uint8_t buffer[16] = {};
-    EXPECT_EQ(GdipCreateBitmapFromScan0(0, 1, 0, PixelFormat32bppARGB, nullptr, &out), InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(-4, 1, 0, PixelFormat32bppARGB, nullptr, &out), InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(0, 1, 0, PixelFormat32bppARGB, nullptr, &out),
+              InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(-4, 1, 0, PixelFormat32bppARGB, nullptr, &out),
+              InvalidParameter);
     EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, 0x00022009, nullptr, &out), InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 4, PixelFormat32bppARGB, buffer, &out), InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(100000, 100000, 0, PixelFormat32bppARGB, nullptr, &out), OutOfMemory);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 4, PixelFormat32bppARGB, buffer, &out),
+              InvalidParameter);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(100000, 100000, 0, PixelFormat32bppARGB, nullptr, &out),
+              OutOfMemory);
     EXPECT_EQ(out, nullptr);
     GpImage* image = nullptr;
     EXPECT_EQ(GdipLoadImageFromFile(QStringLiteral("/nonexistent/file.png"), &image), FileNotFound);
@@ -187,17 +190,22 @@ TEST(Bitmaps, BadArgumentsFailAndLeaveTheOutParameterAlone)
     QImage surface = transparent(2, 2);
     GraphicsPtr graphics = bicubicOn(surface);
     EXPECT_NE(GdipSetInterpolationMode(graphics.get(), static_cast<InterpolationMode>(8)), Ok);
-    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, 1, 1, UnitDisplay, nullptr), Ok);
-    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, -1, 1, UnitPixel, nullptr), Ok);
-    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, NAN, 1, 0, 0, 1, 1, UnitPixel, nullptr), Ok);
+    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, 1, 1, UnitDisplay,
+                                    nullptr),
+              Ok);
+    EXPECT_NE(
+        GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, -1, 1, UnitPixel, nullptr),
+        Ok);
+    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, NAN, 1, 0, 0, 1, 1, UnitPixel,
+                                    nullptr),
+              Ok);
     EXPECT_NE(GdipRotateWorldTransform(graphics.get(), INFINITY, MatrixOrderAppend), Ok);
     EXPECT_EQ(pixelAt(surface, 0, 0), 0u);
 }
 
 // --- Attributes
 
-TEST(Attributes, ColourKeyClearsExactlyTheKeyedPixels)
-{
+TEST(Attributes, ColourKeyClearsExactlyTheKeyedPixels) {
     QImage image(4, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, 0xFFFF00FFu);  // magenta
     image.setPixel(1, 0, 0x80FF00FFu);  // magenta at half alpha: keyed too
@@ -207,7 +215,9 @@ TEST(Attributes, ColourKeyClearsExactlyTheKeyedPixels)
     GpImageAttributes* raw = nullptr;
     ASSERT_EQ(GdipCreateImageAttributes(&raw), Ok);
     ImageAttributesPtr key(raw);
-    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, true, 0xFFFF00FFu, 0xFFFF00FFu), Ok);
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, true, 0xFFFF00FFu,
+                                              0xFFFF00FFu),
+              Ok);
 
     QImage surface = transparent(4, 1);
     GraphicsPtr g = bicubicOn(surface);
@@ -218,22 +228,21 @@ TEST(Attributes, ColourKeyClearsExactlyTheKeyedPixels)
     EXPECT_EQ(pixelAt(surface, 3, 0), 0xFF00FF00u);
 
     // A disabled key draws everything.
-    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, false, 0xFFFF00FFu, 0xFFFF00FFu), Ok);
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, false, 0xFFFF00FFu,
+                                              0xFFFF00FFu),
+              Ok);
     surface.fill(0);
     ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 4, 1, key.get()), Ok);
     EXPECT_EQ(pixelAt(surface, 0, 0), 0xFFFF00FFu);
 }
 
-ColorMatrix identityMatrix()
-{
+ColorMatrix identityMatrix() {
     ColorMatrix m{};
-    for (int i = 0; i < 5; ++i)
-        m.m[i][i] = 1.0f;
+    for (int i = 0; i < 5; ++i) m.m[i][i] = 1.0f;
     return m;
 }
 
-TEST(Attributes, ColourMatrixWorksOnStraightPixels)
-{
+TEST(Attributes, ColourMatrixWorksOnStraightPixels) {
     QImage image(4, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, 0xFF336699u);
     image.setPixel(1, 0, 0xC8336699u);
@@ -247,8 +256,8 @@ TEST(Attributes, ColourMatrixWorksOnStraightPixels)
     // Opacity 0.5: alpha halved (rounded half to even), colour unchanged.
     ColorMatrix opacity = identityMatrix();
     opacity.m[3][3] = 0.5f;
-    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &opacity, &opacity,
-                                                ColorMatrixFlagsDefault),
+    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &opacity,
+                                                &opacity, ColorMatrixFlagsDefault),
               Ok);
     BitmapPtr target = bitmapOf(transparent(4, 1), PixelFormat32bppARGB);
     GpGraphics* g = nullptr;
@@ -273,7 +282,8 @@ TEST(Attributes, ColourMatrixWorksOnStraightPixels)
     mix.m[0][2] = 1.0f;
     mix.m[3][3] = 0.5f;
     mix.m[4][4] = 1.0f;
-    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &mix, nullptr, ColorMatrixFlagsDefault),
+    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &mix, nullptr,
+                                                ColorMatrixFlagsDefault),
               Ok);
     QImage surface = transparent(4, 1);
     GraphicsPtr onSurface = bicubicOn(surface);
@@ -285,14 +295,16 @@ TEST(Attributes, ColourMatrixWorksOnStraightPixels)
 
 // Catmull-Rom in double precision over premultiplied pixels, edge pixels repeated: what mode 7
 // must give for the destination pixel (x, y), or nothing when its centre maps outside the source.
-bool referenceBicubic(const QImage& source, const QTransform& toDevice, int x, int y, uint32_t& out)
-{
+bool referenceBicubic(const QImage& source, const QTransform& toDevice, int x, int y,
+                      uint32_t& out) {
     const QPointF at = toDevice.inverted().map(QPointF(x + 0.5, y + 0.5));
     if (at.x() < 0 || at.y() < 0 || at.x() >= source.width() || at.y() >= source.height())
         return false;
     auto cubic = [](double d) {
         d = std::fabs(d);
-        return d < 1 ? (1.5 * d - 2.5) * d * d + 1 : d < 2 ? ((-0.5 * d + 2.5) * d - 4) * d + 2 : 0.0;
+        return d < 1   ? (1.5 * d - 2.5) * d * d + 1
+               : d < 2 ? ((-0.5 * d + 2.5) * d - 4) * d + 2
+                       : 0.0;
     };
     const double su = at.x() - 0.5, sv = at.y() - 0.5;
     const int iu = static_cast<int>(std::floor(su)), iv = static_cast<int>(std::floor(sv));
@@ -300,24 +312,26 @@ bool referenceBicubic(const QImage& source, const QTransform& toDevice, int x, i
     for (int j = iv - 1; j <= iv + 2; ++j)
         for (int i = iu - 1; i <= iu + 2; ++i) {
             const double w = cubic(i - su) * cubic(j - sv);
-            const ARGB p = premultiplied(source.pixel(std::clamp(i, 0, source.width() - 1), std::clamp(j, 0, source.height() - 1)));
-            for (int c = 0; c < 4; ++c)
-                sum[c] += w * ((p >> (8 * c)) & 0xFF);
+            const ARGB p = premultiplied(source.pixel(std::clamp(i, 0, source.width() - 1),
+                                                      std::clamp(j, 0, source.height() - 1)));
+            for (int c = 0; c < 4; ++c) sum[c] += w * ((p >> (8 * c)) & 0xFF);
         }
     uint32_t ch[4];
     for (int c = 0; c < 4; ++c)
         ch[c] = static_cast<uint32_t>(std::clamp(std::lround(sum[c]), 0L, 255L));
-    out = ch[3] << 24 | std::min(ch[2], ch[3]) << 16 | std::min(ch[1], ch[3]) << 8 | std::min(ch[0], ch[3]);
+    out = ch[3] << 24 | std::min(ch[2], ch[3]) << 16 | std::min(ch[1], ch[3]) << 8 |
+          std::min(ch[0], ch[3]);
     return true;
 }
 
-QImage testCard(int w, int h)
-{
+QImage testCard(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba((x * 53 + y * 17) % 256, (x * 11 + y * 71) % 256, (x * y * 7) % 256,
-                                       (x + y) % 5 == 0 ? 0 : 255 - (x * 29 + y * 13) % 200));
+            image.setPixel(
+                x, y,
+                qRgba((x * 53 + y * 17) % 256, (x * 11 + y * 71) % 256, (x * y * 7) % 256,
+                      (x + y) % 5 == 0 ? 0 : 255 - (x * 29 + y * 13) % 200));
     return image;
 }
 
@@ -328,8 +342,7 @@ struct Placement {
 };
 
 // Pixels of the transformed draw match the double-precision reference, inside and outside.
-TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform)
-{
+TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform) {
     const QImage source = testCard(13, 9);
     const Placement placements[] = {
         {"table case: half a pixel right and down", 0, 1, 0.5f, 0.5f, 1},
@@ -339,7 +352,8 @@ TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform)
     };
     for (PixelFormat storage : {PixelFormat32bppARGB, PixelFormat32bppPARGB})
         for (const Placement& pl : placements) {
-            SCOPED_TRACE(std::string(pl.name) + (storage == PixelFormat32bppARGB ? " from ARGB" : " from PARGB"));
+            SCOPED_TRACE(std::string(pl.name) +
+                         (storage == PixelFormat32bppARGB ? " from ARGB" : " from PARGB"));
             BitmapPtr b = bitmapOf(source, storage);
             QImage surface = transparent(40, 40);
             GraphicsPtr g = bicubicOn(surface);
@@ -358,14 +372,14 @@ TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform)
                         continue;
                     }
                     ++drawn;
-                    ASSERT_LE(channelDistance(pixelAt(surface, x, y), expected), pl.tolerance) << x << "," << y;
+                    ASSERT_LE(channelDistance(pixelAt(surface, x, y), expected), pl.tolerance)
+                        << x << "," << y;
                 }
             EXPECT_GT(drawn, 100);
         }
 }
 
-TEST(Bicubic, WholePixelPlacementsCopyExactly)
-{
+TEST(Bicubic, WholePixelPlacementsCopyExactly) {
     const QImage source = testCard(4, 2);
     BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
     // Zoom 1 on whole pixels.
@@ -384,17 +398,16 @@ TEST(Bicubic, WholePixelPlacementsCopyExactly)
     ASSERT_EQ(drawWhole(turned.get(), b.get(), 0, 0, 4, 2), Ok);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixelAt(surface, 1 - y, x), premultiplied(source.pixel(x, y))) << x << "," << y;
+            EXPECT_EQ(pixelAt(surface, 1 - y, x), premultiplied(source.pixel(x, y)))
+                << x << "," << y;
 }
 
-TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels)
-{
+TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels) {
     // One-pixel stripes of black and white: a 4-tap filter at a third of the size would hit single
     // stripes and alternate; a filter widened to the scale gives an even grey.
     QImage stripes(90, 12, QImage::Format_ARGB32);
     for (int x = 0; x < 90; ++x)
-        for (int y = 0; y < 12; ++y)
-            stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+        for (int y = 0; y < 12; ++y) stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
     BitmapPtr b = bitmapOf(stripes, PixelFormat32bppARGB);
     for (float rotation : {0.0f, 20.0f}) {
         SCOPED_TRACE(rotation);
@@ -409,8 +422,7 @@ TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels)
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) {
                 const QPointF at = world.inverted().map(QPointF(x + 0.5, y + 0.5));
-                if (at.x() < 3 || at.x() > 27 || at.y() < 1.2 || at.y() > 2.8)
-                    continue;
+                if (at.x() < 3 || at.x() > 27 || at.y() < 1.2 || at.y() > 2.8) continue;
                 ++checked;
                 const uint32_t p = pixelAt(surface, x, y);
                 EXPECT_EQ(p >> 24, 255u);
@@ -420,8 +432,7 @@ TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels)
     }
 }
 
-TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw)
-{
+TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw) {
     const QImage source = testCard(7, 5);
     BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
     auto drawOn = [&](QImage::Format format, uint32_t background) {
@@ -440,12 +451,12 @@ TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw)
         for (int x = 0; x < 16; ++x) {
             const uint32_t p = pixelAt(premul, x, y);
             ASSERT_EQ(pixelAt(straight, x, y), unpremultiplied(p)) << x << "," << y;
-            ASSERT_EQ(pixelAt(opaque, x, y), p | 0xFF000000u) << "over black, premultiplied colour is the result";
+            ASSERT_EQ(pixelAt(opaque, x, y), p | 0xFF000000u)
+                << "over black, premultiplied colour is the result";
         }
 }
 
-TEST(Bicubic, PainterSurfacesGetTheSameResampling)
-{
+TEST(Bicubic, PainterSurfacesGetTheSameResampling) {
     const QImage source = testCard(7, 5);
     BitmapPtr b = bitmapOf(source, PixelFormat32bppPARGB);
     QImage direct = transparent(20, 20);
@@ -469,8 +480,7 @@ TEST(Bicubic, PainterSurfacesGetTheSameResampling)
     EXPECT_EQ(painted, direct);
 }
 
-TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform)
-{
+TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform) {
     QImage surface = transparent(10, 10);
     GraphicsPtr g = bicubicOn(surface);
     ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 5, 5, MatrixOrderAppend), Ok);
@@ -487,19 +497,25 @@ TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform)
 
 // --- Units and colours
 
-TEST(Units, ScaleModeNamesAreExactAndCaseSensitive)
-{
+TEST(Units, ScaleModeNamesAreExactAndCaseSensitive) {
     const std::pair<const char*, ScaleUnit> cases[] = {
-        {"Twip", Twip},         {"Point", Point}, {"Pixel", Pixel},   {"Character", Character},
-        {"Inch", Inch},         {"Millimeter", Millimeter},           {"Centimeter", Centimeter},
-        {"pixel", Twip},        {"Pixel ", Twip}, {"", Twip},         {"User", Twip},
+        {"Twip", Twip},
+        {"Point", Point},
+        {"Pixel", Pixel},
+        {"Character", Character},
+        {"Inch", Inch},
+        {"Millimeter", Millimeter},
+        {"Centimeter", Centimeter},
+        {"pixel", Twip},
+        {"Pixel ", Twip},
+        {"", Twip},
+        {"User", Twip},
     };
     for (const auto& [text, unit] : cases)
         EXPECT_EQ(pvScaleModeFromUnits(QString::fromLatin1(text)), unit) << text;
 }
 
-TEST(Units, HimetricAndColourConversions)
-{
+TEST(Units, HimetricAndColourConversions) {
     EXPECT_EQ(pvHimetricToPixels(2566, 15), 97);
     EXPECT_EQ(pvHimetricToPixels(pvPixelsToHimetric(157), 15), 157);
     EXPECT_EQ(pvHimetricToPixels(2540, 15), 96);   // an inch at 96 dots per inch
@@ -513,13 +529,13 @@ TEST(Units, HimetricAndColourConversions)
     EXPECT_EQ(pvColorToArgb(0x00332211, 0.3), 0x4C112233u) << "76.5 rounds to the even 76";
     EXPECT_EQ(pvColorToArgb(0x00332211, 7.0) >> 24, 255u);
     EXPECT_EQ(pvColorToArgb(0x00332211, -1.0) >> 24, 0u);
-    const uint32_t window = pvColorToArgb(static_cast<int32_t>(0x80000005u), 1.0);  // a system colour
+    const uint32_t window =
+        pvColorToArgb(static_cast<int32_t>(0x80000005u), 1.0);  // a system colour
     const QColor base = QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
     EXPECT_EQ(window, 0xFF000000u | (base.rgb() & 0xFFFFFFu));
 }
 
-TEST(Units, BufferHasAlphaLooksOnlyAtAlphaBytesBelowTheCount)
-{
+TEST(Units, BufferHasAlphaLooksOnlyAtAlphaBytesBelowTheCount) {
     const uchar none[8] = {1, 2, 3, 0, 4, 5, 6, 0};
     const uchar second[8] = {0, 0, 0, 0, 0, 0, 0, 9};
     EXPECT_FALSE(pvBufferHasAlpha(none, 8));

@@ -31,56 +31,52 @@ struct LoaderKind {
     std::function<PictureRef(Loader&, const QString& path, int32_t w, int32_t h)> load;
 };
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const LoaderKind loaders[] = {
-    {"GdipLoadPicture", [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.GdipLoadPicture(p, w, h); }},
-    {"GdipLoadPictureArray",
-     [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.GdipLoadPictureArray(readAll(p), w, h); }},
-    {"WicLoadPicture", [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.WicLoadPicture(p, w, h); }},
-    {"WicLoadPictureArray",
-     [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.WicLoadPictureArray(readAll(p), w, h); }},
+    {"GdipLoadPicture",
+     [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.GdipLoadPicture(p, w, h); }},
+    {"GdipLoadPictureArray", [](Loader& l, const QString& p, int32_t w,
+                                int32_t h) { return l.GdipLoadPictureArray(readAll(p), w, h); }},
+    {"WicLoadPicture",
+     [](Loader& l, const QString& p, int32_t w, int32_t h) { return l.WicLoadPicture(p, w, h); }},
+    {"WicLoadPictureArray", [](Loader& l, const QString& p, int32_t w,
+                               int32_t h) { return l.WicLoadPictureArray(readAll(p), w, h); }},
 };
 
-QSize pixelSize(const PictureRef& p)
-{
+QSize pixelSize(const PictureRef& p) {
     return {pvHimetricToPixels(p->Width(), 15.0), pvHimetricToPixels(p->Height(), 15.0)};
 }
 
-uint32_t pixelAt(const QImage& image, int x, int y)
-{
+uint32_t pixelAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
-uint32_t bitmapPixel(const gdip::BitmapPtr& bitmap, int x, int y)
-{
+uint32_t bitmapPixel(const gdip::BitmapPtr& bitmap, int x, int y) {
     gdip::ARGB value = 0xDEADBEEF;
     EXPECT_EQ(gdip::GdipBitmapGetPixel(bitmap.get(), x, y, &value), gdip::Ok);
     return value;
 }
 
-int channelDistance(uint32_t a, uint32_t b)
-{
+int channelDistance(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                         static_cast<int>((b >> shift) & 0xFF)));
     return worst;
 }
 
 class Loading : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         known = dir.filePath("known.png");
         ASSERT_TRUE(fixtures::writeFile(known, fixtures::encode(fixtures::straight3x2())));
     }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
+    QString file(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(fixtures::writeFile(path, bytes));
         return path;
@@ -89,8 +85,7 @@ protected:
     QString known;
 };
 
-TEST_F(Loading, EveryLoaderGivesAnIconOfTheImagesSizeWithPremultipliedPixels)
-{
+TEST_F(Loading, EveryLoaderGivesAnIconOfTheImagesSizeWithPremultipliedPixels) {
     const QImage source = fixtures::straight3x2();
     for (const LoaderKind& kind : loaders) {
         SCOPED_TRACE(kind.name);
@@ -103,15 +98,15 @@ TEST_F(Loading, EveryLoaderGivesAnIconOfTheImagesSizeWithPremultipliedPixels)
         EXPECT_EQ(p->IconColour().format(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(pixelAt(p->IconColour(), x, y), gdip::premultiplied(source.pixel(x, y))) << x << "," << y;
+                EXPECT_EQ(pixelAt(p->IconColour(), x, y), gdip::premultiplied(source.pixel(x, y)))
+                    << x << "," << y;
         EXPECT_EQ(p->IconMask().format(), QImage::Format_Mono);
         EXPECT_EQ(p->IconMask().size(), QSize(3, 2));
         EXPECT_TRUE(loader.LastError().isEmpty());
     }
 }
 
-TEST_F(Loading, TargetSizeReplacesOnlyTheNonZeroSides)
-{
+TEST_F(Loading, TargetSizeReplacesOnlyTheNonZeroSides) {
     struct Case {
         int32_t w, h;
         QSize expected;
@@ -119,7 +114,8 @@ TEST_F(Loading, TargetSizeReplacesOnlyTheNonZeroSides)
     const Case cases[] = {{0, 0, {3, 2}}, {6, 0, {6, 2}}, {0, 50, {3, 50}}, {7, 5, {7, 5}}};
     for (const LoaderKind& kind : loaders)
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(c.w) + "x" +
+                         std::to_string(c.h));
             Loader loader;
             const PictureRef p = kind.load(loader, known, c.w, c.h);
             ASSERT_TRUE(p);
@@ -128,8 +124,7 @@ TEST_F(Loading, TargetSizeReplacesOnlyTheNonZeroSides)
         }
 }
 
-TEST_F(Loading, ScalingAnOpaqueImageKeepsItOpaqueAndItsColour)
-{
+TEST_F(Loading, ScalingAnOpaqueImageKeepsItOpaqueAndItsColour) {
     const QString path = file("blue.png", fixtures::encode(fixtures::filled(5, 4, 0xFF2040C0u)));
     for (const LoaderKind& kind : loaders) {
         SCOPED_TRACE(kind.name);
@@ -138,22 +133,23 @@ TEST_F(Loading, ScalingAnOpaqueImageKeepsItOpaqueAndItsColour)
         ASSERT_TRUE(p);
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 13; ++x)
-                ASSERT_LE(channelDistance(pixelAt(p->IconColour(), x, y), 0xFF2040C0u), 1) << x << "," << y;
+                ASSERT_LE(channelDistance(pixelAt(p->IconColour(), x, y), 0xFF2040C0u), 1)
+                    << x << "," << y;
     }
 }
 
-TEST_F(Loading, FileNameWithCyrillicLettersAndSpacesLoads)
-{
-    const QString path = file(QStringLiteral("Карта игрока 1.png"), fixtures::encode(fixtures::straight3x2()));
+TEST_F(Loading, FileNameWithCyrillicLettersAndSpacesLoads) {
+    const QString path =
+        file(QStringLiteral("Карта игрока 1.png"), fixtures::encode(fixtures::straight3x2()));
     Loader loader;
     EXPECT_TRUE(loader.GdipLoadPicture(path));
     EXPECT_TRUE(loader.WicLoadPicture(path));
 }
 
-TEST_F(Loading, FramesOfAMultiPageImage)
-{
-    const QString path = file("two.tif", fixtures::multiPageTiff({fixtures::filled(2, 2, 0xFFFF0000u),
-                                                                  fixtures::filled(4, 3, 0x800000FFu)}));
+TEST_F(Loading, FramesOfAMultiPageImage) {
+    const QString path =
+        file("two.tif", fixtures::multiPageTiff({fixtures::filled(2, 2, 0xFFFF0000u),
+                                                 fixtures::filled(4, 3, 0x800000FFu)}));
     Loader loader;
     const PictureRef first = loader.WicLoadPicture(path, 0, 0, 0);
     const PictureRef second = loader.WicLoadPicture(path, 0, 0, 1);
@@ -173,15 +169,13 @@ TEST_F(Loading, FramesOfAMultiPageImage)
     EXPECT_TRUE(loader.LastError().isEmpty());
 }
 
-long peakKilobytes()
-{
+long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures)
-{
+TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures) {
     const QByteArray png = fixtures::encode(fixtures::straight3x2());
     const QString missing = dir.filePath("missing.png");
     const QString directory = dir.filePath("folder.png");
@@ -190,8 +184,9 @@ TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures)
     const QString truncated = file("truncated.png", png.left(png.size() / 2));
     const QString text = file("text.png", "this is not a picture at all, only words");
     const QString huge = file("huge.png", fixtures::pngClaiming(100000, 100000));
-    const QString frames = file("two.tif", fixtures::multiPageTiff({fixtures::filled(2, 2, 0xFFFF0000u),
-                                                                    fixtures::filled(2, 2, 0xFF00FF00u)}));
+    const QString frames =
+        file("two.tif", fixtures::multiPageTiff({fixtures::filled(2, 2, 0xFFFF0000u),
+                                                 fixtures::filled(2, 2, 0xFF00FF00u)}));
 
     struct Case {
         const char* name;
@@ -204,11 +199,14 @@ TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures)
         {"gdi+ empty file", [&](Loader& l) { return l.GdipLoadPicture(empty); }, false},
         {"gdi+ truncated file", [&](Loader& l) { return l.GdipLoadPicture(truncated); }, false},
         {"gdi+ not an image", [&](Loader& l) { return l.GdipLoadPicture(text); }, false},
-        {"gdi+ header of 100000 x 100000", [&](Loader& l) { return l.GdipLoadPicture(huge); }, false},
+        {"gdi+ header of 100000 x 100000", [&](Loader& l) { return l.GdipLoadPicture(huge); },
+         false},
         {"gdi+ empty array", [&](Loader& l) { return l.GdipLoadPictureArray({}); }, true},
-        {"gdi+ array not an image", [&](Loader& l) { return l.GdipLoadPictureArray("no picture"); }, false},
+        {"gdi+ array not an image", [&](Loader& l) { return l.GdipLoadPictureArray("no picture"); },
+         false},
         {"gdi+ negative width", [&](Loader& l) { return l.GdipLoadPicture(known, -5, 0); }, false},
-        {"gdi+ negative height", [&](Loader& l) { return l.GdipLoadPictureArray(png, 0, -1); }, false},
+        {"gdi+ negative height", [&](Loader& l) { return l.GdipLoadPictureArray(png, 0, -1); },
+         false},
         {"wic missing file", [&](Loader& l) { return l.WicLoadPicture(missing); }, true},
         {"wic directory", [&](Loader& l) { return l.WicLoadPicture(directory); }, true},
         {"wic empty file", [&](Loader& l) { return l.WicLoadPicture(empty); }, true},
@@ -217,10 +215,13 @@ TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures)
         {"wic header of 100000 x 100000", [&](Loader& l) { return l.WicLoadPicture(huge); }, true},
         {"wic empty array", [&](Loader& l) { return l.WicLoadPictureArray({}); }, true},
         {"wic negative size", [&](Loader& l) { return l.WicLoadPicture(known, -3, -3); }, false},
-        {"wic frame equal to the count", [&](Loader& l) { return l.WicLoadPicture(frames, 0, 0, 2); }, false},
-        {"wic frame past the end", [&](Loader& l) { return l.WicLoadPictureArray(readAll(frames), 0, 0, 7); }, false},
+        {"wic frame equal to the count",
+         [&](Loader& l) { return l.WicLoadPicture(frames, 0, 0, 2); }, false},
+        {"wic frame past the end",
+         [&](Loader& l) { return l.WicLoadPictureArray(readAll(frames), 0, 0, 7); }, false},
         {"wic frame -1", [&](Loader& l) { return l.WicLoadPicture(frames, 0, 0, -1); }, true},
-        {"wic still image frame 1", [&](Loader& l) { return l.WicLoadPicture(known, 0, 0, 1); }, false},
+        {"wic still image frame 1", [&](Loader& l) { return l.WicLoadPicture(known, 0, 0, 1); },
+         false},
     };
     const long before = peakKilobytes();
     for (const Case& c : cases) {
@@ -232,8 +233,7 @@ TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures)
     EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "a refused picture must not be allocated";
 }
 
-TEST_F(Loading, LastErrorSurvivesLaterSuccessesAndUnrecordedFailures)
-{
+TEST_F(Loading, LastErrorSurvivesLaterSuccessesAndUnrecordedFailures) {
     Loader loader;
     EXPECT_FALSE(loader.WicLoadPicture(dir.filePath("missing.png")));
     const QString recorded = loader.LastError();
@@ -246,8 +246,7 @@ TEST_F(Loading, LastErrorSurvivesLaterSuccessesAndUnrecordedFailures)
     EXPECT_NE(loader.LastError(), recorded);
 }
 
-TEST(CreateDib, OverflowIsRecordedARefusedSizeIsNot)
-{
+TEST(CreateDib, OverflowIsRecordedARefusedSizeIsNot) {
     Loader loader;
     QImage dib;
     EXPECT_TRUE(loader.pvCreateDib(3, 2, dib));
@@ -272,8 +271,7 @@ protected:
     Loader loader;
 };
 
-TEST_F(Preparing, LoadedPictureGivesStraightPixelsAndTheMaskKey)
-{
+TEST_F(Preparing, LoadedPictureGivesStraightPixelsAndTheMaskKey) {
     const PictureRef p = loader.GdipLoadPicture(known);
     ASSERT_TRUE(p);
     ASSERT_TRUE(loader.pvPreparePicture(p, 0x00FF00FF, bitmap, key));
@@ -300,8 +298,7 @@ TEST_F(Preparing, LoadedPictureGivesStraightPixelsAndTheMaskKey)
     EXPECT_FALSE(key);
 }
 
-TEST_F(Preparing, NoPictureClearsBothPlacesAndSucceeds)
-{
+TEST_F(Preparing, NoPictureClearsBothPlacesAndSucceeds) {
     ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_TRUE(loader.pvPreparePicture(nullptr, 0x00FF00FF, bitmap, key));
     EXPECT_FALSE(bitmap);
@@ -311,9 +308,9 @@ TEST_F(Preparing, NoPictureClearsBothPlacesAndSucceeds)
     EXPECT_FALSE(bitmap);
 }
 
-TEST_F(Preparing, OpaqueImageTakesTheAlphaPathTransparentImageTheMaskPath)
-{
-    const QString opaque = file("opaque.png", fixtures::encode(fixtures::filled(4, 3, 0xFF336699u)));
+TEST_F(Preparing, OpaqueImageTakesTheAlphaPathTransparentImageTheMaskPath) {
+    const QString opaque =
+        file("opaque.png", fixtures::encode(fixtures::filled(4, 3, 0xFF336699u)));
     const QString clear = file("clear.png", fixtures::encode(fixtures::filled(4, 3, 0x00336699u)));
     const PictureRef o = loader.GdipLoadPicture(opaque);
     ASSERT_TRUE(o);
@@ -327,11 +324,11 @@ TEST_F(Preparing, OpaqueImageTakesTheAlphaPathTransparentImageTheMaskPath)
     ASSERT_TRUE(loader.pvPreparePicture(c, -1, bitmap, key));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(bitmapPixel(bitmap, x, y) >> 24, 0u) << "a transparent image stays transparent";
+            EXPECT_EQ(bitmapPixel(bitmap, x, y) >> 24, 0u)
+                << "a transparent image stays transparent";
 }
 
-TEST_F(Preparing, IconWithoutAlphaTakesTransparencyFromItsMask)
-{
+TEST_F(Preparing, IconWithoutAlphaTakesTransparencyFromItsMask) {
     QImage colour(2, 1, QImage::Format_ARGB32_Premultiplied);
     colour.setPixel(0, 0, 0x00123456u);
     colour.setPixel(1, 0, 0x00ABCDEFu);
@@ -344,16 +341,17 @@ TEST_F(Preparing, IconWithoutAlphaTakesTransparencyFromItsMask)
     EXPECT_EQ(bitmapPixel(bitmap, 1, 0) >> 24, 0u);
 }
 
-TEST_F(Preparing, BitmapKindsWithAndWithoutAlphaAndWithAPalette)
-{
+TEST_F(Preparing, BitmapKindsWithAndWithoutAlphaAndWithAPalette) {
     // An opaque bitmap: its own pixels, opaque.
-    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(fixtures::filled(2, 2, 0xFF102030u)
-                                                                        .convertToFormat(QImage::Format_RGB32)),
-                                        0x00FF00FF, bitmap, key));
+    ASSERT_TRUE(loader.pvPreparePicture(
+        PictureObject::CreateBitmap(
+            fixtures::filled(2, 2, 0xFF102030u).convertToFormat(QImage::Format_RGB32)),
+        0x00FF00FF, bitmap, key));
     EXPECT_EQ(bitmapPixel(bitmap, 1, 1), 0xFF102030u);
 
     // A bitmap with alpha keeps its alpha.
-    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(fixtures::straight3x2()), -1, bitmap, key));
+    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(fixtures::straight3x2()), -1,
+                                        bitmap, key));
     EXPECT_EQ(bitmapPixel(bitmap, 1, 0), 0xFF00FF00u);
     EXPECT_EQ(bitmapPixel(bitmap, 0, 0), 0x80FF0000u);
 
@@ -362,28 +360,27 @@ TEST_F(Preparing, BitmapKindsWithAndWithoutAlphaAndWithAPalette)
     indexed.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     indexed.setPixel(0, 0, 0);
     indexed.setPixel(1, 0, 1);
-    ASSERT_TRUE(loader.pvPreparePicture(PictureObject::CreateBitmap(indexed, {qRgb(200, 0, 0), qRgb(0, 0, 200)}), -1,
-                                        bitmap, key));
+    ASSERT_TRUE(loader.pvPreparePicture(
+        PictureObject::CreateBitmap(indexed, {qRgb(200, 0, 0), qRgb(0, 0, 200)}), -1, bitmap, key));
     EXPECT_EQ(bitmapPixel(bitmap, 0, 0), 0xFFC80000u);
     EXPECT_EQ(bitmapPixel(bitmap, 1, 0), 0xFF0000C8u);
 }
 
 // Draws the prepared bitmap through its key at identity onto a transparent surface.
-QImage drawnThroughKey(const gdip::BitmapPtr& bitmap, const gdip::ImageAttributesPtr& key)
-{
+QImage drawnThroughKey(const gdip::BitmapPtr& bitmap, const gdip::ImageAttributesPtr& key) {
     QImage surface(bitmap->image.size(), QImage::Format_ARGB32_Premultiplied);
     surface.fill(0);
     gdip::GpGraphics* g = nullptr;
     EXPECT_EQ(gdip::GdipCreateFromHDC(&surface, &g), gdip::Ok);
     const gdip::GraphicsPtr graphics(g);
     const auto w = static_cast<float>(surface.width()), h = static_cast<float>(surface.height());
-    EXPECT_EQ(gdip::GdipDrawImageRectRect(g, bitmap.get(), 0, 0, w, h, 0, 0, w, h, gdip::UnitPixel, key.get()),
+    EXPECT_EQ(gdip::GdipDrawImageRectRect(g, bitmap.get(), 0, 0, w, h, 0, 0, w, h, gdip::UnitPixel,
+                                          key.get()),
               gdip::Ok);
     return surface;
 }
 
-TEST_F(Preparing, VectorPicturesAreDrawnOverMagentaAndAlwaysKeyIt)
-{
+TEST_F(Preparing, VectorPicturesAreDrawnOverMagentaAndAlwaysKeyIt) {
     QPicture recorded;
     {
         QPainter painter(&recorded);
@@ -393,12 +390,14 @@ TEST_F(Preparing, VectorPicturesAreDrawnOverMagentaAndAlwaysKeyIt)
     }
     const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">
         <rect x="0" y="0" width="10" height="10" fill="rgb(200,30,40)"/></svg>)svg";
-    const PictureRef pictures[] = {PictureObject::CreateMetafile(recorded), PictureObject::CreateEnhancedMetafile(svg)};
+    const PictureRef pictures[] = {PictureObject::CreateMetafile(recorded),
+                                   PictureObject::CreateEnhancedMetafile(svg)};
     for (const PictureRef& p : pictures) {
         ASSERT_TRUE(p);
         SCOPED_TRACE(p->Type());
         EXPECT_EQ(pixelSize(p), QSize(20, 10));
-        ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key)) << "-1 is ignored for vector pictures";
+        ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key))
+            << "-1 is ignored for vector pictures";
         ASSERT_TRUE(key);
         EXPECT_EQ(key->keyLow, 0xFFFF00FFu);
         EXPECT_EQ(bitmapPixel(bitmap, 2, 5), 0xFFC81E28u);
@@ -409,8 +408,7 @@ TEST_F(Preparing, VectorPicturesAreDrawnOverMagentaAndAlwaysKeyIt)
     }
 }
 
-TEST_F(Preparing, MagentaPixelsOfALoadedPictureAreKeyedOutUnlessTheMaskIsMinusOne)
-{
+TEST_F(Preparing, MagentaPixelsOfALoadedPictureAreKeyedOutUnlessTheMaskIsMinusOne) {
     QImage image = fixtures::filled(2, 1, 0xFFFF00FFu);
     image.setPixel(1, 0, 0xFF00FF00u);
     const PictureRef p = loader.GdipLoadPictureArray(fixtures::encode(image));
@@ -424,8 +422,7 @@ TEST_F(Preparing, MagentaPixelsOfALoadedPictureAreKeyedOutUnlessTheMaskIsMinusOn
     EXPECT_EQ(pixelAt(drawn, 0, 0), 0xFFFF00FFu);
 }
 
-TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults)
-{
+TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     gdip::GpBitmap* before = bitmap.get();
     // At a tiny twips-per-pixel the picture needs a surface the platform refuses: not recorded;
@@ -439,14 +436,14 @@ TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults)
     Dense refused(0.003), overflowing(0.001);
     EXPECT_FALSE(refused.pvPreparePicture(refused.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_TRUE(refused.LastError().isEmpty());
-    EXPECT_FALSE(overflowing.pvPreparePicture(overflowing.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
+    EXPECT_FALSE(
+        overflowing.pvPreparePicture(overflowing.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_FALSE(overflowing.LastError().isEmpty());
     EXPECT_EQ(bitmap.get(), before);
     EXPECT_TRUE(key);
 }
 
-TEST(PictureObjects, RenderDrawsUprightWithTheNegativeHeightSource)
-{
+TEST(PictureObjects, RenderDrawsUprightWithTheNegativeHeightSource) {
     QImage rows(1, 2, QImage::Format_ARGB32);
     rows.setPixel(0, 0, 0xFFFF0000u);  // top: red
     rows.setPixel(0, 1, 0xFF0000FFu);  // bottom: blue
@@ -463,8 +460,7 @@ TEST(PictureObjects, RenderDrawsUprightWithTheNegativeHeightSource)
     EXPECT_FALSE(PictureObject::CreateNone()->Render(surface, 0, 0, 2, 4, 0, 0, 1, 1));
 }
 
-TEST(PictureObjects, IdentityIsTheObjectNotItsContent)
-{
+TEST(PictureObjects, IdentityIsTheObjectNotItsContent) {
     const QImage image = fixtures::straight3x2();
     const PictureRef a = PictureObject::CreateBitmap(image);
     const PictureRef b = PictureObject::CreateBitmap(image);
