@@ -5,12 +5,6 @@
 namespace taviro {
 namespace {
 
-// A Samurai blocks every event; a Leader blocks Raid and Ronin but not the Assassin.
-bool Blocks(int16_t selectedKind, int16_t eventKind) {
-    if (selectedKind == Samurai) return true;
-    return selectedKind == Leader && eventKind != Assassin;
-}
-
 // Re-deals up to five cards, stopping early when the deal's fall-back draws an event.
 void Redeal(Game& g) {
     for (int i = 0; i < HandSize && g.State.Turn != EventPending; ++i) DialCard(g);
@@ -70,18 +64,15 @@ void StrikeAssassin(Game& g, CardId event) {
 
 void ResolveEvent(Game& g) {
     GameState& s = g.State;
-    if (s.Turn != EventPending) return;
-    const CardId event = s.DeckOrder[s.DrawPos];
-    const int16_t eventKind = KindOf(s, event);
-    // A selection beyond the hand is no selection: nothing to look at, nothing blocks.
-    const CardId selected = HandSlots(s, s.SelectedSlot);
-    if (selected != 0 && Blocks(KindOf(s, selected), eventKind)) {
+    if (!MayResolveEvent(s)) return;
+    const CardId event = PendingEvent(s);
+    if (BlocksPendingEvent(s)) {
         // The event is the last hand card, so removing it first leaves the selected slot as it is.
         s.Place[event] = Removed;
         DiscardSelected(g);
         return;
     }
-    switch (eventKind) {
+    switch (KindOf(s, event)) {
         case Raid:
             StrikeRaid(g);
             break;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,21 +34,156 @@ enum CardKind : int16_t {
     Assassin = 10,
 };
 
-constexpr int16_t KindCount = 10;
 constexpr int16_t ClanCount = 4;  // rival clans; Clan 5 is Fleet, 6 Envoy, 7 the events
 constexpr int16_t MaxCards = 100;
 constexpr int16_t HandSize = 5;
 constexpr int16_t LineSize = 5;
 constexpr int16_t LookSize = 4;
 
+// A set of card kinds, one bit per kind.
+class KindSet {
+public:
+    constexpr KindSet() = default;
+    constexpr KindSet(std::initializer_list<CardKind> kinds) {
+        for (const CardKind kind : kinds) bits_ = static_cast<uint32_t>(bits_ | 1u << kind);
+    }
+    constexpr bool Contains(int kind) const {
+        return kind >= 0 && kind < 32 && (bits_ >> kind & 1u);
+    }
+
+private:
+    uint32_t bits_ = 0;
+};
+
+// Everything the rules and the table know about one card kind. The procedures and the rule
+// questions below read these fields and never list kinds of their own, so a new kind is a new
+// row here (and its picture, and the procedure of whatever it does that no other kind does).
+struct KindRules {
+    std::string_view Name;   // the label caption and the kind name in log texts
+    std::string_view Image;  // picture file in the img folder
+    // Copies in the deck. A kind with Clan 0 comes in each of the four rival clans, Count copies
+    // per clan (Count minus the clan number when CountFallsWithClan); any other kind has Count
+    // copies, all of that Clan.
+    int16_t Count = 0;
+    int16_t Clan = 0;
+    bool CountFallsWithClan = false;
+    bool Playable = false;          // can be selected and played onto the line
+    bool ExtendsRun = false;        // adds one to a run of its clan in progress (a Ninja does not)
+    bool OpensLookAhead = false;    // selected in a play turn, it offers the Ninja look-ahead
+    bool LookAheadDiscard = false;  // the look-ahead may throw it away from its row
+    bool Event = false;             // strikes when drawn into the hand
+    KindSet BlockedBy{};            // an event: the selected kinds that block it
+    bool DiscardFive = false;       // an event the player may answer by throwing five cards away
+    // Selected while an event waits, it is held up (raised) against the event.
+    bool StandsAgainstEvents = false;
+};
+
+// Indexed by CardKind; row 0 stands for no kind.
+inline constexpr auto KindTable = std::to_array<KindRules>({
+    {},
+    {.Name = "Солдат",
+     .Image = "soldier.png",
+     .Count = 10,
+     .CountFallsWithClan = true,
+     .Playable = true,
+     .ExtendsRun = true,
+     .LookAheadDiscard = true},
+    {.Name = "Кавалерия",
+     .Image = "cavalery.png",
+     .Count = 4,
+     .Playable = true,
+     .ExtendsRun = true,
+     .LookAheadDiscard = true},
+    {.Name = "Лидер",
+     .Image = "leader.png",
+     .Count = 1,
+     .Playable = true,
+     .ExtendsRun = true,
+     .OpensLookAhead = true,
+     .LookAheadDiscard = true,
+     .StandsAgainstEvents = true},
+    {.Name = "Ниндзя",
+     .Image = "ninja.png",
+     .Count = 3,
+     .Playable = true,
+     .OpensLookAhead = true,
+     .LookAheadDiscard = true},
+    {.Name = "Самурай",
+     .Image = "samurai.png",
+     .Count = 3,
+     .Playable = true,
+     .ExtendsRun = true,
+     .LookAheadDiscard = true,
+     .StandsAgainstEvents = true},
+    // Joins any clan's run (its Clan 5 does that on the line); held up against an event like a
+    // Samurai or Leader, though it blocks none.
+    {.Name = "Флот",
+     .Image = "fleet.png",
+     .Count = 2,
+     .Clan = 5,
+     .Playable = true,
+     .ExtendsRun = true,
+     .OpensLookAhead = true,
+     .LookAheadDiscard = true,
+     .StandsAgainstEvents = true},
+    {.Name = "Посланник", .Image = "envoy.png", .Count = 9, .Clan = 6},
+    {.Name = "Рейд",
+     .Image = "raid.png",
+     .Count = 9,
+     .Clan = 7,
+     .Event = true,
+     .BlockedBy = {Samurai, Leader},
+     .DiscardFive = true},
+    {.Name = "Ронин",
+     .Image = "ronin.png",
+     .Count = 2,
+     .Clan = 7,
+     .Event = true,
+     .BlockedBy = {Samurai, Leader}},
+    {.Name = "Ассасин",
+     .Image = "assasin.png",
+     .Count = 4,
+     .Clan = 7,
+     .Event = true,
+     .BlockedBy = {Samurai}},
+});
+
+constexpr int16_t KindCount = static_cast<int16_t>(KindTable.size() - 1);
+static_assert(KindCount == Assassin, "one row of KindTable for every CardKind");
+
+// One column of the kind table, indexed by CardKind (element 0 unused).
+template <typename T>
+constexpr std::array<T, KindCount + 1> KindColumn(T KindRules::*field) {
+    std::array<T, KindCount + 1> column{};
+    for (std::size_t kind = 0; kind < column.size(); ++kind) column[kind] = KindTable[kind].*field;
+    return column;
+}
+
 // Display names and picture files, indexed by CardKind (element 0 unused).
-extern const std::array<std::string_view, KindCount + 1> KindNames;
-extern const std::array<std::string_view, KindCount + 1> KindImages;
+inline constexpr std::array<std::string_view, KindCount + 1> KindNames =
+    KindColumn(&KindRules::Name);
+inline constexpr std::array<std::string_view, KindCount + 1> KindImages =
+    KindColumn(&KindRules::Image);
+// Deck building: copies per kind (per clan for kinds 1..5) and the clan of kinds 6..10.
+inline constexpr std::array<int16_t, KindCount + 1> KindCounts = KindColumn(&KindRules::Count);
+inline constexpr std::array<int16_t, KindCount + 1> KindClans = KindColumn(&KindRules::Clan);
 // Label colours by Clan 1..7, as 0x00BBGGRR (low byte red).
 extern const std::array<uint32_t, 8> ClanColors;
-// Deck building: copies per kind (per clan for kinds 1..5) and the clan of kinds 6..10.
-extern const std::array<int16_t, KindCount + 1> KindCounts;
-extern const std::array<int16_t, KindCount + 1> KindClans;
+
+// The row of a kind; a number that is no kind gets the empty row 0, which allows nothing.
+constexpr const KindRules& RulesOf(int kind) {
+    return kind >= 1 && kind <= KindCount ? KindTable[static_cast<std::size_t>(kind)]
+                                          : KindTable[0];
+}
+// Kinds 1..6 can be selected, played and discarded from the look-ahead row.
+constexpr bool IsPlayable(int16_t kind) { return RulesOf(kind).Playable; }
+// Kinds 8..10 strike when drawn; 1..7 are ordinary cards.
+constexpr bool IsEvent(int16_t kind) { return RulesOf(kind).Event; }
+// Copies of a kind in one rival clan's colour (kinds with Clan 0), or of its own clan.
+constexpr int16_t KindCopies(int16_t kind, int16_t clan) {
+    const KindRules& rules = RulesOf(kind);
+    return static_cast<int16_t>(rules.CountFallsWithClan ? rules.Count - clan : rules.Count);
+}
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -161,6 +298,42 @@ int16_t Score(const GameState& s);
 std::string NumberText(int value);
 // Empty when the state is consistent, else a description of the first fault found.
 std::string CheckConsistency(const GameState& s);
+
+// ---------------------------------------------------------------------------------------------
+// Rule questions (read only): what the rules allow now. The procedures below keep to them, the
+// window offers its controls by them, and tests and players of the engine ask them; none of
+// them restates a set of kinds.
+// ---------------------------------------------------------------------------------------------
+
+// The card in the selected hand slot, or 0 when nothing is selected or the slot is empty.
+CardId SelectedCard(const GameState& s);
+// The event waiting in the hand (the last card drawn), or 0 when no event waits.
+CardId PendingEvent(const GameState& s);
+
+// A click on hand slot k selects its card: the slot holds a card of a playable kind.
+bool MaySelect(const GameState& s, int16_t k);
+// The selected card may be played onto the line now.
+bool MayPlaySelected(const GameState& s);
+// A card is due from the deck (the deck and "ВЗЯТЬ КАРТУ").
+bool MayTakeCard(const GameState& s);
+// The selected card may be thrown away for a new one ("Сбр"); a play turn with a selection.
+bool MayDiscardSelected(const GameState& s);
+// The whole hand, or the hand and the line, may be thrown away ("Сброс руки", "Сброс руки+").
+bool MayDiscardHand(const GameState& s);
+// The selected card offers the Ninja look-ahead.
+bool MayOpenLookAhead(const GameState& s);
+// An event waits for the player to resolve it ("Ход").
+bool MayResolveEvent(const GameState& s);
+// The waiting event may be answered by throwing five cards away ("Сброс 5 ").
+bool MayDiscardFive(const GameState& s);
+// The selected card blocks the waiting event, at its own cost.
+bool BlocksPendingEvent(const GameState& s);
+// The selected card is held up against the waiting event (the table raises it).
+bool StandsAgainstPendingEvent(const GameState& s);
+// Look-ahead slot i (1..4) holds a card that can be clicked while the row is open.
+bool MayPickLookAhead(const GameState& s, int16_t i);
+// Look-ahead slot i (1..4) holds a card that the look-ahead may throw away.
+bool MayDiscardFromLookAhead(const GameState& s, int16_t i);
 
 // ---------------------------------------------------------------------------------------------
 // New game and deck

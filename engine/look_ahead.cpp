@@ -10,8 +10,7 @@ bool TESTninjacard(const GameState& s) {
     bool found = false;
     // Only slots that hold a card count; past the deck's end there is nothing to look at.
     for (int16_t i = 1; i <= LookSize; ++i) {
-        const int16_t position = LookSlots(s, i);
-        if (position != 0 && IsPlayable(KindOf(s, s.DeckOrder[position]))) found = true;
+        if (MayDiscardFromLookAhead(s, i)) found = true;
     }
     return found;
 }
@@ -37,7 +36,7 @@ void UseNinja(Game& g) {
         return;
     }
     const CardId picked = s.DeckOrder[s.DrawPos + s.LookPick];
-    if (!IsPlayable(KindOf(s, picked))) {
+    if (!MayDiscardFromLookAhead(s, s.LookPick)) {
         g.Host.Log("Выделите карту тавиро");
         return;
     }

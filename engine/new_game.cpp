@@ -12,11 +12,10 @@ void BuildDeck(GameState& s) {
         ++next;
     };
     for (int16_t kind = 1; kind <= KindCount; ++kind) {
-        if (kind <= Samurai) {
+        if (KindClans[kind] == 0) {
+            // A clan kind: its copies in each rival clan's colour, clan by clan.
             for (int16_t clan = 1; clan <= ClanCount; ++clan) {
-                // Soldiers are the one kind whose count falls with the clan number.
-                const int copies = kind == Soldier ? KindCounts[kind] - clan : KindCounts[kind];
-                for (int i = 0; i < copies; ++i) give(clan, kind);
+                for (int i = 0; i < KindCopies(kind, clan); ++i) give(clan, kind);
             }
         } else {
             for (int i = 0; i < KindCounts[kind]; ++i) give(KindClans[kind], kind);

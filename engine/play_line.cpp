@@ -6,29 +6,22 @@ namespace taviro {
 
 void SelectSlot(Game& g, int16_t k) {
     GameState& s = g.State;
-    const CardId card = HandSlots(s, k);
-    if (card == 0) return;
+    if (HandSlots(s, k) == 0) return;
     if (k == s.SelectedSlot) {
         PlaySelected(g);
         return;
     }
     // Envoys and events cannot be selected; the click still redraws.
-    if (IsPlayable(KindOf(s, card))) s.SelectedSlot = k;
+    if (MaySelect(s, k)) s.SelectedSlot = k;
     g.Host.Redraw();
 }
 
 void PlaySelected(Game& g) {
     GameState& s = g.State;
-    if (s.Turn != PlayPending) return;
-    if (s.PlayTop > LineSize) return;
-    // A selection beyond the hand (left by a short re-deal) names no card.
-    const CardId card = HandSlots(s, s.SelectedSlot);
-    if (card == 0) return;
-    const int16_t kind = KindOf(s, card);
-    if (!IsPlayable(kind)) return;
-    // No kind may follow itself, whatever the clans.
-    if (s.PlayTop > 1 && kind == KindOf(s, s.PlayLine[s.PlayTop - 1])) return;
-    if (s.Place[card] != InHand) return;
+    // A refused play does nothing at all; a selection beyond the hand (left by a short re-deal)
+    // names no card and is refused.
+    if (!MayPlaySelected(s)) return;
+    const CardId card = SelectedCard(s);
 
     g.Host.Log("Играет " + KindName(s, card));
     s.Place[card] = InPlay;
@@ -50,7 +43,7 @@ void PlaySelected(Game& g) {
 }
 
 void TakeCard(Game& g) {
-    if (g.State.Turn != DrawPending) return;
+    if (!MayTakeCard(g.State)) return;
     DrawCard(g);
     g.Host.Redraw();
 }
@@ -61,19 +54,19 @@ int16_t TestScore(const GameState& s) {
     bool afterFleet = false;
     for (int16_t i = 1; i < s.PlayTop; ++i) {
         const Card& card = s.Cards[s.PlayLine[i]];
-        const bool ninja = card.Kind == Ninja;
-        if (card.Clan == 5) {
+        // A Ninja adds nothing to a run in progress.
+        const bool extends = RulesOf(card.Kind).ExtendsRun;
+        if (card.Clan == KindClans[Fleet]) {
             // A Fleet joins any clan's run.
             ++run;
             afterFleet = true;
         } else if (card.Clan == runClan) {
-            // A Ninja adds nothing to a run in progress.
-            if (!ninja) ++run;
+            if (extends) ++run;
             afterFleet = false;
         } else {
             // A new clan continues a run only across a Fleet; otherwise it starts one.
             if (afterFleet) {
-                if (!ninja) ++run;
+                if (extends) ++run;
             } else {
                 run = 1;
             }

@@ -42,7 +42,8 @@ inline std::string Describe(Click click) {
     return text;
 }
 
-// The clicks the table offers: what its layout shows and enables for this state.
+// The clicks the table offers: the hand cards shown, the deck picture (always clickable), and
+// the buttons that the rules offer in this state.
 inline int OfferedClicks(const GameState& s, std::array<Click, 16>& out) {
     int n = 0;
     auto offer = [&](Action action, int16_t arg = 0) {
@@ -52,30 +53,25 @@ inline int OfferedClicks(const GameState& s, std::array<Click, 16>& out) {
         if (HandSlots(s, k) != 0) offer(Action::SelectSlot, k);
     }
     offer(Action::TakeCard);
-    const CardId selected = HandSlots(s, s.SelectedSlot);
-    switch (s.Turn) {
-        case PlayPending:
-            offer(Action::DiscardHand);
-            offer(Action::DiscardHandAndLine);
-            if (s.SelectedSlot >= 1) {
-                offer(Action::PlaySelected);
-                offer(Action::DiscardSelected);
-                const int16_t kind = selected != 0 ? s.Cards[selected].Kind : int16_t{0};
-                if (kind == Ninja || kind == Leader || kind == Fleet) offer(Action::UseNinja);
-            }
-            break;
-        case EventPending:
-            offer(Action::ResolveEvent);
-            if (s.Cards[s.DeckOrder[s.DrawPos]].Kind == Raid) offer(Action::DiscardFive);
-            break;
-        case LookAhead:
-            offer(Action::UseNinja);
-            for (int16_t i = 1; i <= LookSize; ++i) {
-                if (LookSlots(s, i) != 0) offer(Action::PickLookAhead, i);
-            }
-            break;
-        default:
-            break;
+    if (MayDiscardHand(s)) {
+        offer(Action::DiscardHand);
+        offer(Action::DiscardHandAndLine);
+    }
+    // "А" stands beside "Сбр" whether or not the play would be refused.
+    if (MayDiscardSelected(s)) {
+        offer(Action::PlaySelected);
+        offer(Action::DiscardSelected);
+        if (MayOpenLookAhead(s)) offer(Action::UseNinja);
+    }
+    if (MayResolveEvent(s)) {
+        offer(Action::ResolveEvent);
+        if (MayDiscardFive(s)) offer(Action::DiscardFive);
+    }
+    if (s.Turn == LookAhead) {
+        offer(Action::UseNinja);
+        for (int16_t i = 1; i <= LookSize; ++i) {
+            if (MayPickLookAhead(s, i)) offer(Action::PickLookAhead, i);
+        }
     }
     return n;
 }
