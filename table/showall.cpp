@@ -125,59 +125,42 @@ void Form1::ShowAll() {
         }
     }
 
-    CMD_Draw->setEnabled(false);
-    CMDDeclineALL->setEnabled(false);
-    CMDDeclinePLUS->setEnabled(false);
+    // What the rules offer now: the buttons of the turn, enabled or shown beside their card.
+    CMD_Draw->setEnabled(MayTakeCard(s));
+    CMDDeclineALL->setEnabled(MayDiscardHand(s));
+    CMDDeclinePLUS->setEnabled(MayDiscardHand(s));
     for (QPushButton* button : {CMDDecline, CMDActive, CMDNinja, CMDRaid5, CMDEnemy}) {
         button->hide();
     }
-
-    // S, the selected card; a selection beyond the hand counts as none.
-    const CardId selected = s.SelectedSlot >= 1 ? HandSlots(s, s.SelectedSlot) : CardId{0};
-    const int16_t selectedKind =
-        selected ? s.Cards[static_cast<size_t>(selected)].Kind : int16_t{0};
     const auto raiseSelected = [&] {
         const auto k = static_cast<size_t>(s.SelectedSlot);
         LBCard[k]->move(LBCard[k]->x(), LBCard[0]->y() - 10);
         aiCard[k]->move(aiCard[k]->x(), aiCard[0]->y() - 10);
     };
 
-    switch (s.Turn) {
-        case DrawPending:
-            CMD_Draw->setEnabled(true);
-            break;
-        case PlayPending:
-            CMDDeclineALL->setEnabled(true);
-            CMDDeclinePLUS->setEnabled(true);
-            if (selected) {
-                CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
-                CMDActive->show();
-                CMDDecline->move(CMDActive->x() + CMDActive->width() + 5, CMDDecline->y());
-                CMDDecline->show();
-                raiseSelected();
-                CMDNinja->move(CMDDecline->x() + CMDDecline->width() + 5, CMDNinja->y());
-                CMDNinja->setVisible(selectedKind == Ninja || selectedKind == Leader ||
-                                     selectedKind == Fleet);
-            }
-            break;
-        case EventPending: {
-            // The event card is always the last card of the hand.
-            const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
-            CMDEnemy->move(last->x(), CMDEnemy->y());
-            CMDEnemy->show();
-            CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + 5, CMDRaid5->y());
-            const CardId event =
-                s.DrawPos >= 1 ? s.DeckOrder[static_cast<size_t>(s.DrawPos)] : CardId{0};
-            CMDRaid5->setVisible(event && s.Cards[static_cast<size_t>(event)].Kind == Raid);
-            if (selectedKind == Samurai || selectedKind == Leader || selectedKind == Fleet) {
-                raiseSelected();
-            }
-            break;
-        }
-        case LookAhead:
-            ShowNinjaDeck();
-            CMDNinja->show();
-            break;
+    if (MayDiscardSelected(s)) {
+        // A card selected in a play turn: raised, with its buttons in a row under it.
+        CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
+        CMDActive->show();
+        CMDDecline->move(CMDActive->x() + CMDActive->width() + 5, CMDDecline->y());
+        CMDDecline->show();
+        raiseSelected();
+        CMDNinja->move(CMDDecline->x() + CMDDecline->width() + 5, CMDNinja->y());
+        CMDNinja->setVisible(MayOpenLookAhead(s));
+    }
+    if (MayResolveEvent(s)) {
+        // The event card is always the last card of the hand.
+        const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
+        CMDEnemy->move(last->x(), CMDEnemy->y());
+        CMDEnemy->show();
+        CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + 5, CMDRaid5->y());
+        CMDRaid5->setVisible(MayDiscardFive(s));
+        if (StandsAgainstPendingEvent(s)) raiseSelected();
+    }
+    if (s.Turn == LookAhead) {
+        // The button keeps the place the play turn gave it, beside the card that opened the row.
+        ShowNinjaDeck();
+        CMDNinja->show();
     }
 }
 

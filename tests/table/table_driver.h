@@ -50,9 +50,7 @@ inline uint64_t FindSeed(const std::function<bool(const GameState&)>& fits) {
     return 0;
 }
 
-inline bool OpensLookAhead(int16_t kind) {
-    return kind == Ninja || kind == Leader || kind == Fleet;
-}
+inline bool OpensLookAhead(int16_t kind) { return RulesOf(kind).OpensLookAhead; }
 
 class TableDriver {
 public:
@@ -83,8 +81,7 @@ public:
     // Plays one card if any hand card may be played; otherwise leaves the state as it was.
     bool PlayAnyCard() {
         for (int16_t k = 1; k <= HandSize; ++k) {
-            const int16_t kind = KindInSlot(State(), k);
-            if (kind < 1 || kind > Fleet) {
+            if (!MaySelect(State(), k)) {
                 continue;
             }
             if (State().SelectedSlot != k) {
@@ -126,9 +123,8 @@ public:
     // Picks the first row card that may be discarded and discards it; with none, closes the row.
     void StepLookAhead() {
         const GameState& s = State();
-        for (int16_t i = 1; i <= LookSize && s.DrawPos + i <= s.CardTotal; ++i) {
-            const CardId card = s.DeckOrder[static_cast<size_t>(s.DrawPos + i)];
-            if (s.Cards[static_cast<size_t>(card)].Kind <= Fleet) {
+        for (int16_t i = 1; i <= LookSize; ++i) {
+            if (MayDiscardFromLookAhead(s, i)) {
                 Click(s.LookPick == i ? Find(QStringLiteral("CMDNinja")) : Find("LBDeck", i));
                 return;
             }
