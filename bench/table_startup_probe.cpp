@@ -6,6 +6,8 @@
 //   table_startup_probe layout layout-file    writes the table's layout and exits (not timed)
 //   table_startup_probe bare layout-file      plain QLabel/QPushButton/QPlainTextEdit widgets
 //                                             with the same names, places, texts and visibility
+//   ... --exit-at-paint                       ends the process on the spot once painted, so that
+//                                             an instruction count (callgrind) stops there too
 #include <sys/resource.h>
 
 #include "form1.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -53,13 +56,18 @@ double CpuMilliseconds() {
 // its flush to the screen have finished.
 class FirstPaint : public QObject {
 public:
+    explicit FirstPaint(bool exitAtPaint) : exitAtPaint_(exitAtPaint) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [this] {
                 std::printf("painted rss_kb=%ld cpu_ms=%.1f\n", ResidentKilobytes(),
                             CpuMilliseconds());
                 std::fflush(stdout);
+                if (exitAtPaint_) {
+                    std::_Exit(0);  // no clean-up counted after the first paint
+                }
                 QCoreApplication::exit(0);
             });
         }
@@ -67,6 +75,7 @@ public:
     }
 
 private:
+    bool exitAtPaint_ = false;
     bool seen_ = false;
 };
 
@@ -132,7 +141,7 @@ int main(int argc, char* argv[]) {
     const QString mode = args.value(1, QStringLiteral("table"));
     const QString layout = args.value(2);
 
-    FirstPaint probe;
+    FirstPaint probe(args.contains(QStringLiteral("--exit-at-paint")));
     taviro::FastRandom random;
     std::unique_ptr<QWidget> window;
     if (mode == QLatin1String("bare")) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 // The art is compiled into this static library; the linker keeps it only when it is named.
 static void InitTableArt() { Q_INIT_RESOURCE(table); }
@@ -29,8 +31,18 @@ constexpr int kClientWidth = 978;
 constexpr int kClientHeight = 614;
 constexpr int kEmblemColumns = 4;  // the strip holds the four clan banners side by side
 
+// Verdana where it is installed; elsewhere DejaVu Sans, which is what fontconfig gives in its
+// place on Debian, named directly: a family that is not installed sends Qt through fontconfig's
+// fallback lists for each size, several milliseconds of start-up for the same letters.
+const QString& CaptionFamily() {
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana"))
+                                      ? QStringLiteral("Verdana")
+                                      : QStringLiteral("DejaVu Sans");
+    return family;
+}
+
 QFont VerdanaBold(double points) {
-    QFont font(QStringLiteral("Verdana"));
+    QFont font(CaptionFamily());
     font.setPointSizeF(points);
     font.setBold(true);
     return font;
@@ -88,10 +100,14 @@ Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name) {
 
 // The art's formats are known: naming them spares Qt from loading and asking every image plugin
 // installed on the machine, which costs several milliseconds at start.
-QPixmap LoadArt(const QString& path, const char* format) {
+QImage ReadArt(const QString& path, const char* format) {
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
+}
+
+QPixmap LoadArt(const QString& path, const char* format) {
+    return QPixmap::fromImage(ReadArt(path, format));
 }
 
 // Every AlphaImage of the table is loaded like a saved instance that carries nothing but its size.
@@ -121,13 +137,13 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     InitTableArt();
-    tableArt_ = LoadArt(QStringLiteral(":/table.jpg"), "jpeg");
+    StartDecoding(imageFolder);
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg");
     emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp");
 
     CreateDesignControls();
     CreateArrayElements();
-    LoadCardPictures(imageFolder);
+    CreateStore();
     LayOutEmblems();
     ConnectClicks();
 
@@ -140,6 +156,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     RunEngine(NewGame);
 }
 
+// A window closed before its first paint still waits for the decoder (the future's destructor).
 Form1::~Form1() = default;
 
 QString Form1::DefaultImageFolder() {
@@ -245,15 +262,52 @@ void Form1::CreateArrayElements() {
     }
 }
 
-void Form1::LoadCardPictures(const QString& imageFolder) {
+void Form1::StartDecoding(const QString& imageFolder) {
+    // Decoding the ten card pictures and the progressive JPEG of the table is most of the work
+    // of start-up, and it needs nothing of the window: a second core does it while this one
+    // builds the controls. Only decoding leaves this thread; the game and every click stay on the
+    // window's one thread. The pictures come first: the first deal needs them before the first
+    // paint needs the art.
+    std::promise<KindPictures> pictures;
+    cardPicturesDecode_ = pictures.get_future();
+    tableArtDecode_ =
+        std::async(std::launch::async, [imageFolder, pictures = std::move(pictures)]() mutable {
+            AlphaImageLoader loader;
+            KindPictures decoded{};
+            for (size_t i = 1; i <= KindCount; ++i) {
+                const std::string_view file = KindImages[i];
+                // A missing or broken file gives no picture; that kind is then shown by its label.
+                decoded[i] = loader.GdipLoadPicture(
+                    imageFolder + QLatin1Char('/') +
+                    QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+            }
+            pictures.set_value(std::move(decoded));
+            return ReadArt(QStringLiteral(":/table.jpg"), "jpeg");
+        });
+}
+
+void Form1::CreateStore() {
     for (int i = 1; i <= KindCount; ++i) {
         aiRes[i] = CloneImage(this, aiRes[0], ArrayName("aiRes", i));
-        const std::string_view file = KindImages[static_cast<size_t>(i)];
-        const QString path = imageFolder + QLatin1Char('/') +
-                             QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
-        // A missing or broken file gives no picture; that kind is then shown by its label alone.
-        aiRes[i]->SetPicture(aiRes[i]->GdipLoadPicture(path));
     }
+}
+
+void Form1::EnsureKindPicture(int16_t kind) {
+    if (kind < 1 || kind > KindCount || kindLoaded_[static_cast<size_t>(kind)]) {
+        return;
+    }
+    if (cardPicturesDecode_.valid()) {
+        cardPictures_ = cardPicturesDecode_.get();
+    }
+    kindLoaded_[static_cast<size_t>(kind)] = true;
+    aiRes[static_cast<size_t>(kind)]->SetPicture(cardPictures_[static_cast<size_t>(kind)]);
+}
+
+void Form1::LoadRemainingPictures() {
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        EnsureKindPicture(kind);
+    }
+    cardPictures_ = {};  // the stores hold them now
 }
 
 void Form1::LayOutEmblems() {
@@ -318,13 +372,21 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
 }
 
 void Form1::paintEvent(QPaintEvent* event) {
+    if (tableArtDecode_.valid()) {
+        tableArt_ = tableArtDecode_.get();
+    }
+    if (!remainingScheduled_) {
+        // After this paint has reached the screen, so that no later click waits for a decoder.
+        remainingScheduled_ = true;
+        QTimer::singleShot(0, this, &Form1::LoadRemainingPictures);
+    }
     QPainter painter(this);
     // The colour shows only where the art does not reach (all of the table when it is missing).
     const QRegion bare = QRegion(event->rect()) - QRegion(tableArt_.rect());
     for (const QRect& r : bare) {
         painter.fillRect(r, kTableColour);
     }
-    painter.drawPixmap(0, 0, tableArt_);
+    painter.drawImage(0, 0, tableArt_);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "game.h"
+#include "pictureobject.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <future>
 
 class AlphaImage;
 class QLabel;
@@ -60,7 +63,13 @@ protected:
 private:
     void CreateDesignControls();
     void CreateArrayElements();
-    void LoadCardPictures(const QString& imageFolder);
+    void StartDecoding(const QString& imageFolder);
+    // The hidden store aiRes(1..10), one control per kind, which every card shown shares from.
+    void CreateStore();
+    // Gives a kind's store its decoded picture the first time a card of that kind is shown.
+    void EnsureKindPicture(int16_t kind);
+    // Gives the stores of the kinds not yet shown their pictures, once the window is on the screen.
+    void LoadRemainingPictures();
     void LayOutEmblems();
     void ConnectClicks();
     // Runs one engine operation for a click; the end of the game unwinds to here.
@@ -71,9 +80,17 @@ private:
     GameState state_{};
     Game game_;
     bool ended_ = false;
-    QPixmap tableArt_;
+    // The card pictures and then the table art are decoded on a worker thread while the controls
+    // are built; the first card shown and the first paint take them (waiting if need be).
+    using KindPictures = std::array<PictureRef, KindCount + 1>;
+    std::future<KindPictures> cardPicturesDecode_;
+    std::future<QImage> tableArtDecode_;
+    KindPictures cardPictures_{};
+    QImage tableArt_;
     QPixmap cardBack_;
     QPixmap emblemStrip_;
+    std::array<bool, KindCount + 1> kindLoaded_{};
+    bool remainingScheduled_ = false;
 
     QPushButton* CMD_Draw = nullptr;
     QPushButton* CMDDeclineALL = nullptr;

@@ -54,6 +54,7 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
     SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
     label->show();
     picture->move(left + 10, top + 20);
+    EnsureKindPicture(card.Kind);
     const PictureRef kindPicture = aiRes[static_cast<size_t>(card.Kind)]->Picture();
     if (picture->Picture() != kindPicture) {
         // A new picture repaints its control at once; held back here, it is painted with the

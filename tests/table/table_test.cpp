@@ -116,6 +116,37 @@ TEST(TableStart, CardPicturesAreSharedFromTheStore) {
     }
 }
 
+// The first deal decodes what it shows; the other kinds' stores are filled once the window has
+// painted, and a kind met before that (a window never painted) is filled when first shown.
+TEST(TableStart, EveryKindGetsItsPictureWhenShownOrAfterTheFirstPaint) {
+    TableDriver t(1);
+    t.Form().grab();
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_NE(t.Find<AlphaImage>("aiRes", i)->Picture(), nullptr) << i;
+    }
+
+    // Never shown: the hand is dealt every kind in turn.
+    FastRandom random(1);
+    Form1 unpainted(random);
+    for (const int16_t first : {int16_t{1}, int16_t{6}}) {
+        GameState s = unpainted.State();
+        for (int16_t k = 1; k <= HandSize; ++k) {
+            s.Cards[static_cast<size_t>(HandSlots(s, k))].Kind =
+                static_cast<int16_t>(first + k - 1);
+        }
+        unpainted.RestoreStateForBench(s);
+        for (int16_t k = 1; k <= HandSize; ++k) {
+            const auto* store = unpainted.findChild<AlphaImage*>(
+                QStringLiteral("aiRes(%1)").arg(first + k - 1), Qt::FindDirectChildrenOnly);
+            const auto* card = unpainted.findChild<AlphaImage*>(QStringLiteral("aiCard(%1)").arg(k),
+                                                                Qt::FindDirectChildrenOnly);
+            EXPECT_NE(store->Picture(), nullptr) << first + k - 1;
+            EXPECT_EQ(card->Picture(), store->Picture()) << first + k - 1;
+        }
+    }
+}
+
 TEST(TableStart, MissingOrBrokenPicturesLeaveLabelsAlone) {
     QTemporaryDir folder;
     QFile broken(folder.filePath(QStringLiteral("soldier.png")));
