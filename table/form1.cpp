@@ -366,9 +366,18 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     try {
         operation(game_);
     } catch (const GameEnded&) {
-        // The game is over and Quit has already ended the program: nothing more to do here.
-        // Qt's event dispatch must never see the exception.
+        // The game is over and Quit has already ended the program: nothing more to do here, and
+        // the state of an operation cut short is not checked. Qt's event dispatch must never see
+        // the exception.
+        return;
     }
+#ifndef NDEBUG
+    // Every click and every game in a debug or sanitizer build proves the state whole after each
+    // operation; the release build leaves the check out.
+    if (const std::string fault = CheckConsistency(state_); !fault.empty()) {
+        qFatal("The game state is inconsistent after a click: %s", fault.c_str());
+    }
+#endif
 }
 
 void Form1::paintEvent(QPaintEvent* event) {

@@ -358,6 +358,21 @@ TEST(TableClicks, LookAheadRowFansOutShiftsAndReturns) {
     EXPECT_EQ(ninja->text(), "4");
 }
 
+TEST(TableState, ADebugBuildStopsOnAClickThatLeavesTheStateInconsistent) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the release build leaves the check out";
+#else
+    // The window's event machinery runs threads; the child starts afresh rather than forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TableDriver t(5);
+    GameState broken = t.State();
+    broken.ClanGoals[1] = 7;
+    t.Form().RestoreStateForBench(broken);
+    // Even a click that the rules refuse (the deck in a play turn) is followed by the check.
+    EXPECT_DEATH(t.Click(QStringLiteral("Image1")), "inconsistent after a click: ClanGoals");
+#endif
+}
+
 TEST(TableLog, LinesAreAppendedAfterWhateverTheBoxHolds) {
     const uint64_t seed = FindSeed([](const GameState& s) { return KindInSlot(s, 1) <= Fleet; });
     TableDriver t(seed);
