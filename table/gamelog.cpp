@@ -8,13 +8,18 @@
 namespace taviro {
 
 void Form1::DebugTxt(const QString& text) {
-    // Appending at the end costs the same for the hundredth line as for the first; rewriting the
-    // whole text would grow with the log.
+    // Appending at the end lays out the new line only: the hundredth line costs what the first
+    // did, where rewriting the whole text would grow with the log.
     QTextCursor caret(Text1->document());
     caret.movePosition(QTextCursor::End);
     caret.insertText(QStringLiteral(">") + text + QStringLiteral("\r\n"));
-    // Caret after the final line break, nothing selected, the caret's line in view.
-    Text1->setTextCursor(caret);
+    // Caret after the final line break, nothing selected, the caret's line in view. The box's own
+    // caret, when it stood at the end, has moved along with the insertion; handing it over again
+    // would only recompute the old and new selection areas for nothing.
+    const QTextCursor current = Text1->textCursor();
+    if (current.hasSelection() || current.position() != caret.position()) {
+        Text1->setTextCursor(caret);
+    }
     Text1->ensureCursorVisible();
 }
 
