@@ -403,6 +403,16 @@ TEST(TableLog, LinesAreAppendedAfterWhateverTheBoxHolds) {
     t.Form().Log("");
     EXPECT_EQ(log->toPlainText(), played + "\nnote> Сброс  \n>\n");
     EXPECT_EQ(log->document()->blockCount(), 4);
+
+    // A selection the player left inside the text goes: the caret ends after the new line.
+    QTextCursor selection = log->textCursor();
+    selection.setPosition(2);
+    selection.setPosition(5, QTextCursor::KeepAnchor);
+    log->setTextCursor(selection);
+    t.Form().Log("x");
+    EXPECT_TRUE(log->textCursor().atEnd());
+    EXPECT_FALSE(log->textCursor().hasSelection());
+    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral(">\n>x\n")));
 }
 
 TEST(TableLog, NewestLineStaysInView) {
