@@ -24,7 +24,7 @@ QPainterPath rounded(const QRectF& rect, qreal radius) {
     return path;
 }
 
-QImage shadowLayer(QSize pixels, int scale) {
+QImage shadowLayer(QSize pixels, int scale, int blurRadius) {
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
     shadow.fill(Qt::transparent);
     {
@@ -33,14 +33,17 @@ QImage shadowLayer(QSize pixels, int scale) {
         p.scale(scale, scale);
         p.fillPath(rounded(FaceRect.translated(ShadowOffset), FaceRadius), Qt::black);
     }
-    blurAlpha(shadow, scale / 2 + 1);
+    blurAlpha(shadow, blurRadius);
     return shadow;
 }
 
 }  // namespace
 
-QImage renderCardFace(QSvgRenderer& scene, int supersample) {
-    const QSize big = CardSize * supersample;
+QImage renderCardFace(QSvgRenderer& scene, int scale, int supersample) {
+    // Everything below is in card pixels, so a 2x card has the same shapes and line weights,
+    // drawn with twice the pixels.
+    const int factor = scale * supersample;
+    const QSize big = CardSize * factor;
     QImage canvas(big, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
 
@@ -48,10 +51,11 @@ QImage renderCardFace(QSvgRenderer& scene, int supersample) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(0.55);
-    p.drawImage(0, 0, shadowLayer(big, supersample));
+    // The blur is as wide in card pixels at every scale.
+    p.drawImage(0, 0, shadowLayer(big, factor, scale * (supersample / 2 + 1)));
     p.setOpacity(1.0);
 
-    p.scale(supersample, supersample);
+    p.scale(factor, factor);
     p.fillPath(rounded(FaceRect, FaceRadius), Paper);
 
     p.save();
@@ -66,7 +70,7 @@ QImage renderCardFace(QSvgRenderer& scene, int supersample) {
     p.drawPath(rounded(FaceRect, FaceRadius));
     p.end();
 
-    return canvas.scaled(CardSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return canvas.scaled(CardSize * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -17,8 +17,11 @@ bool write(QImageWriter& writer, const QImage& image, const QString& path) {
 
 bool saveRgbaPng(const QImage& image, const QString& path) {
     // Format_ARGB32 makes Qt write colour type 6 (RGBA) even when every pixel is opaque.
+    // Qt's PNG writer reads both its settings as 0..100: quality 0 (or compression 100) is
+    // zlib's strongest level, while setCompression(9) means almost none (zlib level 0; a 1x
+    // card came out at 61 KB that way, 10 KB at quality 0).
     QImageWriter writer(path, "png");
-    writer.setCompression(9);
+    writer.setQuality(0);
     return write(writer, image.convertToFormat(QImage::Format_ARGB32), path);
 }
 

@@ -1,6 +1,8 @@
 // taviro-art: renders every shipped picture from the SVG sources in art/.
 //   taviro-art <source root> [<folder for the contact sheets>]
-// Writes img/*.png and table/resources/{table.jpg,cardback.jpg,clans.bmp} under the source root.
+// Writes img/*.png and table/resources/{table.jpg,cardback.jpg,clans.bmp} under the source root,
+// each with a twice-as-large "@2x" file beside it for screens with two device pixels per logical
+// pixel (the naming Qt's own icons use).
 #include "card_face.h"
 #include "image_files.h"
 #include "kinds.h"
@@ -11,6 +13,7 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -22,27 +25,39 @@ bool loadSvg(QSvgRenderer& svg, const QString& path) {
     return false;
 }
 
+QString at2x(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
 bool renderCards(const QDir& root, CardPictures& cards) {
     for (size_t i = 0; i < Kinds.size(); ++i) {
         const QString name = QString::fromLatin1(Kinds[i].file);
         QSvgRenderer scene;
         if (!loadSvg(scene, root.filePath(QStringLiteral("art/cards/%1.svg").arg(name))))
             return false;
-        QImage card = renderCardFace(scene, Supersample);
-        if (const int moved = moveOffKeyColour(card); moved > 0)
-            std::fprintf(stderr, "%s: %d pixels moved off magenta\n", qPrintable(name), moved);
-        if (!saveRgbaPng(card, root.filePath(QStringLiteral("img/%1.png").arg(name)))) return false;
-        cards[i] = card;
+        const QString path = root.filePath(QStringLiteral("img/%1.png").arg(name));
+        for (const int scale : {1, 2}) {
+            QImage card = renderCardFace(scene, scale, Supersample);
+            if (const int moved = moveOffKeyColour(card); moved > 0)
+                std::fprintf(stderr, "%s at %dx: %d pixels moved off magenta\n", qPrintable(name),
+                             scale, moved);
+            if (!saveRgbaPng(card, scale == 1 ? path : at2x(path))) return false;
+            if (scale == 1) cards[i] = card;
+        }
     }
     return true;
 }
 
-bool renderOpaqueFile(const QDir& root, const char* source, QSize size, int supersample,
-                      QImage& out) {
+// One opaque picture at 1x and 2x: `size` is its 1x size, `path` its 1x file.
+bool renderOpaqueFiles(const QDir& root, const char* source, QSize size, int supersample,
+                       const std::function<bool(const QImage&, const QString&)>& save,
+                       const char* path) {
     QSvgRenderer svg;
     if (!loadSvg(svg, root.filePath(QString::fromLatin1(source)))) return false;
-    out = renderOpaque(svg, size, supersample);
-    return true;
+    const QString file = root.filePath(QString::fromLatin1(path));
+    return save(renderOpaque(svg, size, supersample), file) &&
+           save(renderOpaque(svg, size * 2, supersample), at2x(file));
 }
 
 }  // namespace
@@ -61,15 +76,18 @@ int main(int argc, char* argv[]) {
     }
 
     CardPictures cards;
-    QImage table, cardBack, clans;
-    const bool ok =
-        renderCards(root, cards) &&
-        renderOpaqueFile(root, "art/table.svg", QSize(1000, 700), 2, table) &&
-        renderOpaqueFile(root, "art/cardback.svg", QSize(130, 171), Supersample, cardBack) &&
-        renderOpaqueFile(root, "art/clans.svg", QSize(297, 100), Supersample, clans) &&
-        saveProgressiveJpeg(table, root.filePath("table/resources/table.jpg"), 90) &&
-        saveProgressiveJpeg(cardBack, root.filePath("table/resources/cardback.jpg"), 92) &&
-        saveBmp24(clans, root.filePath("table/resources/clans.bmp"));
+    const auto jpeg = [](int quality) {
+        return [quality](const QImage& image, const QString& path) {
+            return saveProgressiveJpeg(image, path, quality);
+        };
+    };
+    const bool ok = renderCards(root, cards) &&
+                    renderOpaqueFiles(root, "art/table.svg", QSize(1000, 700), 2, jpeg(90),
+                                      "table/resources/table.jpg") &&
+                    renderOpaqueFiles(root, "art/cardback.svg", QSize(130, 171), Supersample,
+                                      jpeg(92), "table/resources/cardback.jpg") &&
+                    renderOpaqueFiles(root, "art/clans.svg", QSize(297, 100), Supersample,
+                                      saveBmp24, "table/resources/clans.bmp");
     if (!ok) return 1;
 
     if (args.size() == 3) {
@@ -95,6 +113,6 @@ int main(int argc, char* argv[]) {
         }
         std::printf("sheets in %s\n", qPrintable(sheets.absolutePath()));
     }
-    std::printf("rendered 10 cards, table.jpg, cardback.jpg, clans.bmp\n");
+    std::printf("rendered 10 cards, table.jpg, cardback.jpg, clans.bmp, each at 1x and 2x\n");
     return 0;
 }

@@ -1,5 +1,7 @@
 // The shipped pictures, checked for what the game relies on: names, sizes, file formats,
 // no key-colour pixels in the cards, see-through card corners and dark spots under white text.
+// Every picture comes twice: at its own size and as "name@2x" with twice the pixels each way,
+// for screens with two device pixels per logical pixel; both are held to the same rules.
 #include "game.h"
 
 #include <QFile>
@@ -66,63 +68,126 @@ double meanLuma(const QImage& image, const QRect& area) {
     return sum / (area.width() * area.height());
 }
 
-QString cardPath(int kind) {
-    return sourcePath("img/" + std::string(taviro::KindImages[static_cast<size_t>(kind)]));
+// The @2x file beside a picture: "img/ninja.png" gives "img/ninja@2x.png".
+std::string at2x(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
 }
 
-TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSize) {
-    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
-        SCOPED_TRACE(cardPath(kind).toStdString());
-        const QByteArray bytes = readAll(cardPath(kind));
-        ASSERT_GE(bytes.size(), 33);
-        EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
-        EXPECT_EQ(bytes.mid(12, 4), "IHDR");
-        EXPECT_EQ(bigEndian32(bytes, 16), 97u);
-        EXPECT_EQ(bigEndian32(bytes, 20), 157u);
-        EXPECT_EQ(static_cast<int>(bytes[24]), 8);  // bits per sample
-        EXPECT_EQ(static_cast<int>(bytes[25]), 6);  // colour type: truecolour with alpha
+std::string fileAt(const std::string& path, int scale) { return scale == 1 ? path : at2x(path); }
 
-        const QImage image = QImage::fromData(bytes, "PNG");
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), QSize(97, 157));
-        EXPECT_TRUE(image.hasAlphaChannel());
-    }
+QString cardPath(int kind, int scale) {
+    return sourcePath(
+        fileAt("img/" + std::string(taviro::KindImages[static_cast<size_t>(kind)]), scale));
+}
+
+// Reads a picture as the pixels it holds, whatever resolution Qt infers from an "@2x" name.
+QImage readPixels(const QString& path) {
+    QImage image(path);
+    image.setDevicePixelRatio(1.0);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Mean absolute difference per channel between a 2x picture brought down to 1x and the 1x one:
+// small when both show the same thing in the same place.
+double meanDifferenceAt1x(const QImage& one, const QImage& two) {
+    const QImage down = two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage base = one.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x) {
+            const QRgb a = base.pixel(x, y);
+            const QRgb b = down.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    return sum / (4.0 * base.width() * base.height());
+}
+
+const QSize CardSize(97, 157);
+
+TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSizeAtBothScales) {
+    for (int scale : {1, 2})
+        for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+            SCOPED_TRACE(cardPath(kind, scale).toStdString());
+            const QSize size = CardSize * scale;
+            const QByteArray bytes = readAll(cardPath(kind, scale));
+            ASSERT_GE(bytes.size(), 33);
+            EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+            EXPECT_EQ(bytes.mid(12, 4), "IHDR");
+            EXPECT_EQ(bigEndian32(bytes, 16), static_cast<uint32_t>(size.width()));
+            EXPECT_EQ(bigEndian32(bytes, 20), static_cast<uint32_t>(size.height()));
+            EXPECT_EQ(static_cast<int>(bytes[24]), 8);  // bits per sample
+            EXPECT_EQ(static_cast<int>(bytes[25]), 6);  // colour type: truecolour with alpha
+            // Stored with real compression: a card is mostly flat colour, and the raw pixels
+            // would be four bytes each.
+            EXPECT_LT(bytes.size(), size.width() * size.height() * 4 / 3);
+
+            const QImage image = QImage::fromData(bytes, "PNG");
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), size);
+            EXPECT_TRUE(image.hasAlphaChannel());
+        }
 }
 
 TEST(CardPictures, NoPixelTurnsIntoTheKeyColour) {
     // The widget keys out pure magenta, and it sees the pixels after a premultiplied round trip.
-    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
-        SCOPED_TRACE(cardPath(kind).toStdString());
-        const QImage straight = QImage(cardPath(kind)).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(straight.isNull());
-        const QImage roundTrip = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                     .convertToFormat(QImage::Format_ARGB32);
-        int keyed = 0;
-        for (const QImage* image : {&straight, &roundTrip})
-            for (int y = 0; y < image->height(); ++y)
-                for (int x = 0; x < image->width(); ++x)
-                    if ((image->pixel(x, y) & 0xFFFFFFu) == 0xFF00FFu &&
-                        qAlpha(image->pixel(x, y)) > 0)
-                        ++keyed;
-        EXPECT_EQ(keyed, 0);
-    }
+    for (int scale : {1, 2})
+        for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+            SCOPED_TRACE(cardPath(kind, scale).toStdString());
+            const QImage straight = readPixels(cardPath(kind, scale));
+            ASSERT_FALSE(straight.isNull());
+            const QImage roundTrip = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                         .convertToFormat(QImage::Format_ARGB32);
+            int keyed = 0;
+            for (const QImage* image : {&straight, &roundTrip})
+                for (int y = 0; y < image->height(); ++y)
+                    for (int x = 0; x < image->width(); ++x)
+                        if ((image->pixel(x, y) & 0xFFFFFFu) == 0xFF00FFu &&
+                            qAlpha(image->pixel(x, y)) > 0)
+                            ++keyed;
+            EXPECT_EQ(keyed, 0);
+        }
 }
 
 TEST(CardPictures, CornersAreSeeThroughFaceIsOpaqueEdgesAreSoft) {
-    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
-        SCOPED_TRACE(cardPath(kind).toStdString());
-        const QImage image = QImage(cardPath(kind)).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(image.size(), QSize(97, 157));
-        for (const QPoint corner : {QPoint(0, 0), QPoint(96, 0), QPoint(0, 156), QPoint(96, 156)})
-            EXPECT_LE(qAlpha(image.pixel(corner)), 64) << corner.x() << "," << corner.y();
-        EXPECT_EQ(qAlpha(image.pixel(48, 78)), 255);
+    for (int scale : {1, 2})
+        for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+            SCOPED_TRACE(cardPath(kind, scale).toStdString());
+            const QImage image = readPixels(cardPath(kind, scale));
+            ASSERT_EQ(image.size(), CardSize * scale);
+            const int right = image.width() - 1;
+            const int bottom = image.height() - 1;
+            for (const QPoint corner :
+                 {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+                EXPECT_LE(qAlpha(image.pixel(corner)), 64) << corner.x() << "," << corner.y();
+            EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
 
-        int partial = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (const int a = qAlpha(image.pixel(x, y)); a > 0 && a < 255) ++partial;
-        EXPECT_GE(partial, 100) << "the outline should fade out, not stop hard";
+            int partial = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const int a = qAlpha(image.pixel(x, y)); a > 0 && a < 255) ++partial;
+            EXPECT_GE(partial, 100 * scale) << "the outline should fade out, not stop hard";
+        }
+}
+
+TEST(CardPictures, TwiceAsLargeFileShowsTheSameCard) {
+    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+        SCOPED_TRACE(cardPath(kind, 2).toStdString());
+        const QImage one = readPixels(cardPath(kind, 1));
+        const QImage two = readPixels(cardPath(kind, 2));
+        ASSERT_EQ(two.size(), one.size() * 2);
+        EXPECT_LT(meanDifferenceAt1x(one, two), 6.0);
     }
+}
+
+TEST(CardPictures, DifferenceAt1xTellsADifferentOrShiftedPictureApart) {
+    const QImage one = readPixels(cardPath(1, 1));
+    const QImage other = readPixels(cardPath(4, 2));                         // another kind
+    const QImage shifted = readPixels(cardPath(1, 2)).copy(2, 2, 194, 314);  // 1 card pixel off
+    EXPECT_GT(meanDifferenceAt1x(one, other), 12.0);
+    EXPECT_GT(meanDifferenceAt1x(one, shifted), 6.0);
 }
 
 struct JpegCase {
@@ -131,7 +196,7 @@ struct JpegCase {
     QRect darkUnderWhiteText;  // in picture pixels
 };
 
-TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteText) {
+TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteTextAtBothScales) {
     const JpegCase cases[] = {
         // the score label
         {"table/resources/table.jpg", QSize(1000, 700), QRect(35, 100, 123, 29)},
@@ -139,13 +204,22 @@ TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteText) {
         {"table/resources/cardback.jpg", QSize(130, 171), QRect(80, 134, 45, 34)},
     };
     for (const JpegCase& c : cases) {
+        QImage pictures[3];
+        for (int scale : {1, 2}) {
+            const std::string file = fileAt(c.file, scale);
+            SCOPED_TRACE(file);
+            const QByteArray bytes = readAll(sourcePath(file));
+            EXPECT_EQ(jpegFrameMarker(bytes), 0xC2);
+            const QImage image = QImage::fromData(bytes, "JPEG");
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), c.size * scale);
+            const QRect dark(c.darkUnderWhiteText.topLeft() * scale,
+                             c.darkUnderWhiteText.size() * scale);
+            EXPECT_LT(meanLuma(image, dark), 80.0);
+            pictures[scale] = image;
+        }
         SCOPED_TRACE(c.file);
-        const QByteArray bytes = readAll(sourcePath(c.file));
-        EXPECT_EQ(jpegFrameMarker(bytes), 0xC2);
-        const QImage image = QImage::fromData(bytes, "JPEG");
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), c.size);
-        EXPECT_LT(meanLuma(image, c.darkUnderWhiteText), 80.0);
+        EXPECT_LT(meanDifferenceAt1x(pictures[1], pictures[2]), 6.0);
     }
 }
 
@@ -157,34 +231,44 @@ TEST(TableArt, JpegFrameMarkerIsFoundPastOtherSegments) {
     EXPECT_EQ(jpegFrameMarker(QByteArray("GIF89a", 6)), std::nullopt);
 }
 
-TEST(Banners, StripIs24BitBmpWithEachClanInItsCell) {
-    const QByteArray bytes = readAll(sourcePath("table/resources/clans.bmp"));
-    ASSERT_GE(bytes.size(), 54);
-    EXPECT_TRUE(bytes.startsWith("BM"));
-    EXPECT_GE(littleEndian(bytes, 14, 4), 40u);                        // header size
-    EXPECT_EQ(littleEndian(bytes, 18, 4), 297u);                       // width
-    EXPECT_EQ(static_cast<int32_t>(littleEndian(bytes, 22, 4)), 100);  // bottom-up height
-    EXPECT_EQ(littleEndian(bytes, 28, 2), 24u);                        // bits per pixel
-    EXPECT_EQ(littleEndian(bytes, 30, 4), 0u);                         // uncompressed
+TEST(Banners, StripIs24BitBmpWithEachClanInItsCellAtBothScales) {
+    QImage strips[3];
+    for (int scale : {1, 2}) {
+        const std::string file = fileAt("table/resources/clans.bmp", scale);
+        SCOPED_TRACE(file);
+        const QSize size = QSize(297, 100) * scale;
+        const QByteArray bytes = readAll(sourcePath(file));
+        ASSERT_GE(bytes.size(), 54);
+        EXPECT_TRUE(bytes.startsWith("BM"));
+        EXPECT_GE(littleEndian(bytes, 14, 4), 40u);                                  // header size
+        EXPECT_EQ(littleEndian(bytes, 18, 4), static_cast<uint32_t>(size.width()));  // width
+        EXPECT_EQ(static_cast<int32_t>(littleEndian(bytes, 22, 4)), size.height());  // bottom-up
+        EXPECT_EQ(littleEndian(bytes, 28, 2), 24u);  // bits per pixel
+        EXPECT_EQ(littleEndian(bytes, 30, 4), 0u);   // uncompressed
 
-    const QImage strip = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(strip.size(), QSize(297, 100));
-    for (int clan = 1; clan <= 4; ++clan) {
-        SCOPED_TRACE(clan);
-        const uint32_t bgr = taviro::ClanColors[static_cast<size_t>(clan)];
-        const int r = static_cast<int>(bgr & 0xFF);
-        const int g = static_cast<int>(bgr >> 8 & 0xFF);
-        const int b = static_cast<int>(bgr >> 16 & 0xFF);
-        int matching = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 74 * (clan - 1); x < 74 * clan; ++x) {
-                const QRgb c = strip.pixel(x, y);
-                if (std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 &&
-                    std::abs(qBlue(c) - b) <= 3)
-                    ++matching;
-            }
-        EXPECT_GE(matching, 74 * 100 / 5) << "too little of the clan colour in its cell";
+        const QImage strip = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(strip.size(), size);
+        const int cell = 74 * scale;
+        for (int clan = 1; clan <= 4; ++clan) {
+            SCOPED_TRACE(clan);
+            const uint32_t bgr = taviro::ClanColors[static_cast<size_t>(clan)];
+            const int r = static_cast<int>(bgr & 0xFF);
+            const int g = static_cast<int>(bgr >> 8 & 0xFF);
+            const int b = static_cast<int>(bgr >> 16 & 0xFF);
+            int matching = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = cell * (clan - 1); x < cell * clan; ++x) {
+                    const QRgb c = strip.pixel(x, y);
+                    if (std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 &&
+                        std::abs(qBlue(c) - b) <= 3)
+                        ++matching;
+                }
+            EXPECT_GE(matching, cell * size.height() / 5)
+                << "too little of the clan colour in its cell";
+        }
+        strips[scale] = strip;
     }
+    EXPECT_LT(meanDifferenceAt1x(strips[1], strips[2]), 6.0);
 }
 
 }  // namespace
