@@ -106,8 +106,29 @@ QImage ReadArt(const QString& path, const char* format) {
     return reader.read();
 }
 
-QPixmap LoadArt(const QString& path, const char* format) {
-    return QPixmap::fromImage(ReadArt(path, format));
+// The art for a screen of the given device pixel ratio: above 1, the "@2x" file beside the 1x one
+// (twice the pixels, the same logical size); at 1, or when that file is missing, the 1x file. A 1x
+// screen thus decodes nothing more than the 1x art.
+QImage ReadArt(const QString& path, const char* format, qreal ratio) {
+    if (ratio > 1.0) {
+        const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+        QImage sharp = ReadArt(path.left(dot) + QStringLiteral("@2x") + path.mid(dot), format);
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2.0);
+            return sharp;
+        }
+    }
+    return ReadArt(path, format);
+}
+
+QPixmap LoadArt(const QString& path, const char* format, qreal ratio) {
+    return QPixmap::fromImage(ReadArt(path, format, ratio));
+}
+
+// A picture's size in the window's logical pixels, whatever its resolution.
+template <typename Picture>
+QSize LogicalSize(const Picture& picture) {
+    return picture.deviceIndependentSize().toSize();
 }
 
 // Every AlphaImage of the table is loaded like a saved instance that carries nothing but its size.
@@ -137,9 +158,11 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     InitTableArt();
+    // Before the window is shown this is the ratio of the screen it will open on.
+    artRatio_ = devicePixelRatioF();
     StartDecoding(imageFolder);
-    cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg");
-    emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp");
+    cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
+    emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
 
     CreateDesignControls();
     CreateArrayElements();
@@ -166,6 +189,37 @@ QString Form1::DefaultImageFolder() {
 void Form1::RestoreStateForBench(const GameState& saved) {
     state_ = saved;
     ShowAll();
+}
+
+void Form1::ReloadArtForRatio() {
+    artRatio_ = devicePixelRatioF();
+    // A decode still under way would put the old art back at the next paint.
+    if (tableArtDecode_.valid()) {
+        tableArtDecode_.get();
+    }
+    tableArt_ = ReadArt(QStringLiteral(":/table.jpg"), "jpeg", artRatio_);
+    cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
+    emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
+    Image1->setPixmap(cardBack_);
+    for (int i = 1; i <= 3 * ClanCount; ++i) {
+        Iclan[static_cast<size_t>(i)]->setPixmap(EmblemCell((i - 1) / 3));
+    }
+    update();
+}
+
+QPixmap Form1::EmblemCell(int col) const {
+    // Cut in the strip's own pixels, so a 2x strip gives 2x cells of the same logical size.
+    const int cellWidth = emblemStrip_.width() / kEmblemColumns;
+    return emblemStrip_.copy(cellWidth * col, 0, cellWidth, emblemStrip_.height());
+}
+
+bool Form1::event(QEvent* event) {
+    // Moved to a screen of another device pixel ratio: the art follows when the ratio crosses 1.
+    if (event->type() == QEvent::ScreenChangeInternal &&
+        (devicePixelRatioF() > 1.0) != (artRatio_ > 1.0)) {
+        ReloadArtForRatio();
+    }
+    return QWidget::event(event);
 }
 
 void Form1::CreateDesignControls() {
@@ -270,20 +324,20 @@ void Form1::StartDecoding(const QString& imageFolder) {
     // paint needs the art.
     std::promise<KindPictures> pictures;
     cardPicturesDecode_ = pictures.get_future();
-    tableArtDecode_ =
-        std::async(std::launch::async, [imageFolder, pictures = std::move(pictures)]() mutable {
-            AlphaImageLoader loader;
-            KindPictures decoded{};
-            for (size_t i = 1; i <= KindCount; ++i) {
-                const std::string_view file = KindImages[i];
-                // A missing or broken file gives no picture; that kind is then shown by its label.
-                decoded[i] = loader.GdipLoadPicture(
-                    imageFolder + QLatin1Char('/') +
-                    QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
-            }
-            pictures.set_value(std::move(decoded));
-            return ReadArt(QStringLiteral(":/table.jpg"), "jpeg");
-        });
+    tableArtDecode_ = std::async(std::launch::async, [imageFolder, ratio = artRatio_,
+                                                      pictures = std::move(pictures)]() mutable {
+        AlphaImageLoader loader;
+        KindPictures decoded{};
+        for (size_t i = 1; i <= KindCount; ++i) {
+            const std::string_view file = KindImages[i];
+            // A missing or broken file gives no picture; that kind is then shown by its label.
+            decoded[i] = loader.GdipLoadPicture(
+                imageFolder + QLatin1Char('/') +
+                QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+        }
+        pictures.set_value(std::move(decoded));
+        return ReadArt(QStringLiteral(":/table.jpg"), "jpeg", ratio);
+    });
 }
 
 void Form1::CreateStore() {
@@ -311,7 +365,6 @@ void Form1::LoadRemainingPictures() {
 }
 
 void Form1::LayOutEmblems() {
-    const int cellWidth = emblemStrip_.width() / kEmblemColumns;
     int col = 0;
     int row = 0;
     for (int i = 1; i <= 3 * ClanCount; ++i) {
@@ -321,11 +374,10 @@ void Form1::LayOutEmblems() {
         emblem->hide();
         // The column step uses the width before the picture is assigned: the template's.
         emblem->move(Iclan[0]->x() + (emblem->width() + 50) * col, Iclan[0]->y() + 25 * row);
-        const QPixmap cell =
-            emblemStrip_.copy(cellWidth * col, 0, cellWidth, emblemStrip_.height());
+        const QPixmap cell = EmblemCell(col);
         emblem->setPixmap(cell);
         // An image takes the size of its picture; without the strip, the size its cells have.
-        emblem->resize(cell.isNull() ? QSize(74, 100) : cell.size());
+        emblem->resize(cell.isNull() ? QSize(74, 100) : LogicalSize(cell));
         Iclan[i] = emblem;
         if (++row == 3) {
             row = 0;
@@ -391,7 +443,8 @@ void Form1::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     // The colour shows only where the art does not reach (all of the table when it is missing).
-    const QRegion bare = QRegion(event->rect()) - QRegion(tableArt_.rect());
+    const QRegion bare =
+        QRegion(event->rect()) - QRegion(QRect(QPoint(0, 0), LogicalSize(tableArt_)));
     for (const QRect& r : bare) {
         painter.fillRect(r, kTableColour);
     }

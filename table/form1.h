@@ -58,9 +58,14 @@ public:
     void DebugTxt(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Reads the table art, card back and emblem strip again for the window's device pixel ratio.
+    void ReloadArtForRatio();
+    // Cell col (0 to 3) of the emblem strip: the banner of clan col + 1.
+    QPixmap EmblemCell(int col) const;
     void CreateDesignControls();
     void CreateArrayElements();
     void StartDecoding(const QString& imageFolder);
@@ -87,6 +92,7 @@ private:
     std::future<QImage> tableArtDecode_;
     KindPictures cardPictures_{};
     QImage tableArt_;
+    qreal artRatio_ = 1.0;  // the device pixel ratio the art was loaded for
     QPixmap cardBack_;
     QPixmap emblemStrip_;
     std::array<bool, KindCount + 1> kindLoaded_{};

@@ -95,6 +95,27 @@ TEST(TableStart, TheArtIsBuiltIntoTheProgram) {
     EXPECT_NE(table.pixelColor(700, 250), QColor(229, 220, 198));
 }
 
+TEST(TableStart, OnAOneToOneScreenTheArtIsThe1xFilesPixelForPixel) {
+    TableDriver t(1);
+    ASSERT_EQ(t.Form().devicePixelRatioF(), 1.0);
+    const QImage window = t.Form().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage art = QImage(QStringLiteral(":/table.jpg")).convertToFormat(QImage::Format_RGB32);
+    for (const QRect free : {QRect(300, 200, 40, 40), QRect(640, 250, 30, 30)}) {
+        EXPECT_EQ(window.copy(free), art.copy(free)) << free.x() << "," << free.y();
+    }
+    const QPixmap back = t.Find<QLabel>("Image1")->pixmap();
+    EXPECT_EQ(back.size(), QSize(130, 171));
+    EXPECT_EQ(back.devicePixelRatio(), 1.0);
+    const QImage strip =
+        QImage(QStringLiteral(":/clans.bmp")).convertToFormat(QImage::Format_RGB32);
+    for (int e = 1; e <= 12; ++e) {
+        const QImage cell = t.Find<QLabel>("Iclan", e)->pixmap().toImage();
+        EXPECT_EQ(cell.convertToFormat(QImage::Format_RGB32),
+                  strip.copy(74 * ((e - 1) / 3), 0, 74, 100))
+            << e;
+    }
+}
+
 TEST(TableStart, EveryButtonAndTheDeckExplainThemselves) {
     TableDriver t(1);
     for (const char* name : {"CMD_Draw", "CMDDeclineALL", "CMDDeclinePLUS", "CMDActive",
