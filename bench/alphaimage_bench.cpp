@@ -2,8 +2,8 @@
 // one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image.
 // Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "alphaimage.h"
-#include "propertybag.h"
+#include "alphaimage/alphaimage.h"
+#include "alphaimage/propertybag.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+using namespace alphaimage;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Loading, preparation and the bicubic draw of a 97 x 157 card picture, each beside the nearest
 // thing Qt does on its own, measured in the same run.
 
-#include "alphaimageloader.h"
+#include "alphaimage/alphaimageloader.h"
 #include "gdip.h"
 
 #include <QBuffer>
@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+
+using namespace alphaimage;
 
 namespace {
 

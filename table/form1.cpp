@@ -1,8 +1,8 @@
 #include "form1.h"
 
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
+#include "alphaimage/propertybag.h"
 #include "clicklabel.h"
-#include "propertybag.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -23,6 +23,9 @@
 static void InitTableArt() { Q_INIT_RESOURCE(table); }
 
 namespace taviro {
+
+using alphaimage::AlphaImageLoader;
+using alphaimage::VariantPropertyBag;
 
 namespace {
 

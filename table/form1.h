@@ -3,8 +3,8 @@
 // array elements) so that tests and accessibility tools can find it.
 #pragma once
 
+#include "alphaimage/pictureobject.h"
 #include "game.h"
-#include "pictureobject.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -15,12 +15,18 @@
 #include <functional>
 #include <future>
 
-class AlphaImage;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace alphaimage {
+class AlphaImage;
+}
+
 namespace taviro {
+
+using alphaimage::AlphaImage;
+using alphaimage::PictureRef;
 
 class ClickLabel;
 

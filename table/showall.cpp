@@ -3,7 +3,7 @@
 // left of CMDNinja, which the look-ahead keeps from the redraw that offered it.
 #include "form1.h"
 
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
 #include "clicklabel.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "demowindow.h"
 
-#include "alphaimage.h"
-#include "controlsite.h"
+#include "alphaimage/alphaimage.h"
+#include "alphaimage/controlsite.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -19,7 +19,16 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+using namespace alphaimage;
+
 namespace {
+
+// A picture's HIMETRIC length as whole pixels at 96 dots per inch, as the widget measures it.
+int pixelsAt96Dpi(int32_t himetric) {
+    return static_cast<int>(std::floor(himetric * 96.0 / 2540.0 + 0.5));
+}
 
 // The canvas keeps the widget at its own size, so pictures are centred, zoomed and stretched
 // inside it instead of resizing it: an example of a site that refuses extents.
@@ -271,8 +280,8 @@ void DemoWindow::report(const QString& event) {
 void DemoWindow::refreshStatus() {
     const PictureRef picture = m_image->Picture();
     m_picture->setText(picture ? QStringLiteral("%1 × %2 px (%3 × %4 HIMETRIC)")
-                                     .arg(pvHimetricToPixels(picture->Width(), 15.0))
-                                     .arg(pvHimetricToPixels(picture->Height(), 15.0))
+                                     .arg(pixelsAt96Dpi(picture->Width()))
+                                     .arg(pixelsAt96Dpi(picture->Height()))
                                      .arg(picture->Width())
                                      .arg(picture->Height())
                                : QStringLiteral("нет"));

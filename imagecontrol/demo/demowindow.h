@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+namespace alphaimage {
 class AlphaImage;
+}
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -30,7 +32,7 @@ private:
     void report(const QString& event);
     void refreshStatus();
 
-    AlphaImage* m_image = nullptr;
+    alphaimage::AlphaImage* m_image = nullptr;
     QSlider* m_opacity = nullptr;
     QLabel* m_opacityValue = nullptr;
     QDoubleSpinBox* m_zoom = nullptr;

@@ -3,9 +3,9 @@
 // Shared pieces of the AlphaImage tests: a container that records what the widget asks of it,
 // small pictures with known pixels, and a render of the widget onto a transparent image.
 
-#include "alphaimage.h"
-#include "controlsite.h"
-#include "pictureobject.h"
+#include "alphaimage/alphaimage.h"
+#include "alphaimage/controlsite.h"
+#include "alphaimage/pictureobject.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <cstdint>
+
+using namespace alphaimage;
 
 // Plays a container: a designer or a running program, any unit, extents allowed or refused.
 // Everything else is the widget's own Qt services; each request is logged in order.

@@ -1,7 +1,7 @@
 // Property writes, saved properties, units and the designer life cycle of AlphaImage.
 
+#include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
-#include "propertybag.h"
 
 #include <QTest>
 

@@ -1,8 +1,9 @@
 // Composition and painting: where the picture lands in the composed bitmap, what the paint puts
 // on the surface, and when the caches are rebuilt.
 
+#include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
-#include "propertybag.h"
+#include "gdip.h"
 
 #include <QLabel>
 #include <QTest>

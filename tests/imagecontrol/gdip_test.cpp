@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace gdip;
+using namespace alphaimage;
+using namespace alphaimage::gdip;
 
 uint32_t pixelAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
@@ -498,6 +499,7 @@ TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform) {
 // --- Units and colours
 
 TEST(Units, ScaleModeNamesAreExactAndCaseSensitive) {
+    using enum ScaleUnit;
     const std::pair<const char*, ScaleUnit> cases[] = {
         {"Twip", Twip},
         {"Point", Point},

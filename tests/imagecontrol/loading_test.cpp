@@ -2,7 +2,7 @@
 
 #include "fixtures.h"
 
-#include "alphaimageloader.h"
+#include "alphaimage/alphaimageloader.h"
 #include "gdip.h"
 #include "units.h"
 
@@ -16,6 +16,8 @@
 #include <sys/resource.h>
 
 #include <functional>
+
+using namespace alphaimage;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Mouse reports and the clicks AlphaImage makes from them, driven through Qt's event delivery.
 
+#include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
-#include "propertybag.h"
 
 #include <QTest>
 

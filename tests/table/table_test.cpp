@@ -1,5 +1,5 @@
 // The real table window with a seeded game, driven by clicks on its controls.
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
 #include "table_driver.h"
 
 #include <QPlainTextEdit>

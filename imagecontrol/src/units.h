@@ -2,20 +2,14 @@
 
 // Small conversions the image control shares between its loaders, composition and events.
 
+#include "alphaimage/scaleunit.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdint>
 
-enum ScaleUnit : int32_t {
-    Twip = 1,
-    Point = 2,
-    Pixel = 3,
-    Character = 4,
-    Inch = 5,
-    Millimeter = 6,
-    Centimeter = 7
-};
+namespace alphaimage {
 
 // The container's unit text to its number; exact, case-sensitive, anything else is Twip.
 ScaleUnit pvScaleModeFromUnits(const QString& units);
@@ -35,3 +29,5 @@ uint32_t pvColorToArgb(int32_t colour, double alpha);
 
 // Whether any byte at offsets 3, 7, 11, ... below byteCount is non-zero.
 bool pvBufferHasAlpha(const uchar* buffer, qsizetype byteCount);
+
+}  // namespace alphaimage

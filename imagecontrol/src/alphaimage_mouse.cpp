@@ -1,10 +1,15 @@
 // Mouse reports of the widget: the three raw events in the container's unit, and the clicks it
 // makes itself from a press and a release inside its rectangle.
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
+#include "gdip.h"
+#include "guardedstep.h"
+#include "units.h"
 
 #include <QMouseEvent>
 
 #include <exception>
+
+namespace alphaimage {
 
 namespace {
 
@@ -32,8 +37,8 @@ int16_t shiftBits(Qt::KeyboardModifiers modifiers) {
 
 QPointF AlphaImage::pvToContainer(QPointF pixels) const {
     const auto unit = static_cast<ScaleUnit>(ContainerScaleMode);
-    return {m_site->ConvertX(static_cast<float>(pixels.x()), Pixel, unit),
-            m_site->ConvertY(static_cast<float>(pixels.y()), Pixel, unit)};
+    return {m_site->ConvertX(static_cast<float>(pixels.x()), ScaleUnit::Pixel, unit),
+            m_site->ConvertY(static_cast<float>(pixels.y()), ScaleUnit::Pixel, unit)};
 }
 
 void AlphaImage::pvMouseDown(int16_t button, int16_t shift, QPointF pixels) {
@@ -48,11 +53,12 @@ void AlphaImage::pvMouseMove(int16_t button, int16_t shift, QPointF pixels) {
 }
 
 void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
-    try {
+    // A failure forgets the pending press, as a completed release does.
+    const bool completed = pvGuarded([&] {
         const QPointF at = pvToContainer(pixels);
         emit MouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
         if (button == -1)
-            return;  // the handler cancelled the click; the pending press stays remembered
+            return true;  // the handler cancelled the click; the pending press stays remembered
         // Inside is judged on the widget's own pixels, so the container's unit cannot move the
         // edge.
         const double x = static_cast<float>(pixels.x());
@@ -68,10 +74,9 @@ void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
             else if (b & RightButton)
                 emit ContextMenu();
         }
-    } catch (const std::exception& failure) {
-        DownButton = 0;
-        pvReportError(failure);
-    }
+        return true;
+    });
+    if (!completed) DownButton = 0;
 }
 
 void AlphaImage::pvDblClick() {
@@ -108,3 +113,5 @@ void AlphaImage::mouseDoubleClickEvent(QMouseEvent* event) {
     else
         mousePressEvent(event);
 }
+
+}  // namespace alphaimage

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+namespace alphaimage {
+
 namespace {
 
 void put32(QByteArray& block, qsizetype offset, uint32_t value) {
@@ -59,3 +61,5 @@ QByteArray BmpFileFromClipboardDib(const QByteArray& block, ClipboardDibFormat f
     file.append(block);
     return file;
 }
+
+}  // namespace alphaimage

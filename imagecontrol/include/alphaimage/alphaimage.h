@@ -14,21 +14,27 @@
 // finished image while AutoRedraw is on, so a repeated paint is a single blend.
 
 #include "alphaimageloader.h"
-#include "clipboarddib.h"
 #include "controlsite.h"
-#include "gdip.h"
+#include "graphicshandles.h"
 #include "pictureobject.h"
 #include "propertybag.h"
 
 #include <QImage>
+#include <QMetaType>
 #include <QWidget>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 
 // Saved "Picture" values travel through property bags as QVariant.
-Q_DECLARE_METATYPE(PictureRef)
+Q_DECLARE_METATYPE(alphaimage::PictureRef)
+// The OwnerDraw handles are opaque outside the library.
+Q_DECLARE_OPAQUE_POINTER(alphaimage::gdip::GpGraphics*)
+Q_DECLARE_OPAQUE_POINTER(alphaimage::gdip::GpBitmap*)
+
+namespace alphaimage {
+
+enum class ClipboardDibFormat : uint32_t;
 
 class AlphaImage : public QWidget, public AlphaImageLoader {
     Q_OBJECT
@@ -46,40 +52,40 @@ public:
     void AmbientChanged(const QString& name);
 
     PictureRef Picture() const { return m_picture; }
-    void SetPicture(const PictureRef& oValue);
+    void SetPicture(const PictureRef& picture);
     int32_t MaskColor() const { return m_maskColor; }
-    void SetMaskColor(int32_t clrValue);
+    void SetMaskColor(int32_t colour);
     bool AutoRedraw() const { return m_autoRedraw; }
-    void SetAutoRedraw(bool bValue);
+    void SetAutoRedraw(bool value);
     float Opacity() const { return m_opacity; }
-    void SetOpacity(float sngValue);
+    void SetOpacity(float value);
     float Rotation() const { return m_rotation; }
-    void SetRotation(float sngValue);
+    void SetRotation(float value);
     float Zoom() const { return m_zoom; }
-    void SetZoom(float sngValue);
+    void SetZoom(float value);
     bool Stretch() const { return m_stretch; }
-    void SetStretch(bool bValue);
+    void SetStretch(bool value);
 
     // One pixel of the composed image (placed, before Opacity), straight 0xAARRGGBB; 0 outside.
-    uint32_t PixelARGB(int32_t lX, int32_t lY);
+    uint32_t PixelARGB(int32_t x, int32_t y);
     // Writes into the composed image without repainting; shows at the next paint.
-    void SetPixelARGB(int32_t lX, int32_t lY, uint32_t clrValue);
+    void SetPixelARGB(int32_t x, int32_t y, uint32_t argb);
 
     // Drops the finished copy and repaints (rebuilding the copy first while AutoRedraw is on).
     void Refresh();
     // Composes again, then Refresh; does nothing before the first paint.
     void Repaint();
 
-    // Put oPic (converted like Picture, without zoom, rotation or opacity) on the clipboard as a
+    // Put picture (converted like Picture, without zoom, rotation or opacity) on the clipboard as a
     // 32-bit straight-alpha bitmap: image/bmp with a BITMAPINFOHEADER and bit-field masks, or with
     // a BITMAPV5HEADER, plus the image itself for programs that paste Qt images.
-    bool GdipSetClipboardDib(const PictureRef& oPic);
-    bool GdipSetClipboardDibV5(const PictureRef& oPic);
+    bool GdipSetClipboardDib(const PictureRef& picture);
+    bool GdipSetClipboardDibV5(const PictureRef& picture);
 
     // Shows the composed image, with its per-pixel alpha and Opacity, as the whole content of a
     // top-level window, which becomes translucent. A window that holds this widget already shows
     // it through its own painting. False for null, a child widget, or nothing composed yet.
-    bool GdipUpdateLayeredWindow(QWidget* hWnd);
+    bool GdipUpdateLayeredWindow(QWidget* window);
 
     QSize sizeHint() const override;
 
@@ -88,8 +94,8 @@ signals:
     // Raised each time the composed bitmap is rebuilt, before the picture is drawn on it: what a
     // handler draws (GdipGetPainter gives a QPainter) lies beneath the picture, and the client
     // rectangle it leaves is where the picture goes. Connect directly.
-    void OwnerDraw(gdip::GpGraphics* hGraphics, int32_t& ClientLeft, int32_t& ClientTop,
-                   int32_t& ClientWidth, int32_t& ClientHeight, gdip::GpBitmap* hPicture);
+    void OwnerDraw(gdip::GpGraphics* graphics, int32_t& ClientLeft, int32_t& ClientTop,
+                   int32_t& ClientWidth, int32_t& ClientHeight, gdip::GpBitmap* picture);
     void DblClick();
     void ContextMenu();
     // Button: 1 left, 2 right, 4 middle; Shift: 1 shift, 2 control, 4 alt; X, Y in the
@@ -121,7 +127,7 @@ private:
     bool pvPaintControl(QImage* surface);
     bool pvPaintControl(QPainter* surface);
     void pvPaintHandler(QPainter& surface);
-    bool pvSetClipboard(const PictureRef& oPic, ClipboardDibFormat format);
+    bool pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format);
     QPointF pvToContainer(QPointF pixels) const;
     void pvMouseDown(int16_t button, int16_t shift, QPointF pixels);
     void pvMouseMove(int16_t button, int16_t shift, QPointF pixels);
@@ -146,7 +152,9 @@ private:
     float m_attributesOpacity = 1.0f;  // the opacity OpacityAttributes was built for
     QImage RedrawCache;                // premultiplied, top-down; null when there is none
     bool Prepared = false;
-    int32_t ContainerScaleMode = Twip;
+    int32_t ContainerScaleMode = static_cast<int32_t>(ScaleUnit::Twip);
     int16_t DownButton = 0;
     bool m_painting = false;
 };
+
+}  // namespace alphaimage

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace alphaimage {
+
 // The two standard clipboard bitmap blocks, built as bytes so that any program on the desktop
 // receives the same layout: a header (with bit-field masks) followed by top-down rows of
 // little-endian 0xAARRGGBB pixels with straight alpha.
@@ -24,3 +26,5 @@ std::optional<QByteArray> BuildClipboardDib(ClipboardDibFormat format, int32_t w
 // The same block as a .bmp file (the 14-byte file header in front), which is what desktop
 // programs on Linux paste as image/bmp.
 QByteArray BmpFileFromClipboardDib(const QByteArray& block, ClipboardDibFormat format);
+
+}  // namespace alphaimage

@@ -1,12 +1,17 @@
 // Composition and painting: the picture is placed once per invalidation on a transparent bitmap
 // of the widget's size (ComposedBitmap, premultiplied), and each paint only blends that bitmap
 // through the opacity matrix, or the finished copy (RedrawCache) while AutoRedraw is on.
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
+#include "gdip.h"
+#include "guardedstep.h"
+#include "units.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
+
+namespace alphaimage {
 
 using namespace gdip;
 
@@ -40,7 +45,7 @@ int32_t AlphaImage::pvInnerHeight() const {
 }
 
 bool AlphaImage::pvPrepareBitmap() {
-    try {
+    return pvGuarded([&]() -> bool {
         const int32_t W = pvInnerWidth();
         const int32_t H = pvInnerHeight();
         GpBitmap* created = nullptr;
@@ -105,14 +110,11 @@ bool AlphaImage::pvPrepareBitmap() {
         graphics.reset();
         if (bitmap != ComposedBitmap) ComposedBitmap = std::move(bitmap);
         return true;
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
 
 bool AlphaImage::pvPrepareAttribs(float opacity) {
-    try {
+    return pvGuarded([&]() -> bool {
         GpImageAttributes* created = nullptr;
         if (GdipCreateImageAttributes(&created) != Ok) return false;
         ImageAttributesPtr attributes(created);
@@ -128,14 +130,11 @@ bool AlphaImage::pvPrepareAttribs(float opacity) {
         OpacityAttributes = std::move(attributes);
         m_attributesOpacity = opacity;
         return true;
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
 
 bool AlphaImage::pvPaintControl(GpGraphics* surface) {
-    try {
+    return pvGuarded([&]() -> bool {
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
             Prepared = true;
@@ -151,10 +150,7 @@ bool AlphaImage::pvPaintControl(GpGraphics* surface) {
             OpacityAttributes && m_attributesOpacity == 1.0f ? nullptr : OpacityAttributes.get();
         return GdipDrawImageRectRect(surface, ComposedBitmap.get(), 0.0f, 0.0f, w, h, 0.0f, 0.0f, w,
                                      h, UnitPixel, attributes) == Ok;
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
 
 bool AlphaImage::pvPaintControl(QImage* surface) {
@@ -170,7 +166,7 @@ bool AlphaImage::pvPaintControl(QPainter* surface) {
 }
 
 void AlphaImage::pvPaintHandler(QPainter& surface) {
-    try {
+    pvGuarded([&] {
         bool painted = false;
         if (m_autoRedraw) {
             bool cached = !RedrawCache.isNull();
@@ -200,9 +196,7 @@ void AlphaImage::pvPaintHandler(QPainter& surface) {
         if (container != nullptr && container->isWindow() &&
             container->testAttribute(Qt::WA_TranslucentBackground))
             GdipUpdateLayeredWindow(container);
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-    }
+    });
 }
 
 void AlphaImage::paintEvent(QPaintEvent* event) {
@@ -225,7 +219,7 @@ void AlphaImage::pvInvalidate() {
 }
 
 void AlphaImage::Refresh() {
-    try {
+    pvGuarded([&] {
         RedrawCache = QImage();
         if (!m_autoRedraw) {
             m_site->RepaintNow();
@@ -236,20 +230,16 @@ void AlphaImage::Refresh() {
         RedrawCache = std::move(cache);
         pvPaintControl(&RedrawCache);
         m_site->RepaintNow();
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-    }
+    });
 }
 
 void AlphaImage::Repaint() {
-    try {
+    pvGuarded([&] {
         if (!Prepared) return;
         pvPrepareBitmap();
         pvPrepareAttribs(m_opacity);
         Refresh();
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-    }
+    });
 }
 
 void AlphaImage::pvResizeToPicture() {
@@ -259,19 +249,20 @@ void AlphaImage::pvResizeToPicture() {
     const auto unit = static_cast<ScaleUnit>(ContainerScaleMode);
     const float absZoom = std::fabs(m_zoom);
     // A refused extent (an absurd zoom) leaves the widget as it is.
-    m_site->SetExtent(m_site->ConvertX(absZoom * iw, Pixel, unit),
-                      m_site->ConvertY(absZoom * ih, Pixel, unit));
+    m_site->SetExtent(m_site->ConvertX(absZoom * iw, ScaleUnit::Pixel, unit),
+                      m_site->ConvertY(absZoom * ih, ScaleUnit::Pixel, unit));
 }
 
-uint32_t AlphaImage::PixelARGB(int32_t lX, int32_t lY) {
+uint32_t AlphaImage::PixelARGB(int32_t x, int32_t y) {
     if (!ComposedBitmap) pvPrepareBitmap();
     ARGB colour = 0;
-    if (!ComposedBitmap || GdipBitmapGetPixel(ComposedBitmap.get(), lX, lY, &colour) != Ok)
-        return 0;
+    if (!ComposedBitmap || GdipBitmapGetPixel(ComposedBitmap.get(), x, y, &colour) != Ok) return 0;
     return colour;
 }
 
-void AlphaImage::SetPixelARGB(int32_t lX, int32_t lY, uint32_t clrValue) {
+void AlphaImage::SetPixelARGB(int32_t x, int32_t y, uint32_t argb) {
     if (!ComposedBitmap) pvPrepareBitmap();
-    if (ComposedBitmap) GdipBitmapSetPixel(ComposedBitmap.get(), lX, lY, clrValue);
+    if (ComposedBitmap) GdipBitmapSetPixel(ComposedBitmap.get(), x, y, argb);
 }
+
+}  // namespace alphaimage

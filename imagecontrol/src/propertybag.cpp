@@ -1,4 +1,6 @@
-#include "propertybag.h"
+#include "alphaimage/propertybag.h"
+
+namespace alphaimage {
 
 QVariant VariantPropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const {
     return m_values.value(name, defaultValue);
@@ -11,3 +13,5 @@ void VariantPropertyBag::WriteProperty(const QString& name, const QVariant& valu
     else
         m_values.insert(name, value);
 }
+
+}  // namespace alphaimage

@@ -1,4 +1,6 @@
-#include "controlsite.h"
+#include "alphaimage/controlsite.h"
+
+#include "units.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -6,21 +8,23 @@
 
 #include <cmath>
 
+namespace alphaimage {
+
 double TwipsPerUnit(ScaleUnit unit, double twipsPerPixel, bool vertical) {
     switch (unit) {
-        case Twip:
+        case ScaleUnit::Twip:
             return 1.0;
-        case Point:
+        case ScaleUnit::Point:
             return 20.0;
-        case Pixel:
+        case ScaleUnit::Pixel:
             return twipsPerPixel;
-        case Character:
+        case ScaleUnit::Character:
             return vertical ? 240.0 : 120.0;
-        case Inch:
+        case ScaleUnit::Inch:
             return 1440.0;
-        case Millimeter:
+        case ScaleUnit::Millimeter:
             return 1440.0 / 25.4;
-        case Centimeter:
+        case ScaleUnit::Centimeter:
             return 1440.0 / 2.54;
     }
     return 1.0;
@@ -87,8 +91,8 @@ bool WidgetControlSite::CanSetExtent() const { return m_control != nullptr; }
 bool WidgetControlSite::SetExtent(float width, float height) {
     if (m_control == nullptr) return false;
     const auto unit = static_cast<ScaleUnit>(pvScaleModeFromUnits(ContainerScaleUnits()));
-    const double w = std::nearbyint(ConvertX(width, unit, Pixel));
-    const double h = std::nearbyint(ConvertY(height, unit, Pixel));
+    const double w = std::nearbyint(ConvertX(width, unit, ScaleUnit::Pixel));
+    const double h = std::nearbyint(ConvertY(height, unit, ScaleUnit::Pixel));
     // An absurd extent (a huge zoom, a NaN) is refused rather than handed to the window system.
     if (!(w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX)) return false;
     m_control->resize(static_cast<int>(w), static_cast<int>(h));
@@ -113,3 +117,5 @@ double WidgetControlSite::ScreenTwipsPerPixelY() const {
     const int dpi = m_control != nullptr ? m_control->logicalDpiY() : 96;
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
+
+}  // namespace alphaimage

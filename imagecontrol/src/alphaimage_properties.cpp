@@ -1,13 +1,18 @@
 // Properties and life cycle: every write compares first and then runs its effects in a fixed
 // order (preparation, self-sizing, invalidation, notification); loading reads straight into the
 // fields and runs the effects once.
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
+#include "gdip.h"
+#include "guardedstep.h"
+#include "units.h"
 
 #include <QHideEvent>
 #include <QResizeEvent>
 
 #include <cmath>
 #include <stdexcept>
+
+namespace alphaimage {
 
 namespace {
 
@@ -36,7 +41,7 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_
     }
     m_site->AttachControl(this);
     // Ready for use without a container's load step: the site's unit from the start.
-    ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
+    ContainerScaleMode = static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
     // Transparent pixels show what lies beneath; nothing is filled behind the picture.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -46,12 +51,12 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_
 AlphaImage::~AlphaImage() = default;
 
 void AlphaImage::pvAttachContainer() {
-    ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
+    ContainerScaleMode = static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
     m_site->SetBackgroundTransparent(m_site->OwnWindow() == nullptr);
 }
 
 void AlphaImage::InitNew() {
-    try {
+    pvGuarded([&] {
         pvAttachContainer();
         SetAutoRedraw(false);
         SetOpacity(1.0f);
@@ -59,13 +64,11 @@ void AlphaImage::InitNew() {
         SetZoom(1.0f);
         SetMaskColor(DefaultMaskColor);
         SetStretch(false);
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-    }
+    });
 }
 
 void AlphaImage::ReadProperties(const PropertyBag& bag) {
-    try {
+    pvGuarded([&] {
         pvAttachContainer();
         // Read everything first so a bad value leaves the instance as it was.
         const bool autoRedraw = savedValue<bool>(bag, "AutoRedraw", false);
@@ -88,13 +91,11 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
         pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
         if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
         pvInvalidate();
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-    }
+    });
 }
 
 void AlphaImage::WriteProperties(PropertyBag& bag) const {
-    try {
+    const_cast<AlphaImage*>(this)->pvGuarded([&] {
         bag.WriteProperty(QStringLiteral("AutoRedraw"), m_autoRedraw, false);
         bag.WriteProperty(QStringLiteral("Opacity"), m_opacity, 1.0f);
         bag.WriteProperty(QStringLiteral("Rotation"), m_rotation, 0.0f);
@@ -103,70 +104,69 @@ void AlphaImage::WriteProperties(PropertyBag& bag) const {
         bag.WriteProperty(QStringLiteral("Stretch"), m_stretch, false);
         bag.WriteProperty(QStringLiteral("Picture"), QVariant::fromValue(m_picture),
                           QVariant::fromValue(PictureRef{}));
-    } catch (const std::exception& failure) {
-        const_cast<AlphaImage*>(this)->pvReportError(failure);
-    }
+    });
 }
 
 void AlphaImage::AmbientChanged(const QString& name) {
     if (name == QLatin1String("ScaleUnits"))
-        ContainerScaleMode = pvScaleModeFromUnits(m_site->ContainerScaleUnits());
+        ContainerScaleMode =
+            static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
 }
 
 void AlphaImage::pvNotify(const char* name) {
     m_site->NotifyPropertyChanged(QString::fromLatin1(name));
 }
 
-void AlphaImage::SetPicture(const PictureRef& oValue) {
-    if (oValue == m_picture) return;
-    m_picture = oValue;
+void AlphaImage::SetPicture(const PictureRef& picture) {
+    if (picture == m_picture) return;
+    m_picture = picture;
     pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Picture");
 }
 
-void AlphaImage::SetMaskColor(int32_t clrValue) {
-    if (clrValue == m_maskColor) return;
-    m_maskColor = clrValue;
+void AlphaImage::SetMaskColor(int32_t colour) {
+    if (colour == m_maskColor) return;
+    m_maskColor = colour;
     pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
     pvInvalidate();
     pvNotify("MaskColor");
 }
 
-void AlphaImage::SetAutoRedraw(bool bValue) {
-    if (bValue == m_autoRedraw) return;
-    m_autoRedraw = bValue;
+void AlphaImage::SetAutoRedraw(bool value) {
+    if (value == m_autoRedraw) return;
+    m_autoRedraw = value;
     pvInvalidate();
     pvNotify("AutoRedraw");
 }
 
-void AlphaImage::SetOpacity(float sngValue) {
+void AlphaImage::SetOpacity(float value) {
     // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
-    if (sngValue == m_opacity) return;
-    m_opacity = sngValue < 0.0f ? 0.0f : (sngValue > 1.0f ? 1.0f : sngValue);
+    if (value == m_opacity) return;
+    m_opacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     pvInvalidate();
     pvNotify("Opacity");
 }
 
-void AlphaImage::SetRotation(float sngValue) {
-    if (sngValue == m_rotation) return;
-    m_rotation = sngValue;
+void AlphaImage::SetRotation(float value) {
+    if (value == m_rotation) return;
+    m_rotation = value;
     pvInvalidate();
     pvNotify("Rotation");
 }
 
-void AlphaImage::SetZoom(float sngValue) {
-    if (sngValue == m_zoom) return;
-    m_zoom = sngValue;
+void AlphaImage::SetZoom(float value) {
+    if (value == m_zoom) return;
+    m_zoom = value;
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Zoom");
 }
 
-void AlphaImage::SetStretch(bool bValue) {
-    if (bValue == m_stretch) return;
-    m_stretch = bValue;
+void AlphaImage::SetStretch(bool value) {
+    if (value == m_stretch) return;
+    m_stretch = value;
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Stretch");
@@ -197,3 +197,5 @@ QSize AlphaImage::sizeHint() const {
     }
     return QWidget::sizeHint();
 }
+
+}  // namespace alphaimage

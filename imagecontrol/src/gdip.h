@@ -12,6 +12,8 @@
 // our own integer passes (exact rounding, no division by a zero alpha), so results are the same
 // on every machine.
 
+#include "alphaimage/graphicshandles.h"
+
 #include <QImage>
 #include <QString>
 #include <QTransform>
@@ -24,7 +26,7 @@
 class QIODevice;
 class QPainter;
 
-namespace gdip {
+namespace alphaimage::gdip {
 
 using GpStatus = int32_t;
 enum : GpStatus {
@@ -220,19 +222,6 @@ GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorA
 ARGB premultiplied(ARGB straight);
 ARGB unpremultiplied(ARGB premultiplied);
 
-// --- RAII owners
-struct ImageDisposer {
-    void operator()(GpImage* p) const noexcept { GdipDisposeImage(p); }
-};
-struct GraphicsDeleter {
-    void operator()(GpGraphics* p) const noexcept { GdipDeleteGraphics(p); }
-};
-struct ImageAttributesDisposer {
-    void operator()(GpImageAttributes* p) const noexcept { GdipDisposeImageAttributes(p); }
-};
-using ImagePtr = std::unique_ptr<GpImage, ImageDisposer>;
-using BitmapPtr = std::unique_ptr<GpBitmap, ImageDisposer>;
-using GraphicsPtr = std::unique_ptr<GpGraphics, GraphicsDeleter>;
-using ImageAttributesPtr = std::unique_ptr<GpImageAttributes, ImageAttributesDisposer>;
+// The RAII owners (ImagePtr, BitmapPtr, GraphicsPtr, ImageAttributesPtr) are in graphicshandles.h.
 
-}  // namespace gdip
+}  // namespace alphaimage::gdip

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace alphaimage {
+
 // Where a designer keeps the saved properties of one instance between sessions.
 class PropertyBag {
 public:
@@ -30,3 +32,5 @@ public:
 private:
     QVariantMap m_values;
 };
+
+}  // namespace alphaimage

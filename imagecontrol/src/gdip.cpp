@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gdip {
+namespace alphaimage::gdip {
 
 namespace {
 
@@ -767,4 +767,13 @@ GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorA
     return Ok;
 }
 
-}  // namespace gdip
+void ImageDisposer::operator()(GpImage* image) const noexcept { GdipDisposeImage(image); }
+void ImageDisposer::operator()(GpBitmap* bitmap) const noexcept { GdipDisposeImage(bitmap); }
+void GraphicsDeleter::operator()(GpGraphics* graphics) const noexcept {
+    GdipDeleteGraphics(graphics);
+}
+void ImageAttributesDisposer::operator()(GpImageAttributes* attributes) const noexcept {
+    GdipDisposeImageAttributes(attributes);
+}
+
+}  // namespace alphaimage::gdip

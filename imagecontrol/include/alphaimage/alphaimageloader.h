@@ -9,7 +9,7 @@
 // by that step, its description goes to LastError, and the step returns none or false. A failing
 // graphics-layer status only ends the step with its failure value; LastError keeps its old text.
 
-#include "gdip.h"
+#include "graphicshandles.h"
 #include "pictureobject.h"
 
 #include <QByteArray>
@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+
+namespace alphaimage {
 
 class AlphaImageLoader {
 public:
@@ -32,16 +34,16 @@ public:
 
     // A target size of 0 keeps the image's own width or height; the result is a new icon picture
     // of the final size holding premultiplied pixels, or none.
-    PictureRef GdipLoadPicture(const QString& sFileName, int32_t TargetWidth = 0,
-                               int32_t TargetHeight = 0);
-    PictureRef GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0,
-                                    int32_t TargetHeight = 0);
-    // As above, through the frame decoder: ImageFrame counts frames from 0; target sizes are
+    PictureRef GdipLoadPicture(const QString& fileName, int32_t targetWidth = 0,
+                               int32_t targetHeight = 0);
+    PictureRef GdipLoadPictureArray(const QByteArray& bytes, int32_t targetWidth = 0,
+                                    int32_t targetHeight = 0);
+    // As above, through the frame decoder: frameIndex counts frames from 0; target sizes are
     // reached with our high-quality bicubic scaler.
-    PictureRef WicLoadPicture(const QString& sFileName, int32_t TargetWidth = 0,
-                              int32_t TargetHeight = 0, int32_t ImageFrame = 0);
-    PictureRef WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth = 0,
-                                   int32_t TargetHeight = 0, int32_t ImageFrame = 0);
+    PictureRef WicLoadPicture(const QString& fileName, int32_t targetWidth = 0,
+                              int32_t targetHeight = 0, int32_t frameIndex = 0);
+    PictureRef WicLoadPictureArray(const QByteArray& bytes, int32_t targetWidth = 0,
+                                   int32_t targetHeight = 0, int32_t frameIndex = 0);
 
 protected:
     // A raised failure: caught by the guarded step it arises in, never by the caller.
@@ -74,6 +76,11 @@ protected:
 
     // Stores the description of the failure being handled in LastError.
     void pvReportError(const std::exception& failure);
+    // The failure guard of an entry point or guarded step: runs step() and gives its result; a
+    // failure raised inside goes to pvReportError and gives the failure value instead (none, false
+    // or nothing). Defined where the library's steps are written.
+    template <typename Step>
+    auto pvGuarded(Step&& step);
     // A negative status becomes a raised GuardFailure carrying it; anything else does nothing.
     static void pvRaiseOnFailure(int32_t status);
 
@@ -82,9 +89,11 @@ protected:
 
 private:
     class ImagingFactory;
-    PictureRef wicLoad(const QString* fileName, const QByteArray* buffer, int32_t TargetWidth,
-                       int32_t TargetHeight, int32_t ImageFrame);
+    PictureRef pvWicLoad(const QString* fileName, const QByteArray* buffer, int32_t targetWidth,
+                         int32_t targetHeight, int32_t frameIndex);
 
     QString m_lastError;
     std::unique_ptr<ImagingFactory> m_imagingFactory;  // made by the first frame load, then kept
 };
+
+}  // namespace alphaimage

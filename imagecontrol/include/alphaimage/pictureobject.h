@@ -18,6 +18,9 @@
 #include <memory>
 
 class QSvgRenderer;
+
+namespace alphaimage {
+
 class PictureObject;
 
 using PictureRef = std::shared_ptr<PictureObject>;  // nullptr is "no picture"
@@ -82,3 +85,5 @@ private:
     QPicture m_metafile;
     std::unique_ptr<QSvgRenderer> m_svg;
 };
+
+}  // namespace alphaimage

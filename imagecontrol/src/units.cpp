@@ -5,15 +5,17 @@
 
 #include <cmath>
 
+namespace alphaimage {
+
 ScaleUnit pvScaleModeFromUnits(const QString& units) {
-    if (units == QLatin1String("Twip")) return Twip;
-    if (units == QLatin1String("Point")) return Point;
-    if (units == QLatin1String("Pixel")) return Pixel;
-    if (units == QLatin1String("Character")) return Character;
-    if (units == QLatin1String("Centimeter")) return Centimeter;
-    if (units == QLatin1String("Millimeter")) return Millimeter;
-    if (units == QLatin1String("Inch")) return Inch;
-    return Twip;
+    if (units == QLatin1String("Twip")) return ScaleUnit::Twip;
+    if (units == QLatin1String("Point")) return ScaleUnit::Point;
+    if (units == QLatin1String("Pixel")) return ScaleUnit::Pixel;
+    if (units == QLatin1String("Character")) return ScaleUnit::Character;
+    if (units == QLatin1String("Centimeter")) return ScaleUnit::Centimeter;
+    if (units == QLatin1String("Millimeter")) return ScaleUnit::Millimeter;
+    if (units == QLatin1String("Inch")) return ScaleUnit::Inch;
+    return ScaleUnit::Twip;
 }
 
 int32_t pvHimetricToPixels(int32_t himetric, double twipsPerPixel) {
@@ -131,3 +133,5 @@ bool pvBufferHasAlpha(const uchar* buffer, qsizetype byteCount) {
         if (buffer[i] != 0) return true;
     return false;
 }
+
+}  // namespace alphaimage

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "units.h"
+#include "scaleunit.h"
 
 #include <QString>
 
 class QPaintDevice;
 class QPainter;
 class QWidget;
+
+namespace alphaimage {
 
 // What an AlphaImage asks of whatever holds it. The widget never reaches past this interface
 // for container services, so a designer, a container measured in other units or one that
@@ -75,3 +77,5 @@ protected:
 private:
     QWidget* m_control = nullptr;
 };
+
+}  // namespace alphaimage

@@ -1,5 +1,7 @@
-#include "alphaimageloader.h"
+#include "alphaimage/alphaimageloader.h"
+#include "guardedstep.h"
 
+#include "gdip.h"
 #include "gdipresample.h"
 #include "units.h"
 
@@ -10,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace alphaimage {
 
 namespace {
 
@@ -121,64 +125,55 @@ void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber) {
 }
 
 bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
-    try {
+    return pvGuarded([&]() -> bool {
         const int64_t rowBytes = int64_t{W} * 4;
         const int64_t imageBytes = rowBytes * H;
         if (!fitsInt32(rowBytes) || !fitsInt32(imageBytes))
             throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
         return makeSurface(W, H, dib);
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
 
-PictureRef AlphaImageLoader::GdipLoadPicture(const QString& sFileName, int32_t TargetWidth,
-                                             int32_t TargetHeight) {
-    try {
+PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t targetWidth,
+                                             int32_t targetHeight) {
+    return pvGuarded([&]() -> PictureRef {
         gdip::GpImage* image = nullptr;
-        if (gdip::GdipLoadImageFromFile(sFileName, &image) != gdip::Ok) return nullptr;
-        return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(TargetWidth),
-                             static_cast<float>(TargetHeight));
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return nullptr;
-    }
+        if (gdip::GdipLoadImageFromFile(fileName, &image) != gdip::Ok) return nullptr;
+        return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
+                             static_cast<float>(targetHeight));
+    });
 }
 
-PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth,
-                                                  int32_t TargetHeight) {
-    try {
-        if (baBuffer.isEmpty())
+PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32_t targetWidth,
+                                                  int32_t targetHeight) {
+    return pvGuarded([&]() -> PictureRef {
+        if (bytes.isEmpty())
             throw GuardFailure(ErrSubscriptOutOfRange,
                                QStringLiteral("Индекс вне допустимого диапазона"));
-        QByteArray copy = baBuffer;  // the stream reads our own copy; the caller's array stays free
+        QByteArray copy = bytes;  // the stream reads our own copy; the caller's array stays free
         QBuffer stream(&copy);
         if (!stream.open(QIODevice::ReadOnly)) return nullptr;
         gdip::GpImage* image = nullptr;
         if (gdip::GdipLoadImageFromStream(&stream, &image) != gdip::Ok) return nullptr;
-        return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(TargetWidth),
-                             static_cast<float>(TargetHeight));
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return nullptr;
-    }
+        return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
+                             static_cast<float>(targetHeight));
+    });
 }
 
-PictureRef AlphaImageLoader::WicLoadPicture(const QString& sFileName, int32_t TargetWidth,
-                                            int32_t TargetHeight, int32_t ImageFrame) {
-    return wicLoad(&sFileName, nullptr, TargetWidth, TargetHeight, ImageFrame);
+PictureRef AlphaImageLoader::WicLoadPicture(const QString& fileName, int32_t targetWidth,
+                                            int32_t targetHeight, int32_t frameIndex) {
+    return pvWicLoad(&fileName, nullptr, targetWidth, targetHeight, frameIndex);
 }
 
-PictureRef AlphaImageLoader::WicLoadPictureArray(const QByteArray& baBuffer, int32_t TargetWidth,
-                                                 int32_t TargetHeight, int32_t ImageFrame) {
-    return wicLoad(nullptr, &baBuffer, TargetWidth, TargetHeight, ImageFrame);
+PictureRef AlphaImageLoader::WicLoadPictureArray(const QByteArray& bytes, int32_t targetWidth,
+                                                 int32_t targetHeight, int32_t frameIndex) {
+    return pvWicLoad(nullptr, &bytes, targetWidth, targetHeight, frameIndex);
 }
 
-PictureRef AlphaImageLoader::wicLoad(const QString* fileName, const QByteArray* buffer,
-                                     int32_t TargetWidth, int32_t TargetHeight,
-                                     int32_t ImageFrame) {
-    try {
+PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray* buffer,
+                                       int32_t targetWidth, int32_t targetHeight,
+                                       int32_t frameIndex) {
+    return pvGuarded([&]() -> PictureRef {
         if (!m_imagingFactory) m_imagingFactory = std::make_unique<ImagingFactory>(0x237);
 
         // The decoder: a reader over the file or over a stream on our copy of the bytes.
@@ -205,22 +200,19 @@ PictureRef AlphaImageLoader::wicLoad(const QString* fileName, const QByteArray* 
 
         // Still images report no count or 1.
         const int32_t count = std::max(1, reader.imageCount());
-        if (ImageFrame >= count) return nullptr;
-        if (ImageFrame < 0) pvRaiseOnFailure(StatusInvalidArgument);
-        if (ImageFrame > 0 && !reader.jumpToImage(ImageFrame)) pvRaiseOnFailure(StatusFrameMissing);
+        if (frameIndex >= count) return nullptr;
+        if (frameIndex < 0) pvRaiseOnFailure(StatusInvalidArgument);
+        if (frameIndex > 0 && !reader.jumpToImage(frameIndex)) pvRaiseOnFailure(StatusFrameMissing);
 
         WicFrame frame(reader);
-        return pvLoadPicture(nullptr, &frame, static_cast<float>(TargetWidth),
-                             static_cast<float>(TargetHeight));
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return nullptr;
-    }
+        return pvLoadPicture(nullptr, &frame, static_cast<float>(targetWidth),
+                             static_cast<float>(targetHeight));
+    });
 }
 
 PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w,
                                            float h) {
-    try {
+    return pvGuarded([&]() -> PictureRef {
         // Source size: the decoded image, or the frame's header.
         float sw = 0.0f, sh = 0.0f;
         QImage decoded;
@@ -293,16 +285,13 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
         const QImage mask = maskFromAlpha(dib);
         if (mask.isNull()) return nullptr;
         return PictureObject::CreateIcon(dib, mask);
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return nullptr;
-    }
+    });
 }
 
 bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
                                         gdip::BitmapPtr& pictureBitmap,
                                         gdip::ImageAttributesPtr& pictureKey) {
-    try {
+    return pvGuarded([&]() -> bool {
         if (!p || p->Handle() == 0) {
             pictureBitmap.reset();
             pictureKey.reset();
@@ -386,8 +375,7 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
         pictureBitmap = std::move(made);
         pictureKey = std::move(key);
         return true;
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
+
+}  // namespace alphaimage

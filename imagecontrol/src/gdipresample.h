@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace gdip::detail {
+namespace alphaimage::gdip::detail {
 
 // Exact round(x / 255) for x in 0..65025.
 inline uint32_t div255(uint32_t x) {
@@ -63,4 +63,4 @@ void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t 
 // The result is the same on every machine: fixed-point weights and integer arithmetic.
 void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice);
 
-}  // namespace gdip::detail
+}  // namespace alphaimage::gdip::detail

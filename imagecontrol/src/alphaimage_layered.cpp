@@ -1,7 +1,10 @@
 // Layered windows: a translucent top-level window whose whole content is an image with per-pixel
 // alpha. Qt gives a top-level window an alpha channel through WA_TranslucentBackground; what it
 // shows is painted here from the image last handed to it.
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
+#include "gdip.h"
+#include "guardedstep.h"
+#include "units.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace alphaimage {
 
 namespace {
 
@@ -49,19 +54,19 @@ private:
 
 }  // namespace
 
-bool AlphaImage::GdipUpdateLayeredWindow(QWidget* hWnd) {
-    try {
+bool AlphaImage::GdipUpdateLayeredWindow(QWidget* window) {
+    return pvGuarded([&]() -> bool {
         // Only a top-level window can carry its own alpha channel on a desktop.
-        if (hWnd == nullptr || !hWnd->isWindow()) return false;
+        if (window == nullptr || !window->isWindow()) return false;
         // A window that holds this widget already shows its painting, with the alpha the window
         // was given when it was made; its flags are not changed under its own paint.
-        const bool holdsThis = hWnd == this || hWnd->isAncestorOf(this);
-        if (!holdsThis && !hWnd->testAttribute(Qt::WA_TranslucentBackground)) {
+        const bool holdsThis = window == this || window->isAncestorOf(this);
+        if (!holdsThis && !window->testAttribute(Qt::WA_TranslucentBackground)) {
             // The alpha channel is chosen when the native window is made: a window already on
             // screen shows the image over black until it is made again.
-            if (!hWnd->testAttribute(Qt::WA_WState_Created))
-                hWnd->setWindowFlag(Qt::FramelessWindowHint, true);
-            hWnd->setAttribute(Qt::WA_TranslucentBackground, true);
+            if (!window->testAttribute(Qt::WA_WState_Created))
+                window->setWindowFlag(Qt::FramelessWindowHint, true);
+            window->setAttribute(Qt::WA_TranslucentBackground, true);
         }
         if (QGuiApplication::primaryScreen() == nullptr) return false;
         QImage image;
@@ -72,16 +77,15 @@ bool AlphaImage::GdipUpdateLayeredWindow(QWidget* hWnd) {
             return true;
         }
         // What a layered window shows is the image alone, not a background beneath it.
-        hWnd->setAutoFillBackground(false);
-        auto* content = dynamic_cast<LayeredContent*>(hWnd->findChild<QObject*>(
+        window->setAutoFillBackground(false);
+        auto* content = dynamic_cast<LayeredContent*>(window->findChild<QObject*>(
             QStringLiteral("AlphaImageLayeredContent"), Qt::FindDirectChildrenOnly));
-        if (content == nullptr) content = new LayeredContent(hWnd);
+        if (content == nullptr) content = new LayeredContent(window);
         const int alpha =
             static_cast<int>(std::clamp(std::nearbyint(m_opacity * 255.0), 0.0, 255.0));
-        if (content->SetContent(image, alpha)) hWnd->update();
+        if (content->SetContent(image, alpha)) window->update();
         return true;
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
+
+}  // namespace alphaimage

@@ -1,13 +1,19 @@
 // Clipboard export: the picture converted as for display (no zoom, rotation or opacity), offered
 // as image/bmp built from the standard bitmap block, and as a Qt image so that programs that ask
 // for PNG get the same pixels with their alpha.
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
+#include "clipboarddib.h"
+#include "gdip.h"
+#include "guardedstep.h"
+#include "units.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include <memory>
+
+namespace alphaimage {
 
 using namespace gdip;
 
@@ -28,20 +34,20 @@ private:
 
 }  // namespace
 
-bool AlphaImage::GdipSetClipboardDib(const PictureRef& oPic) {
-    return pvSetClipboard(oPic, ClipboardDibFormat::Dib);
+bool AlphaImage::GdipSetClipboardDib(const PictureRef& picture) {
+    return pvSetClipboard(picture, ClipboardDibFormat::Dib);
 }
 
-bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& oPic) {
-    return pvSetClipboard(oPic, ClipboardDibFormat::DibV5);
+bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& picture) {
+    return pvSetClipboard(picture, ClipboardDibFormat::DibV5);
 }
 
-bool AlphaImage::pvSetClipboard(const PictureRef& oPic, ClipboardDibFormat format) {
-    try {
+bool AlphaImage::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format) {
+    return pvGuarded([&]() -> bool {
         // Own out-places: the widget's PictureBitmap and PictureKey stay as they are.
         BitmapPtr bitmap;
         ImageAttributesPtr key;
-        if (!pvPreparePicture(oPic, m_maskColor, bitmap, key) || !bitmap) return false;
+        if (!pvPreparePicture(picture, m_maskColor, bitmap, key) || !bitmap) return false;
         uint32_t width = 0;
         uint32_t height = 0;
         if (GdipGetImageWidth(bitmap.get(), &width) != Ok ||
@@ -70,8 +76,7 @@ bool AlphaImage::pvSetClipboard(const PictureRef& oPic, ClipboardDibFormat forma
                                .copy());
         clipboard->setMimeData(mime.release());
         return true;
-    } catch (const std::exception& failure) {
-        pvReportError(failure);
-        return false;
-    }
+    });
 }
+
+}  // namespace alphaimage

@@ -1,4 +1,4 @@
-#include "pictureobject.h"
+#include "alphaimage/pictureobject.h"
 
 #include "gdip.h"
 #include "gdipresample.h"
@@ -8,6 +8,8 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+
+namespace alphaimage {
 
 namespace {
 
@@ -215,3 +217,5 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
     }
     return true;
 }
+
+}  // namespace alphaimage

@@ -25,7 +25,7 @@
 // has them) multiply and add the same integers as the plain loops beside them, without saturating,
 // so every machine gets the same pixels.
 
-namespace gdip::detail {
+namespace alphaimage::gdip::detail {
 namespace {
 
 constexpr int WeightBits = 14;
@@ -703,4 +703,4 @@ void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTr
     drawAffine(dst, source, src, inv, area);
 }
 
-}  // namespace gdip::detail
+}  // namespace alphaimage::gdip::detail
