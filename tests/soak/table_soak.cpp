@@ -1,0 +1,353 @@
+// Plays complete games through the real table window on Qt's offscreen platform: every click goes
+// to a control the way a player's would (to a point of it that nothing covers), and after every
+// redraw the window must show exactly the engine's state and offer exactly the clicks the rules
+// allow. Each game is one seed; "--replay SEED" plays that game alone, printing every click.
+//
+//   table_soak [--games N] [--first SEED] [--replay SEED]
+#include "alphaimage.h"
+#include "form1.h"
+#include "game.h"
+#include "random.h"
+#include "random_player.h"
+#include "soak_report.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace taviro::soak {
+namespace {
+
+using testing::Action;
+using testing::Click;
+using testing::Describe;
+using testing::RandomPlayer;
+
+constexpr int kClickLimit = 20000;
+
+// Answers every message box as soon as it shows, keeping its text: a player reads the end of
+// the game and presses OK.
+class MessageAnswerer : public QObject {
+public:
+    QString lastText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                lastText = box->windowTitle() + "|" + box->text();
+                QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
+            }
+        }
+        return false;
+    }
+};
+
+QString ArrayName(const char* array, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+// The table, with its look at every redraw compared against the state it was drawn from.
+class CheckedTable : public Form1 {
+public:
+    explicit CheckedTable(RandomSource& random) : Form1(random) {}
+
+    std::string mismatch;  // the first one seen, or empty
+
+    void Redraw() override {
+        Form1::Redraw();
+        if (mismatch.empty()) mismatch = Mismatch();
+    }
+
+    template <typename T = QWidget>
+    T* Control(const QString& name) const {
+        return findChild<T*>(name, Qt::FindDirectChildrenOnly);
+    }
+    template <typename T = QWidget>
+    T* Control(const char* array, int index) const {
+        return Control<T>(ArrayName(array, index));
+    }
+
+    // The clicks the window offers now: its visible, enabled controls.
+    std::vector<Click> OfferedByWindow() const {
+        std::vector<Click> offered;
+        const auto shown = [this](const QString& name) {
+            const QWidget* w = Control(name);
+            return w->isVisible() && w->isEnabled();
+        };
+        for (int16_t k = 1; k <= HandSize; ++k) {
+            if (shown(ArrayName("LBCard", k))) offered.push_back({Action::SelectSlot, k});
+        }
+        for (int16_t i = 1; i <= LookSize; ++i) {
+            if (shown(ArrayName("LBDeck", i))) offered.push_back({Action::PickLookAhead, i});
+        }
+        const std::pair<const char*, Action> buttons[] = {
+            {"Image1", Action::TakeCard},           {"CMD_Draw", Action::TakeCard},
+            {"CMDActive", Action::PlaySelected},    {"CMDDecline", Action::DiscardSelected},
+            {"CMDDeclineALL", Action::DiscardHand}, {"CMDDeclinePLUS", Action::DiscardHandAndLine},
+            {"CMDEnemy", Action::ResolveEvent},     {"CMDRaid5", Action::DiscardFive},
+            {"CMDNinja", Action::UseNinja},
+        };
+        for (const auto& [name, action] : buttons) {
+            if (shown(QLatin1String(name))) offered.push_back({action, 0});
+        }
+        return Sorted(offered);
+    }
+
+    static std::vector<Click> Sorted(std::vector<Click> clicks) {
+        const auto key = [](const Click& c) {
+            return std::pair{static_cast<int>(c.action), c.arg};
+        };
+        std::sort(clicks.begin(), clicks.end(),
+                  [&](const Click& a, const Click& b) { return key(a) < key(b); });
+        clicks.erase(std::unique(clicks.begin(), clicks.end(),
+                                 [&](const Click& a, const Click& b) { return key(a) == key(b); }),
+                     clicks.end());
+        return clicks;
+    }
+
+private:
+    std::string Mismatch() const {
+        const GameState& s = State();
+        const auto text = [this](const QString& name) {
+            return Control<QLabel>(name)->text().toStdString();
+        };
+        if (text("lbCtotal") != std::to_string(s.CardTotal - s.DrawPos)) {
+            return "the deck count shows " + text("lbCtotal");
+        }
+        if (text("LBScore") != "Баллы:" + NumberText(Score(s))) {
+            return "the score shows " + text("LBScore");
+        }
+        const auto pair = [&](const char* labels, const char* pictures, int index,
+                              CardId card) -> std::string {
+            const std::string where = ArrayName(labels, index).toStdString();
+            auto* label = Control<QLabel>(labels, index);
+            if (label->isVisible() != (card != 0)) {
+                return where + (card != 0 ? " is hidden but holds a card" : " shows no card");
+            }
+            if (card == 0) return {};
+            const Card c = s.Cards[static_cast<size_t>(card)];
+            if (text(label->objectName()) != KindNames[static_cast<size_t>(c.Kind)]) {
+                return where + " shows " + label->text().toStdString();
+            }
+            auto* picture = Control<AlphaImage>(pictures, index);
+            if (!picture->isVisible() ||
+                picture->Picture() != Control<AlphaImage>("aiRes", c.Kind)->Picture()) {
+                return ArrayName(pictures, index).toStdString() + " does not show its card";
+            }
+            return {};
+        };
+        for (int16_t k = 1; k <= HandSize; ++k) {
+            if (std::string m = pair("LBCard", "aiCard", k, HandSlots(s, k)); !m.empty()) return m;
+        }
+        std::vector<CardId> line;
+        for (int j = 1; j < s.PlayTop; ++j) {
+            const CardId card = s.PlayLine[static_cast<size_t>(j)];
+            if (s.Place[static_cast<size_t>(card)] == InPlay) line.push_back(card);
+        }
+        for (int n = 1; n <= LineSize; ++n) {
+            const CardId card = n <= static_cast<int>(line.size()) ? line[n - 1] : CardId{0};
+            if (std::string m = pair("LBPlay", "aiPlay", n, card); !m.empty()) return m;
+        }
+        for (int16_t i = 1; i <= LookSize; ++i) {
+            const int16_t position = s.Turn == LookAhead ? LookSlots(s, i) : int16_t{0};
+            const CardId card = position ? s.DeckOrder[static_cast<size_t>(position)] : CardId{0};
+            if (std::string m = pair("LBDeck", "aiDeck", i, card); !m.empty()) return m;
+        }
+        for (int c = 1; c <= ClanCount; ++c) {
+            for (int g = 0; g < 3; ++g) {
+                const int e = 3 * (c - 1) + g + 1;
+                if (Control("Iclan", e)->isVisible() != (g < s.ClanGoals[static_cast<size_t>(c)])) {
+                    return ArrayName("Iclan", e).toStdString() + " does not match the goals held";
+                }
+            }
+        }
+        std::array<Click, 16> rules{};
+        const int n = testing::OfferedClicks(s, rules);
+        const std::vector<Click> allowed = Sorted({rules.begin(), rules.begin() + n});
+        const std::vector<Click> offered = OfferedByWindow();
+        const auto same = [](const Click& a, const Click& b) {
+            return a.action == b.action && a.arg == b.arg;
+        };
+        if (!std::equal(allowed.begin(), allowed.end(), offered.begin(), offered.end(), same)) {
+            std::string m = "the window offers";
+            for (const Click& c : offered) m += " " + Describe(c);
+            m += "; the rules allow";
+            for (const Click& c : allowed) m += " " + Describe(c);
+            return m;
+        }
+        return {};
+    }
+};
+
+// The points of the control, on a grid, where a press reaches it and nothing lies over it: a
+// look-ahead card shows only a strip above the next one.
+std::vector<QPoint> OpenPoints(const QWidget& form, QWidget* control) {
+    std::vector<QPoint> open;
+    const QRect r = control->rect();
+    for (int y = 2; y < r.height(); y += 6) {
+        for (int x = 2; x < r.width(); x += 6) {
+            if (form.childAt(control->mapTo(&form, QPoint(x, y))) == control) {
+                open.emplace_back(x, y);
+            }
+        }
+    }
+    return open;
+}
+
+// The controls that make a click; a hand or look-ahead card is its label or its picture.
+std::vector<QString> ControlsFor(Click click) {
+    switch (click.action) {
+        case Action::SelectSlot:
+            return {ArrayName("LBCard", click.arg), ArrayName("aiCard", click.arg)};
+        case Action::PickLookAhead:
+            return {ArrayName("LBDeck", click.arg), ArrayName("aiDeck", click.arg)};
+        case Action::TakeCard:
+            return {"Image1", "CMD_Draw"};
+        case Action::PlaySelected:
+            return {"CMDActive"};
+        case Action::DiscardSelected:
+            return {"CMDDecline"};
+        case Action::DiscardHand:
+            return {"CMDDeclineALL"};
+        case Action::DiscardHandAndLine:
+            return {"CMDDeclinePLUS"};
+        case Action::ResolveEvent:
+            return {"CMDEnemy"};
+        case Action::DiscardFive:
+            return {"CMDRaid5"};
+        case Action::UseNinja:
+            return {"CMDNinja"};
+        case Action::Count:
+            break;
+    }
+    return {};
+}
+
+void PlayGame(uint64_t seed, MessageAnswerer& answerer, Tally& tally, bool print) {
+    const auto fail = [&](int click, std::string what) {
+        tally.failures.push_back({seed, click, std::move(what)});
+    };
+    SeededRandom random(seed);
+    CheckedTable table(random);
+    table.show();
+    QCoreApplication::processEvents();
+    if (!table.mismatch.empty()) return fail(0, table.mismatch);
+
+    RandomPlayer player(seed * 7919 + 1);
+    std::mt19937 which(static_cast<uint32_t>(seed));
+    answerer.lastText.clear();
+    for (int n = 1; n <= kClickLimit; ++n) {
+        const Click click = player.Choose(table.State());
+        // Among the controls that make this click, those the player can reach.
+        std::vector<std::pair<QWidget*, QPoint>> reachable;
+        for (const QString& name : ControlsFor(click)) {
+            QWidget* control = table.Control(name);
+            if (!control->isVisible() || !control->isEnabled()) continue;
+            const std::vector<QPoint> open = OpenPoints(table, control);
+            if (!open.empty()) reachable.emplace_back(control, open[which() % open.size()]);
+        }
+        if (reachable.empty())
+            return fail(n, Describe(click) + ": no control on the table makes it");
+        const auto [control, at] = reachable[which() % reachable.size()];
+        if (print) {
+            std::printf("click %d: %s on %s\n", n, Describe(click).c_str(),
+                        control->objectName().toStdString().c_str());
+        }
+        const GameState before = table.State();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseClick(control, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();  // the repaint belongs to the click
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        tally.Time(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count(), seed, n);
+        ++tally.clicks;
+
+        const std::string where = Describe(click) + " on " + control->objectName().toStdString();
+        if (!table.mismatch.empty()) return fail(n, where + ": " + table.mismatch);
+        // The end of the game cuts the operation short, leaving the state as the score saw it.
+        if (table.Ended()) {
+            const QString expected = QStringLiteral("Конец игры|") +
+                                     QString::fromStdString(EndMessage(Score(table.State())))
+                                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (answerer.lastText != expected) {
+                return fail(n, where + ": the game ended without its score, last message \"" +
+                                   answerer.lastText.toStdString() + "\"");
+            }
+            if (table.isVisible()) return fail(n, where + ": the window stayed open at the end");
+            ++tally.games;
+            return;
+        }
+        if (std::string fault = CheckConsistency(table.State()); !fault.empty()) {
+            return fail(n, where + ": " + fault);
+        }
+        // A click the engine refused must leave the state as it was; the window may not change
+        // it behind the engine's back either.
+        if (click.action == Action::TakeCard && before.Turn != DrawPending &&
+            !(table.State() == before)) {
+            return fail(n, where + ": a draw out of turn changed the state");
+        }
+    }
+    fail(kClickLimit, "the game did not end within the click limit");
+}
+
+int Run(int argc, char** argv) {
+    QApplication app(argc, argv);
+    MessageAnswerer answerer;
+    app.installEventFilter(&answerer);
+    Tally tally;
+    if (const auto replay = NumberOption(argc, argv, "--replay")) {
+        PlayGame(*replay, answerer, tally, true);
+        return PrintReport("table soak (replay)", tally, 0.0, argv[0]) ? 0 : 1;
+    }
+    const uint64_t games = NumberOption(argc, argv, "--games").value_or(1000);
+    const uint64_t first = NumberOption(argc, argv, "--first").value_or(1);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t seed = first; seed < first + games; ++seed) {
+        PlayGame(seed, answerer, tally, false);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("seeds %llu to %llu, platform %s\n", static_cast<unsigned long long>(first),
+                static_cast<unsigned long long>(first + games - 1),
+                QGuiApplication::platformName().toStdString().c_str());
+    return PrintReport("table soak", tally, seconds, argv[0]) ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace taviro::soak
+
+namespace {
+
+// The offscreen platform says at every message box that it cannot size one to its hint; a
+// thousand of those would bury the report.
+QtMessageHandler standardHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (standardHandler != nullptr) {
+        standardHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    standardHandler = qInstallMessageHandler(QuietHandler);
+    // Offscreen unless a display is asked for, so that the soak runs headless by default.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return taviro::soak::Run(argc, argv);
+}
