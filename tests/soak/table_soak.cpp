@@ -4,7 +4,7 @@
 // allow. Each game is one seed; "--replay SEED" plays that game alone, printing every click.
 //
 //   table_soak [--games N] [--first SEED] [--replay SEED]
-#include "alphaimage.h"
+#include "alphaimage/alphaimage.h"
 #include "form1.h"
 #include "game.h"
 #include "random.h"
