@@ -567,18 +567,155 @@ inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int3
 #endif
 }
 
+// Where each device pixel of a row samples: the whole source pixel at or before its centre, the
+// phase within it in 1/256 of a pixel, and whether the centre lies inside the source rectangle.
+struct RowSamples {
+    std::vector<int32_t> iu, iv, fu, fv, inside;
+    void resize(size_t n) {
+        for (auto* v : {&iu, &iv, &fu, &fv, &inside})
+            if (v->size() < n + 8) v->resize(n + 8);
+    }
+};
+
+struct AffineSource {
+    const uint32_t* base;
+    qsizetype stride;
+    int clampLeft, clampRight, clampTop, clampBottom;
+};
+
+// The 4 x 4 neighbourhood of one sample, through the pixel-at-a-time kernel.
+inline uint32_t samplePixel(const AffineSource& s, const PhaseTable& table, int iu, int iv, int fu,
+                            int fv) {
+    const int32_t* wu = table.w[fu];
+    const int32_t* wv = table.w[fv];
+    const uint32_t* rows[4];
+    if (iu - 1 >= s.clampLeft && iu + 2 <= s.clampRight && iv - 1 >= s.clampTop &&
+        iv + 2 <= s.clampBottom) {
+        for (int j = 0; j < 4; ++j) rows[j] = s.base + (iv - 1 + j) * s.stride + (iu - 1);
+        return sample4x4(rows, nullptr, wu, wv);
+    }
+    int xs[4];
+    for (int k = 0; k < 4; ++k) {
+        xs[k] = std::clamp(iu - 1 + k, s.clampLeft, s.clampRight);
+        rows[k] = s.base + std::clamp(iv - 1 + k, s.clampTop, s.clampBottom) * s.stride;
+    }
+    return sample4x4(rows, xs, wu, wv);
+}
+
+#if defined(TAVIRO_X86_AVX2)
+// Eight device pixels at a time, one pixel per 32-bit lane: the same integer sums as sample4x4
+// (first pass rounded to 6 fraction bits, second pass to 8 bits, no sum ever leaves 16 bits where
+// the narrow kernel keeps it in 16), gathered instead of loaded, and the premultiplied blend of
+// blendRow. Returns how many pixels it did (a multiple of 8); only for premultiplied targets.
+__attribute__((target("avx2"))) int affineRowAvx2(const AffineSource& s, const PhaseTable& table,
+                                                  const RowSamples& at, int n, uint32_t* d) {
+    const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(0xFF);
+    const __m256i left = _mm256_set1_epi32(s.clampLeft), right = _mm256_set1_epi32(s.clampRight);
+    const __m256i top = _mm256_set1_epi32(s.clampTop), bottom = _mm256_set1_epi32(s.clampBottom);
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(s.stride));
+    const __m256i firstRound = _mm256_set1_epi32(1 << (FirstShift - 1));
+    const __m256i secondRound = _mm256_set1_epi32(1 << (SecondShift - 1));
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    const __m256i bias16 = _mm256_set1_epi16(128), full16 = _mm256_set1_epi16(255);
+    const auto* weights = reinterpret_cast<const int*>(&table.w[0][0]);
+    const auto* base = reinterpret_cast<const int*>(s.base);
+#define TAVIRO_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i inside = TAVIRO_LOAD(at.inside.data() + i);
+        if (_mm256_testz_si256(inside, inside)) continue;
+        const __m256i iu = TAVIRO_LOAD(at.iu.data() + i), iv = TAVIRO_LOAD(at.iv.data() + i);
+        const __m256i fu4 = _mm256_slli_epi32(TAVIRO_LOAD(at.fu.data() + i), 2),
+                      fv4 = _mm256_slli_epi32(TAVIRO_LOAD(at.fv.data() + i), 2);
+        __m256i wu[4], wv[4], column[4];
+        __m256i position = _mm256_sub_epi32(iu, one);
+        __m256i row = _mm256_sub_epi32(iv, one);
+        __m256i rowStart[4];
+        for (int k = 0; k < 4; ++k) {
+            wu[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fu4, _mm256_set1_epi32(k)), 4);
+            wv[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fv4, _mm256_set1_epi32(k)), 4);
+            column[k] = _mm256_min_epi32(_mm256_max_epi32(position, left), right);
+            rowStart[k] =
+                _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(row, top), bottom), stride);
+            position = _mm256_add_epi32(position, one);
+            row = _mm256_add_epi32(row, one);
+        }
+        __m256i acc[4] = {zero, zero, zero, zero};
+        for (int j = 0; j < 4; ++j) {
+            __m256i h[4] = {zero, zero, zero, zero};
+            for (int k = 0; k < 4; ++k) {
+                const __m256i p =
+                    _mm256_i32gather_epi32(base, _mm256_add_epi32(rowStart[j], column[k]), 4);
+                h[0] = _mm256_add_epi32(h[0], _mm256_mullo_epi32(_mm256_and_si256(p, byte), wu[k]));
+                h[1] = _mm256_add_epi32(
+                    h[1],
+                    _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), byte), wu[k]));
+                h[2] = _mm256_add_epi32(
+                    h[2],
+                    _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 16), byte), wu[k]));
+                h[3] = _mm256_add_epi32(h[3], _mm256_mullo_epi32(_mm256_srli_epi32(p, 24), wu[k]));
+            }
+            for (int c = 0; c < 4; ++c)
+                acc[c] = _mm256_add_epi32(
+                    acc[c],
+                    _mm256_mullo_epi32(
+                        _mm256_srai_epi32(_mm256_add_epi32(h[c], firstRound), FirstShift), wv[j]));
+        }
+        __m256i v[4];
+        for (int c = 0; c < 4; ++c)
+            v[c] = _mm256_min_epi32(
+                _mm256_max_epi32(
+                    _mm256_srai_epi32(_mm256_add_epi32(acc[c], secondRound), SecondShift), zero),
+                full);
+        for (int c = 0; c < 3; ++c) v[c] = _mm256_min_epi32(v[c], v[3]);
+        const __m256i p = _mm256_or_si256(
+            _mm256_or_si256(v[0], _mm256_slli_epi32(v[1], 8)),
+            _mm256_or_si256(_mm256_slli_epi32(v[2], 16), _mm256_slli_epi32(v[3], 24)));
+        // d := p + round(d * (255 - alpha of p) / 255), as blendRow does.
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+#define TAVIRO_UNDER(dst16, src16)                                                                 \
+    _mm256_srli_epi16(                                                                             \
+        _mm256_add_epi16(                                                                          \
+            _mm256_add_epi16(                                                                      \
+                _mm256_mullo_epi16(                                                                \
+                    dst16,                                                                         \
+                    _mm256_sub_epi16(full16, _mm256_shufflehi_epi16(                               \
+                                                 _mm256_shufflelo_epi16(src16, 0xFF), 0xFF))),     \
+                bias16),                                                                           \
+            _mm256_srli_epi16(                                                                     \
+                _mm256_add_epi16(                                                                  \
+                    _mm256_mullo_epi16(                                                            \
+                        dst16,                                                                     \
+                        _mm256_sub_epi16(full16, _mm256_shufflehi_epi16(                           \
+                                                     _mm256_shufflelo_epi16(src16, 0xFF), 0xFF))), \
+                    bias16),                                                                       \
+                8)),                                                                               \
+        8)
+        const __m256i blended = _mm256_add_epi8(
+            p, _mm256_packus_epi16(
+                   TAVIRO_UNDER(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(p, zero)),
+                   TAVIRO_UNDER(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(p, zero))));
+#undef TAVIRO_UNDER
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_blendv_epi8(dv, blended, inside));
+    }
+#undef TAVIRO_LOAD
+    return i;
+}
+#endif
+
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
 // each row in fixed point (24 fraction bits), rounded to 1/256 of a pixel for the weights.
 void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
                 const QRect& area) {
     const PhaseTable& table = phases();
-    const int clampLeft = static_cast<int>(std::floor(src.left())),
-              clampRight = static_cast<int>(std::ceil(src.right())) - 1;
-    const int clampTop = static_cast<int>(std::floor(src.top())),
-              clampBottom = static_cast<int>(std::ceil(src.bottom())) - 1;
+    const AffineSource s{reinterpret_cast<const uint32_t*>(source.constBits()),
+                         source.bytesPerLine() / 4,
+                         static_cast<int>(std::floor(src.left())),
+                         static_cast<int>(std::ceil(src.right())) - 1,
+                         static_cast<int>(std::floor(src.top())),
+                         static_cast<int>(std::ceil(src.bottom())) - 1};
     const QImage::Format format = dst.format();
-    const auto* base = reinterpret_cast<const uint32_t*>(source.constBits());
-    const qsizetype stride = source.bytesPerLine() / 4;
 
     constexpr int FractionBits = 24;
     constexpr double One = double(int64_t{1} << FractionBits);
@@ -589,6 +726,10 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     constexpr int64_t Half = int64_t{1} << (FractionBits - 1);
     constexpr int PhaseShift = FractionBits - 8;
     constexpr int64_t PhaseRound = int64_t{1} << (PhaseShift - 1);
+#if defined(TAVIRO_X86_AVX2)
+    const bool wide = hasAvx2() && format == QImage::Format_ARGB32_Premultiplied;
+#endif
+    thread_local RowSamples at;
 
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double cy = y + 0.5;
@@ -597,31 +738,30 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
         narrowSpan(inv.m11(), ku, src.left(), src.right(), x0, x1);
         narrowSpan(inv.m12(), kv, src.top(), src.bottom(), x0, x1);
         if (x0 >= x1) continue;
-        auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+        auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y)) + x0;
+        const int n = x1 - x0;
+        at.resize(static_cast<size_t>(n));
         int64_t u = fixed(inv.m11() * (x0 + 0.5) + ku), v = fixed(inv.m12() * (x0 + 0.5) + kv);
-        for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
-            if (u < left || u >= right || v < top || v >= bottom) continue;
+        for (int i = 0; i < n; ++i, u += stepU, v += stepV) {
             // Position of the pixel centre in 1/256 pixels: whole part and phase.
             const int64_t pu = (u - Half + PhaseRound) >> PhaseShift,
                           pv = (v - Half + PhaseRound) >> PhaseShift;
-            const int iu = static_cast<int>(pu >> 8), iv = static_cast<int>(pv >> 8);
-            const int32_t* wu = table.w[pu & 255];
-            const int32_t* wv = table.w[pv & 255];
-            const uint32_t* rows[4];
-            uint32_t p;
-            if (iu - 1 >= clampLeft && iu + 2 <= clampRight && iv - 1 >= clampTop &&
-                iv + 2 <= clampBottom) {
-                for (int j = 0; j < 4; ++j) rows[j] = base + (iv - 1 + j) * stride + (iu - 1);
-                p = sample4x4(rows, nullptr, wu, wv);
-            } else {
-                int xs[4];
-                for (int k = 0; k < 4; ++k) {
-                    xs[k] = std::clamp(iu - 1 + k, clampLeft, clampRight);
-                    rows[k] = base + std::clamp(iv - 1 + k, clampTop, clampBottom) * stride;
-                }
-                p = sample4x4(rows, xs, wu, wv);
-            }
-            if (p != 0) d[x] = blendPixel(d[x], p, format);
+            const bool inside = u >= left && u < right && v >= top && v < bottom;
+            at.inside[i] = inside ? -1 : 0;
+            // Outside pixels are never drawn; their neighbourhood is any valid one.
+            at.iu[i] = inside ? static_cast<int32_t>(pu >> 8) : s.clampLeft;
+            at.iv[i] = inside ? static_cast<int32_t>(pv >> 8) : s.clampTop;
+            at.fu[i] = static_cast<int32_t>(pu & 255);
+            at.fv[i] = static_cast<int32_t>(pv & 255);
+        }
+        int i = 0;
+#if defined(TAVIRO_X86_AVX2)
+        if (wide) i = affineRowAvx2(s, table, at, n, d);
+#endif
+        for (; i < n; ++i) {
+            if (at.inside[i] == 0) continue;
+            const uint32_t p = samplePixel(s, table, at.iu[i], at.iv[i], at.fu[i], at.fv[i]);
+            if (p != 0) d[i] = blendPixel(d[i], p, format);
         }
     }
 }

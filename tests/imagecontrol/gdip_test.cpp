@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include "gdip.h"
+#include "gdipresample.h"
 #include "units.h"
 
 #include <QGuiApplication>
@@ -430,6 +431,73 @@ TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels) {
                 EXPECT_NEAR(static_cast<double>(p & 0xFF), 127.5, 12.0) << x << "," << y;
             }
         EXPECT_GT(checked, 30);
+    }
+}
+
+// A noisy card: every alpha level, fully transparent and opaque pixels among them.
+QImage noisyPremultiplied(int w, int h, uint32_t seed) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    uint32_t s = seed;
+    auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = next();
+            const uint32_t a = r % 5 == 0 ? 0 : (r % 3 == 0 ? 255 : next() % 256);
+            const int red = static_cast<int>(next() % 256), green = static_cast<int>(next() % 256),
+                      blue = static_cast<int>(next() % 256);
+            image.setPixel(x, y, qRgba(red, green, blue, static_cast<int>(a)));
+        }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+uint64_t pixelDigest(const QImage& image) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes of every row
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y);
+        for (int i = 0; i < image.width() * 4; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// Rotated draws give, byte for byte, what the pixel-at-a-time resampler gave before the
+// eight-pixel kernel existed (digests recorded from it): zoomed, shrunk, a hair off zero, over
+// nothing and over a picture, into every surface format.
+TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
+    struct Draw {
+        int w, h;
+        double rotation, zoom;
+        QImage::Format format;
+        bool overPicture;
+        uint64_t digest;
+    };
+    const Draw draws[] = {
+        {97, 157, 30, 2, QImage::Format_ARGB32_Premultiplied, false, 0xb48efaa752104c99ull},
+        {97, 157, -75, 1.7, QImage::Format_ARGB32_Premultiplied, true, 0x7f25def12e774582ull},
+        {37, 23, 45, 0.4, QImage::Format_ARGB32_Premultiplied, true, 0x19944d08d83ad4f6ull},
+        {13, 9, 1e-3, 1, QImage::Format_ARGB32_Premultiplied, true, 0xf680015e8e8eb53cull},
+        {31, 17, 122.9, 0.98, QImage::Format_ARGB32, true, 0xd05dcf1f86b1d478ull},
+        {29, 19, 200, 2.5, QImage::Format_RGB32, true, 0xa3f1077e56392879ull},
+    };
+    for (const Draw& d : draws) {
+        SCOPED_TRACE(testing::Message() << d.w << "x" << d.h << " at " << d.rotation << " degrees");
+        const QImage source = noisyPremultiplied(
+            d.w, d.h, 7u * static_cast<uint32_t>(d.w) + static_cast<uint32_t>(d.h));
+        QImage surface = d.overPicture ? noisyPremultiplied(120, 110, 99u).convertToFormat(d.format)
+                                       : QImage(120, 110, d.format);
+        if (!d.overPicture) surface.fill(0);
+        QTransform place;
+        place.translate(60.25, 55.5);
+        place.rotate(d.rotation);
+        place.scale(d.zoom, d.zoom);
+        place.translate(-d.w / 2.0, -d.h / 2.0);
+        alphaimage::gdip::detail::drawBicubic(surface, source, QRectF(0, 0, d.w, d.h), place);
+        EXPECT_EQ(pixelDigest(surface), d.digest);
     }
 }
 
