@@ -103,7 +103,7 @@ public:
     int32_t sdkVersion;
 };
 
-// One frame of an open decoder, positioned by jumpToImage; decoded when its pixels are copied.
+// One frame of an open decoder, the next it reads; decoded when its pixels are copied.
 class AlphaImageLoader::WicFrame {
 public:
     explicit WicFrame(QImageReader& r) : reader(r) {}
@@ -202,7 +202,13 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         const int32_t count = std::max(1, reader.imageCount());
         if (frameIndex >= count) return nullptr;
         if (frameIndex < 0) pvRaiseOnFailure(StatusInvalidArgument);
-        if (frameIndex > 0 && !reader.jumpToImage(frameIndex)) pvRaiseOnFailure(StatusFrameMissing);
+        if (frameIndex > 0 && !reader.jumpToImage(frameIndex)) {
+            // Some decoders (GIF) cannot jump to a frame but reach every one by reading those
+            // before it; the reader still stands at the first frame.
+            QImage skipped;
+            for (int32_t i = 0; i < frameIndex; ++i)
+                if (!reader.read(&skipped)) pvRaiseOnFailure(StatusFrameMissing);
+        }
 
         WicFrame frame(reader);
         return pvLoadPicture(nullptr, &frame, static_cast<float>(targetWidth),

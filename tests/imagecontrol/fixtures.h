@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -115,6 +117,205 @@ inline QByteArray multiPageTiff(const std::vector<QImage>& pages) {
         linkAt = static_cast<int>(out.size());
         put32(0);
     }
+    return out;
+}
+
+// A GIF with one frame per image, each a full-screen frame of at most four colours of its own
+// (transparent pixels become a transparent index). The codes are written uncompressed: a clear
+// code before every pixel keeps every code 3 bits wide.
+inline QByteArray multiFrameGif(const std::vector<QImage>& frames) {
+    const QImage first = frames.front();
+    QByteArray out("GIF89a", 6);
+    auto put16 = [&](int v) {
+        out.append(static_cast<char>(v & 0xFF));
+        out.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    put16(first.width());
+    put16(first.height());
+    out.append("\x00\x00\x00", 3);  // no global colour table
+    for (const QImage& frame : frames) {
+        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+        // Local palette: up to four colours, index 3 kept for transparency.
+        std::vector<QRgb> palette;
+        std::vector<int> indices;
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = argb.pixel(x, y);
+                if (qAlpha(p) == 0) {
+                    indices.push_back(3);
+                    continue;
+                }
+                auto found = std::find(palette.begin(), palette.end(), p | 0xFF000000u);
+                if (found == palette.end()) found = palette.insert(palette.end(), p | 0xFF000000u);
+                indices.push_back(static_cast<int>(found - palette.begin()));
+            }
+        palette.resize(4, 0xFF000000u);
+        out.append("\x21\xF9\x04\x01\x00\x00\x03\x00", 8);  // transparent index 3, no delay
+        out.append('\x2C');
+        put16(0);
+        put16(0);
+        put16(argb.width());
+        put16(argb.height());
+        out.append('\x81');  // local colour table of 4 entries
+        for (const QRgb c : palette) {
+            out.append(static_cast<char>(qRed(c)));
+            out.append(static_cast<char>(qGreen(c)));
+            out.append(static_cast<char>(qBlue(c)));
+        }
+        out.append('\x02');  // minimum code size: clear 4, end 5, codes 3 bits wide
+        QByteArray codes;
+        uint32_t bits = 0;
+        int count = 0;
+        auto code = [&](uint32_t value) {
+            bits |= value << count;
+            count += 3;
+            while (count >= 8) {
+                codes.append(static_cast<char>(bits & 0xFF));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (const int index : indices) {
+            code(4);
+            code(static_cast<uint32_t>(index));
+        }
+        code(5);
+        if (count > 0) codes.append(static_cast<char>(bits & 0xFF));
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            out.append(static_cast<char>(block.size()));
+            out.append(block);
+        }
+        out.append('\0');
+    }
+    out.append('\x3B');
+    return out;
+}
+
+// An icon file with one 32-bit entry per image (bottom-up rows with straight alpha, an all-zero
+// AND mask).
+inline QByteArray multiImageIco(const std::vector<QImage>& images) {
+    QByteArray out;
+    auto put16 = [&](int v) {
+        char b[2];
+        qToLittleEndian(static_cast<uint16_t>(v), b);
+        out.append(b, 2);
+    };
+    auto put32 = [&](uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    std::vector<QByteArray> payloads;
+    for (const QImage& image : images) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        const int w = argb.width(), h = argb.height();
+        const int maskStride = ((w + 31) / 32) * 4;
+        QByteArray dib;
+        const auto field32 = [&](uint32_t v) {
+            char b[4];
+            qToLittleEndian(v, b);
+            dib.append(b, 4);
+        };
+        const auto field16 = [&](uint16_t v) {
+            char b[2];
+            qToLittleEndian(v, b);
+            dib.append(b, 2);
+        };
+        field32(40);
+        field32(static_cast<uint32_t>(w));
+        field32(static_cast<uint32_t>(h * 2));  // colour rows and mask rows
+        field16(1);
+        field16(32);
+        field32(0);
+        field32(0);
+        field32(0);
+        field32(0);
+        field32(0);
+        field32(0);
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = 0; x < w; ++x) field32(argb.pixel(x, y));
+        dib.append(QByteArray(maskStride * h, '\0'));
+        payloads.push_back(dib);
+    }
+    put16(0);
+    put16(1);
+    put16(static_cast<int>(images.size()));
+    auto offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.append(static_cast<char>(images[i].width() & 0xFF));
+        out.append(static_cast<char>(images[i].height() & 0xFF));
+        out.append('\0');
+        out.append('\0');
+        put16(1);
+        put16(32);
+        put32(static_cast<uint32_t>(payloads[i].size()));
+        put32(offset);
+        offset += static_cast<uint32_t>(payloads[i].size());
+    }
+    for (const QByteArray& payload : payloads) out.append(payload);
+    return out;
+}
+
+// An animated WebP with one frame per image, each the lossless bitstream that Qt's own writer
+// makes of the image; empty when no WebP writer is installed. Every frame must be the size of
+// the first.
+inline QByteArray animatedWebp(const std::vector<QImage>& frames) {
+    auto put24 = [](QByteArray& to, uint32_t v) {
+        to.append(static_cast<char>(v & 0xFF));
+        to.append(static_cast<char>((v >> 8) & 0xFF));
+        to.append(static_cast<char>((v >> 16) & 0xFF));
+    };
+    auto chunk = [](const char* tag, const QByteArray& payload) {
+        QByteArray c(tag, 4);
+        char size[4];
+        qToLittleEndian(static_cast<uint32_t>(payload.size()), size);
+        c.append(size, 4);
+        c.append(payload);
+        if (payload.size() % 2) c.append('\0');
+        return c;
+    };
+    const auto w = static_cast<uint32_t>(frames.front().width()),
+               h = static_cast<uint32_t>(frames.front().height());
+    QByteArray vp8x;
+    vp8x.append('\x12');  // animation and alpha
+    vp8x.append(QByteArray(3, '\0'));
+    put24(vp8x, w - 1);
+    put24(vp8x, h - 1);
+    QByteArray body = chunk("VP8X", vp8x) + chunk("ANIM", QByteArray(6, '\0'));
+    for (const QImage& frame : frames) {
+        QByteArray still;
+        QBuffer buffer(&still);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "webp");
+        writer.setQuality(100);  // lossless
+        if (!writer.write(frame.convertToFormat(QImage::Format_ARGB32))) return {};
+        // The image chunks of the still file (its bitstream, and alpha for a lossy one).
+        QByteArray image;
+        for (qsizetype at = 12; at + 8 <= still.size();) {
+            const QByteArray tag = still.mid(at, 4);
+            const auto length =
+                static_cast<qsizetype>(qFromLittleEndian<uint32_t>(still.constData() + at + 4));
+            const qsizetype whole = 8 + length + (length % 2);
+            if (tag == "VP8L" || tag == "VP8 " || tag == "ALPH") image += still.mid(at, whole);
+            at += whole;
+        }
+        QByteArray anmf;
+        put24(anmf, 0);
+        put24(anmf, 0);
+        put24(anmf, w - 1);
+        put24(anmf, h - 1);
+        put24(anmf, 100);     // duration in milliseconds
+        anmf.append('\x02');  // no blending with the previous frame
+        anmf.append(image);
+        body += chunk("ANMF", anmf);
+    }
+    QByteArray out("RIFF", 4);
+    char size[4];
+    qToLittleEndian(static_cast<uint32_t>(4 + body.size()), size);
+    out.append(size, 4);
+    out.append("WEBP", 4);
+    out.append(body);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "units.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QPainter>
 #include <QPicture>
 #include <QTemporaryDir>
@@ -169,6 +170,48 @@ TEST_F(Loading, FramesOfAMultiPageImage) {
     ASSERT_TRUE(still);
     EXPECT_EQ(pixelSize(still), QSize(2, 2));
     EXPECT_TRUE(loader.LastError().isEmpty());
+}
+
+// Every frame below the count loads through both frame loaders, whether the format's decoder can
+// jump to a frame (TIFF, ICO) or only reads its frames in turn (GIF).
+TEST_F(Loading, EveryFrameOfEveryMultiFrameFormat) {
+    const std::vector<QImage> frames = {fixtures::filled(4, 3, 0xFFFF0000u),
+                                        fixtures::filled(4, 3, 0xFF0000FFu),
+                                        fixtures::filled(4, 3, 0xFF00FF00u)};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } formats[] = {
+        {"tif", fixtures::multiPageTiff(frames)},
+        {"gif", fixtures::multiFrameGif(frames)},
+        {"ico", fixtures::multiImageIco(frames)},
+        {"webp", fixtures::animatedWebp(frames)},
+    };
+    for (const auto& format : formats) {
+        if (format.bytes.isEmpty() ||
+            !QImageReader::supportedImageFormats().contains(QByteArray(format.name))) {
+            // Animated WebP only where its plugin is installed; the others come with Qt's own.
+            if (QByteArray(format.name) != "webp")
+                ADD_FAILURE() << "no " << format.name << " reader";
+            continue;
+        }
+        const QString path = file(QStringLiteral("frames.") + format.name, format.bytes);
+        Loader loader;
+        for (int32_t index = 0; index < 3; ++index) {
+            const PictureRef fromFile = loader.WicLoadPicture(path, 0, 0, index);
+            const PictureRef fromArray = loader.WicLoadPictureArray(format.bytes, 0, 0, index);
+            for (const PictureRef& picture : {fromFile, fromArray}) {
+                ASSERT_TRUE(picture) << format.name << " frame " << index << ": "
+                                     << loader.LastError().toStdString();
+                EXPECT_EQ(pixelSize(picture), QSize(4, 3)) << format.name;
+                EXPECT_EQ(pixelAt(picture->IconColour(), 2, 1),
+                          frames[static_cast<size_t>(index)].pixel(2, 1))
+                    << format.name << " frame " << index;
+            }
+        }
+        EXPECT_FALSE(loader.WicLoadPicture(path, 0, 0, 3)) << format.name << ": past the end";
+        EXPECT_TRUE(loader.LastError().isEmpty()) << format.name;
+    }
 }
 
 long peakKilobytes() {
