@@ -198,22 +198,21 @@ void DemoWindow::OpenPicture(const QString& fileName) {
     refreshStatus();
 }
 
-void DemoWindow::ApplySettings(const QString& settings) {
-    for (const QString& pair : settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = pair.section(QLatin1Char('='), 1).trimmed();
+void DemoWindow::ApplySettings(const std::vector<DemoSetting>& settings) {
+    for (const DemoSetting& setting : settings) {
+        const QString& key = setting.property;
         if (key == QLatin1String("Opacity"))
-            m_opacity->setValue(qRound(value.toDouble() * 100.0));
+            m_opacity->setValue(qRound(setting.value.toDouble() * 100.0));
         else if (key == QLatin1String("Zoom"))
-            m_zoom->setValue(value.toDouble());
+            m_zoom->setValue(setting.value.toDouble());
         else if (key == QLatin1String("Rotation"))
-            m_rotation->setValue(value.toDouble());
+            m_rotation->setValue(setting.value.toDouble());
         else if (key == QLatin1String("Stretch"))
-            m_stretch->setChecked(value.toInt() != 0);
+            m_stretch->setChecked(setting.value.toBool());
         else if (key == QLatin1String("AutoRedraw"))
-            m_autoRedraw->setChecked(value.toInt() != 0);
+            m_autoRedraw->setChecked(setting.value.toBool());
         else if (key == QLatin1String("MaskColor")) {
-            const int colour = value.toInt(nullptr, 0);
+            const int colour = setting.value.toInt();
             m_maskNone->setChecked(colour == -1);
             if (colour != -1) {
                 m_maskRgb = colour;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "demosettings.h"
+
 #include <QWidget>
+
+#include <vector>
 
 namespace alphaimage {
 class AlphaImage;
@@ -19,8 +23,8 @@ public:
     explicit DemoWindow(QWidget* parent = nullptr);
 
     void OpenPicture(const QString& fileName);
-    // "Opacity=0.5,Zoom=2,...": sets the controls, which set the properties.
-    void ApplySettings(const QString& settings);
+    // Checked settings (ParseDemoSettings): sets the controls, which set the properties.
+    void ApplySettings(const std::vector<DemoSetting>& settings);
     // The composed image in a frameless translucent window beside this one.
     void ShowLayered();
 

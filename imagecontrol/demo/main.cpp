@@ -3,11 +3,14 @@
 //
 //   alphaimage-demo [picture file] [--screenshot out.png]
 
+#include "demosettings.h"
 #include "demowindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -35,10 +38,17 @@ int main(int argc, char** argv) {
     parser.addOption(settings);
     parser.process(app);
 
+    // A bad --set list stops the demo before anything is shown, naming what is wrong.
+    const DemoSettings settingsGiven = ParseDemoSettings(parser.value(settings));
+    if (!settingsGiven.error.isEmpty()) {
+        std::fprintf(stderr, "alphaimage-demo: %s\n", qUtf8Printable(settingsGiven.error));
+        return 2;
+    }
+
     DemoWindow window;
     if (!parser.positionalArguments().isEmpty())
         window.OpenPicture(parser.positionalArguments().constFirst());
-    if (parser.isSet(settings)) window.ApplySettings(parser.value(settings));
+    window.ApplySettings(settingsGiven.settings);
     window.show();
     if (parser.isSet(layered))
         QTimer::singleShot(100, &window, [&window] { window.ShowLayered(); });
