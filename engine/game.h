@@ -168,7 +168,9 @@ inline constexpr std::array<std::string_view, KindCount + 1> KindImages =
 inline constexpr std::array<int16_t, KindCount + 1> KindCounts = KindColumn(&KindRules::Count);
 inline constexpr std::array<int16_t, KindCount + 1> KindClans = KindColumn(&KindRules::Clan);
 // Label colours by Clan 1..7, as 0x00BBGGRR (low byte red).
-extern const std::array<uint32_t, 8> ClanColors;
+inline constexpr std::array<uint32_t, 8> ClanColors = {
+    0, 0x008080FF, 0x00F3B189, 0x0080FF80, 0x00FF80FF, 0x00959C81, 0x000080FF, 0x00C0C0C0,
+};
 
 // The row of a kind; a number that is no kind gets the empty row 0, which allows nothing.
 constexpr const KindRules& RulesOf(int kind) {

@@ -3,6 +3,7 @@
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
 #include "clicklabel.h"
+#include "table_layout.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -30,9 +31,7 @@ using alphaimage::VariantPropertyBag;
 namespace {
 
 const QColor kTableColour(229, 220, 198);  // 0x00C6DCE5
-constexpr int kClientWidth = 978;
-constexpr int kClientHeight = 614;
-constexpr int kEmblemColumns = 4;  // the strip holds the four clan banners side by side
+constexpr int kEmblemColumns = 4;          // the strip holds the four clan banners side by side
 
 // Verdana where it is installed; elsewhere DejaVu Sans, which is what fontconfig gives in its
 // place on Debian, named directly: a family that is not installed sends Qt through fontconfig's
@@ -159,7 +158,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(layout::Client);
     InitTableArt();
     // Before the window is shown this is the ratio of the screen it will open on.
     artRatio_ = devicePixelRatioF();
@@ -228,7 +227,7 @@ bool Form1::event(QEvent* event) {
 void Form1::CreateDesignControls() {
     Image1 = new ClickLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(696, 364, 120, 180);
+    Image1->setGeometry(layout::Deck);
     Image1->setPixmap(cardBack_);
     Image1->setScaledContents(true);
     Image1->setCursor(Qt::ArrowCursor);
@@ -236,14 +235,14 @@ void Form1::CreateDesignControls() {
 
     LBScore = new QLabel(QStringLiteral("Баллы: 0"), this);
     LBScore->setObjectName(QStringLiteral("LBScore"));
-    LBScore->setGeometry(35, 100, 123, 29);
+    LBScore->setGeometry(layout::Score);
     LBScore->setFont(VerdanaBold(12));
     LBScore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Drawn over the corner of the deck, so it is created after it.
     lbCtotal = new QLabel(QStringLiteral("0"), this);
     lbCtotal->setObjectName(QStringLiteral("lbCtotal"));
-    lbCtotal->setGeometry(770, 505, 41, 33);
+    lbCtotal->setGeometry(layout::CardsLeft);
     lbCtotal->setFont(VerdanaBold(18));
     lbCtotal->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (QLabel* label : {LBScore, lbCtotal}) {
@@ -254,7 +253,7 @@ void Form1::CreateDesignControls() {
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(828, 8, 146, 245);
+    Text1->setGeometry(layout::Log);
     QFont logFont(QStringLiteral("Inter"));
     logFont.setPointSizeF(8.25);
     Text1->setFont(logFont);
@@ -265,46 +264,47 @@ void Form1::CreateDesignControls() {
     logPalette.setColor(QPalette::Base, kTableColour);
     Text1->setPalette(logPalette);
 
-    CMD_Draw = MakeButton(this, "CMD_Draw", QStringLiteral("ВЗЯТЬ КАРТУ"), {832, 365, 127, 37},
-                          9.75, QStringLiteral("Взять карту из колоды"));
+    CMD_Draw = MakeButton(this, "CMD_Draw", QStringLiteral("ВЗЯТЬ КАРТУ"), layout::DrawButton, 9.75,
+                          QStringLiteral("Взять карту из колоды"));
     CMDDeclineALL =
-        MakeButton(this, "CMDDeclineALL", QStringLiteral("Сброс руки"), {832, 405, 127, 37}, 9.75,
-                   QStringLiteral("Сбросить всю руку и получить пять новых карт"));
-    CMDDeclinePLUS =
-        MakeButton(this, "CMDDeclinePLUS", QStringLiteral("Сброс руки+"), {832, 445, 127, 37}, 9.75,
-                   QStringLiteral("Сбросить всю руку и линию розыгрыша, получить пять новых карт"));
-    CMDActive = MakeButton(this, "CMDActive", QStringLiteral("А"), {15, 560, 37, 37}, 9.75,
+        MakeButton(this, "CMDDeclineALL", QStringLiteral("Сброс руки"), layout::DiscardHandButton,
+                   9.75, QStringLiteral("Сбросить всю руку и получить пять новых карт"));
+    CMDDeclinePLUS = MakeButton(
+        this, "CMDDeclinePLUS", QStringLiteral("Сброс руки+"), layout::DiscardHandAndLineButton,
+        9.75, QStringLiteral("Сбросить всю руку и линию розыгрыша, получить пять новых карт"));
+    CMDActive = MakeButton(this, "CMDActive", QStringLiteral("А"), layout::PlayButton, 9.75,
                            QStringLiteral("Сыграть выбранную карту на линию"));
-    CMDDecline = MakeButton(this, "CMDDecline", QStringLiteral("Сбр"), {55, 560, 37, 37}, 9.75,
+    CMDDecline = MakeButton(this, "CMDDecline", QStringLiteral("Сбр"), layout::DiscardButton, 9.75,
                             QStringLiteral("Сбросить выбранную карту и взять новую"));
     CMDNinja = MakeButton(
-        this, "CMDNinja", QStringLiteral("4 "), {95, 560, 37, 37}, 9.75,
+        this, "CMDNinja", QStringLiteral("4 "), layout::NinjaButton, 9.75,
         QStringLiteral("Ниндзя: открыть четыре следующие карты колоды, сбросить одну из них "
                        "вместе с выбранной картой"));
-    CMDEnemy = MakeButton(this, "CMDEnemy", QStringLiteral("Ход"), {540, 560, 57, 37}, 12,
+    CMDEnemy = MakeButton(this, "CMDEnemy", QStringLiteral("Ход"), layout::EventButton, 12,
                           QStringLiteral("Разыграть событие; выбранный самурай или лидер "
                                          "отразит его ценой своей жизни"));
-    CMDRaid5 = MakeButton(this, "CMDRaid5", QStringLiteral("Сброс 5 "), {605, 560, 72, 37}, 9.75,
-                          QStringLiteral("Отразить рейд: сбросить рейд и четыре следующие "
-                                         "карты колоды"));
+    CMDRaid5 =
+        MakeButton(this, "CMDRaid5", QStringLiteral("Сброс 5 "), layout::DiscardFiveButton, 9.75,
+                   QStringLiteral("Отразить рейд: сбросить рейд и четыре следующие "
+                                  "карты колоды"));
 
     // Templates: hidden, never filled; their places anchor the rows.
     LBCard[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBCard", 0), QStringLiteral("Самурай"),
-                                          {16, 364, 120, 180}, false);
+                                          layout::HandLabelTemplate, false);
     QPalette samurai = LBCard[0]->palette();
     samurai.setColor(QPalette::Window, QColor(255, 128, 255));
     LBCard[0]->setPalette(samurai);
-    aiCard[0] = MakeImage(this, ArrayName("aiCard", 0), {28, 380, 97, 157});
+    aiCard[0] = MakeImage(this, ArrayName("aiCard", 0), layout::HandPictureTemplate);
     LBPlay[0] = MakeCardLabel<QLabel>(this, ArrayName("LBPlay", 0), QStringLiteral("пусто"),
-                                      {16, 172, 120, 180}, true);
-    aiPlay[0] = MakeImage(this, ArrayName("aiPlay", 0), {28, 188, 97, 157});
+                                      layout::LineLabelTemplate, true);
+    aiPlay[0] = MakeImage(this, ArrayName("aiPlay", 0), layout::LinePictureTemplate);
     LBDeck[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBDeck", 0), QStringLiteral("пусто"),
-                                          {688, 8, 120, 180}, true);
-    aiDeck[0] = MakeImage(this, ArrayName("aiDeck", 0), {700, 28, 97, 157});
-    aiRes[0] = MakeImage(this, ArrayName("aiRes", 0), {700, 200, 97, 157});
+                                          layout::LookLabelTemplate, true);
+    aiDeck[0] = MakeImage(this, ArrayName("aiDeck", 0), layout::LookPictureTemplate);
+    aiRes[0] = MakeImage(this, ArrayName("aiRes", 0), layout::PictureStore);
     Iclan[0] = new QLabel(this);
     Iclan[0]->setObjectName(ArrayName("Iclan", 0));
-    Iclan[0]->setGeometry(224, 8, 49, 45);
+    Iclan[0]->setGeometry(layout::EmblemTemplate);
     Iclan[0]->hide();
 }
 
@@ -376,11 +376,12 @@ void Form1::LayOutEmblems() {
         emblem->setGeometry(Iclan[0]->geometry());
         emblem->hide();
         // The column step uses the width before the picture is assigned: the template's.
-        emblem->move(Iclan[0]->x() + (emblem->width() + 50) * col, Iclan[0]->y() + 25 * row);
+        emblem->move(Iclan[0]->x() + (emblem->width() + layout::EmblemColumnGap) * col,
+                     Iclan[0]->y() + layout::EmblemRowStep * row);
         const QPixmap cell = EmblemCell(col);
         emblem->setPixmap(cell);
         // An image takes the size of its picture; without the strip, the size its cells have.
-        emblem->resize(cell.isNull() ? QSize(74, 100) : LogicalSize(cell));
+        emblem->resize(cell.isNull() ? layout::EmblemCell : LogicalSize(cell));
         Iclan[i] = emblem;
         if (++row == 3) {
             row = 0;
@@ -502,7 +503,7 @@ void Form1::ShiftLookAheadCard(int16_t slot) {
     }
     for (QWidget* control :
          {static_cast<QWidget*>(LBDeck[slot]), static_cast<QWidget*>(aiDeck[slot])}) {
-        control->move(control->x() - 50, control->y());
+        control->move(control->x() - layout::LookPickShift, control->y());
     }
 }
 

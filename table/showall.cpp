@@ -5,6 +5,7 @@
 
 #include "alphaimage/alphaimage.h"
 #include "clicklabel.h"
+#include "table_layout.h"
 
 #include <QPushButton>
 
@@ -53,7 +54,7 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
     label->setText(KindName(card.Kind));
     SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
     label->show();
-    picture->move(left + 10, top + 20);
+    picture->move(QPoint(left, top) + layout::PictureInLabel);
     EnsureKindPicture(card.Kind);
     const PictureRef kindPicture = aiRes[static_cast<size_t>(card.Kind)]->Picture();
     if (picture->Picture() != kindPicture) {
@@ -78,9 +79,9 @@ void Form1::ShowAll() {
         const CardId card = s.DeckOrder[static_cast<size_t>(p)];
         if (slot <= HandSize && s.Place[static_cast<size_t>(card)] == InHand) {
             ClickLabel* label = LBCard[static_cast<size_t>(slot)];
-            ShowCardPair(label, aiCard[static_cast<size_t>(slot)],
-                         s.Cards[static_cast<size_t>(card)],
-                         LBCard[0]->x() + (label->width() + 10) * (slot - 1), LBCard[0]->y());
+            ShowCardPair(
+                label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
+                LBCard[0]->x() + (label->width() + layout::CardGap) * (slot - 1), LBCard[0]->y());
             if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
                 label->setFrameStyle(QFrame::Box | QFrame::Plain);
             }
@@ -96,7 +97,8 @@ void Form1::ShowAll() {
         if (n <= LineSize && s.Place[static_cast<size_t>(card)] == InPlay) {
             QLabel* label = LBPlay[static_cast<size_t>(n)];
             ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
-                         LBPlay[0]->x() + (label->width() + 10) * (n - 1), LBPlay[0]->y());
+                         LBPlay[0]->x() + (label->width() + layout::CardGap) * (n - 1),
+                         LBPlay[0]->y());
             BringToFront(aiPlay[static_cast<size_t>(n)]);
             ++n;
         }
@@ -135,18 +137,18 @@ void Form1::ShowAll() {
     }
     const auto raiseSelected = [&] {
         const auto k = static_cast<size_t>(s.SelectedSlot);
-        LBCard[k]->move(LBCard[k]->x(), LBCard[0]->y() - 10);
-        aiCard[k]->move(aiCard[k]->x(), aiCard[0]->y() - 10);
+        LBCard[k]->move(LBCard[k]->x(), LBCard[0]->y() - layout::RaiseBy);
+        aiCard[k]->move(aiCard[k]->x(), aiCard[0]->y() - layout::RaiseBy);
     };
 
     if (MayDiscardSelected(s)) {
         // A card selected in a play turn: raised, with its buttons in a row under it.
         CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
         CMDActive->show();
-        CMDDecline->move(CMDActive->x() + CMDActive->width() + 5, CMDDecline->y());
+        CMDDecline->move(CMDActive->x() + CMDActive->width() + layout::ButtonGap, CMDDecline->y());
         CMDDecline->show();
         raiseSelected();
-        CMDNinja->move(CMDDecline->x() + CMDDecline->width() + 5, CMDNinja->y());
+        CMDNinja->move(CMDDecline->x() + CMDDecline->width() + layout::ButtonGap, CMDNinja->y());
         CMDNinja->setVisible(MayOpenLookAhead(s));
     }
     if (MayResolveEvent(s)) {
@@ -154,7 +156,7 @@ void Form1::ShowAll() {
         const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
         CMDEnemy->move(last->x(), CMDEnemy->y());
         CMDEnemy->show();
-        CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + 5, CMDRaid5->y());
+        CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + layout::ButtonGap, CMDRaid5->y());
         CMDRaid5->setVisible(MayDiscardFive(s));
         if (StandsAgainstPendingEvent(s)) raiseSelected();
     }
@@ -177,8 +179,9 @@ void Form1::ShowNinjaDeck() {
         }
         const CardId card = s.DeckOrder[static_cast<size_t>(s.DrawPos + i)];
         // Raised label, then picture, slot by slot: each card lies over the one before it.
-        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)], LBDeck[0]->x() + 5 * i,
-                     LBDeck[0]->y() + 50 * (i - 1));
+        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)],
+                     LBDeck[0]->x() + layout::LookStep.x() * i,
+                     LBDeck[0]->y() + layout::LookStep.y() * (i - 1));
         BringToFront(label);
         BringToFront(picture);
     }

@@ -1,33 +1,43 @@
 #pragma once
 
+#include "game.h"
+
 #include <QColor>
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
-// The card kinds as the table shows them. The renderer is a tool of its own and does not link
-// the engine; tests/art checks the file names against the engine's catalogue.
+// The card kinds as the table shows them, read from the engine's kind table (constants in its
+// header: the renderer links nothing of the game). Element 0 is kind 1.
 struct KindArt {
-    const char* file;  // picture file in img/, and its scene in art/cards/ with .svg
-    QString name;      // the caption of the card's label
-    int clan;          // label colour for the sheets (0: one of the four clans)
+    QString file;  // picture file in img/ without ".png", and its scene in art/cards/ with .svg
+    QString name;  // the caption of the card's label
+    int clan;      // label colour for the sheets (0: one of the four clans)
 };
 
-inline const std::array<KindArt, 10> Kinds = {{
-    {"soldier", QStringLiteral("Солдат"), 0},
-    {"cavalery", QStringLiteral("Кавалерия"), 0},
-    {"leader", QStringLiteral("Лидер"), 0},
-    {"ninja", QStringLiteral("Ниндзя"), 0},
-    {"samurai", QStringLiteral("Самурай"), 0},
-    {"fleet", QStringLiteral("Флот"), 5},
-    {"envoy", QStringLiteral("Посланник"), 6},
-    {"raid", QStringLiteral("Рейд"), 7},
-    {"ronin", QStringLiteral("Ронин"), 7},
-    {"assasin", QStringLiteral("Ассасин"), 7},
-}};
+inline QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// Label colours of clans 1..7 (index 0 unused).
-inline const std::array<QColor, 8> LabelColours = {
-    QColor(0, 0, 0),       QColor(255, 128, 128), QColor(137, 177, 243), QColor(128, 255, 128),
-    QColor(255, 128, 255), QColor(129, 156, 149), QColor(255, 128, 0),   QColor(192, 192, 192),
-};
+inline const std::array<KindArt, taviro::KindCount> Kinds = [] {
+    std::array<KindArt, taviro::KindCount> kinds;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const taviro::KindRules& rules = taviro::KindTable[i + 1];
+        kinds[i] = {FromView(rules.Image.substr(0, rules.Image.rfind('.'))), FromView(rules.Name),
+                    rules.Clan};
+    }
+    return kinds;
+}();
+
+// Label colours of clans 1..7 (index 0 unused), from the engine's 0x00BBGGRR values.
+inline const std::array<QColor, taviro::ClanColors.size()> LabelColours = [] {
+    std::array<QColor, taviro::ClanColors.size()> colours;
+    for (std::size_t clan = 0; clan < colours.size(); ++clan) {
+        const uint32_t bgr = taviro::ClanColors[clan];
+        colours[clan] = QColor(static_cast<int>(bgr & 0xFF), static_cast<int>(bgr >> 8 & 0xFF),
+                               static_cast<int>(bgr >> 16 & 0xFF));
+    }
+    return colours;
+}();

@@ -32,7 +32,7 @@ QString at2x(const QString& path) {
 
 bool renderCards(const QDir& root, CardPictures& cards) {
     for (size_t i = 0; i < Kinds.size(); ++i) {
-        const QString name = QString::fromLatin1(Kinds[i].file);
+        const QString name = Kinds[i].file;
         QSvgRenderer scene;
         if (!loadSvg(scene, root.filePath(QStringLiteral("art/cards/%1.svg").arg(name))))
             return false;

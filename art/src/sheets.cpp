@@ -1,12 +1,18 @@
 #include "sheets.h"
 #include "kinds.h"
+#include "table_layout.h"
 
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-const QSize LabelSize(120, 180);
+namespace layout = taviro::layout;
+
+const QSize LabelSize = layout::CardLabel;
 const QColor SheetBackground(0x17, 0x22, 0x33);
 
 // Verdana at 96 dots per inch, as fontconfig gives it: DejaVu Sans.
@@ -18,9 +24,9 @@ QFont verdana(int pixels, bool bold = true) {
 }
 
 // A label in its clan colour with a one-pixel border and the kind name centred at the top,
-// and the picture in front of it at +10, +pictureDrop.
+// and the picture in front of it, pictureDrop below the label's top.
 void drawCard(QPainter& p, QPoint at, int kind, int clan, const CardPictures& cards,
-              int pictureDrop = 20) {
+              int pictureDrop = layout::PictureInLabel.y()) {
     const QRect label(at, LabelSize);
     p.fillRect(label, LabelColours[static_cast<size_t>(clan)]);
     p.setPen(QColor(100, 100, 100));
@@ -29,7 +35,8 @@ void drawCard(QPainter& p, QPoint at, int kind, int clan, const CardPictures& ca
     p.setFont(verdana(13));
     p.drawText(label.adjusted(0, 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                Kinds[static_cast<size_t>(kind)].name);
-    p.drawImage(at + QPoint(10, pictureDrop), cards[static_cast<size_t>(kind)]);
+    p.drawImage(at + QPoint(layout::PictureInLabel.x(), pictureDrop),
+                cards[static_cast<size_t>(kind)]);
 }
 
 int sheetClan(int kind, int clanOfRow) {
@@ -49,25 +56,33 @@ void drawButton(QPainter& p, QRect r, const QString& text, int pixels = 13, bool
 }  // namespace
 
 QImage cardsOnLabels(const CardPictures& cards) {
-    QImage sheet(5 * 130 + 10, 5 * 190 + 10, QImage::Format_RGB32);
+    // A row per rival clan of the kinds that come in the clans, then a row of the other kinds.
+    std::vector<int> clanKinds;
+    std::vector<int> otherKinds;
+    for (int kind = 0; kind < static_cast<int>(Kinds.size()); ++kind)
+        (Kinds[static_cast<size_t>(kind)].clan == 0 ? clanKinds : otherKinds).push_back(kind);
+    const int columns = static_cast<int>(std::max(clanKinds.size(), otherKinds.size()));
+    QImage sheet(columns * 130 + 10, (taviro::ClanCount + 1) * 190 + 10, QImage::Format_RGB32);
     sheet.fill(SheetBackground);
     QPainter p(&sheet);
-    for (int row = 0; row < 5; ++row) {
-        for (int col = 0; col < 5; ++col) {
-            const int kind = row < 4 ? col : 5 + col;
-            drawCard(p, QPoint(10 + 130 * col, 10 + 190 * row), kind, sheetClan(kind, row + 1),
-                     cards);
+    for (int row = 0; row <= taviro::ClanCount; ++row) {
+        const std::vector<int>& kinds = row < taviro::ClanCount ? clanKinds : otherKinds;
+        for (size_t col = 0; col < kinds.size(); ++col) {
+            drawCard(p, QPoint(10 + 130 * static_cast<int>(col), 10 + 190 * row), kinds[col],
+                     sheetClan(kinds[col], row + 1), cards);
         }
     }
     return sheet;
 }
 
 QImage cardsOnAllColours(const CardPictures& cards) {
-    QImage sheet(7 * 130 + 10, 10 * 190 + 10, QImage::Format_RGB32);
+    const int clans = static_cast<int>(LabelColours.size()) - 1;
+    const int kinds = static_cast<int>(Kinds.size());
+    QImage sheet(clans * 130 + 10, kinds * 190 + 10, QImage::Format_RGB32);
     sheet.fill(SheetBackground);
     QPainter p(&sheet);
-    for (int kind = 0; kind < 10; ++kind)
-        for (int clan = 1; clan <= 7; ++clan)
+    for (int kind = 0; kind < kinds; ++kind)
+        for (int clan = 1; clan <= clans; ++clan)
             drawCard(p, QPoint(10 + 130 * (clan - 1), 10 + 190 * kind), kind, clan, cards);
     return sheet;
 }
@@ -78,49 +93,63 @@ QImage doubled(const QImage& image) {
 
 QImage tableMock(const QImage& table, const QImage& cardBack, const QImage& clans,
                  const CardPictures& cards) {
-    QImage screen = table.copy(0, 0, 978, 614).convertToFormat(QImage::Format_RGB32);
+    QImage screen =
+        table.copy(QRect(QPoint(0, 0), layout::Client)).convertToFormat(QImage::Format_RGB32);
     QPainter p(&screen);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 
     // Banners: three per clan, each 25 pixels below the one before and in front of it.
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 3; ++row)
-            p.drawImage(QPoint(224 + 99 * col, 8 + 25 * row), clans.copy(74 * col, 0, 74, 100));
+            p.drawImage(
+                layout::EmblemPlace(col, row),
+                clans.copy(QRect(QPoint(layout::EmblemCell.width() * col, 0), layout::EmblemCell)));
 
     p.setPen(Qt::white);
     p.setFont(verdana(16));
-    p.drawText(QRect(35, 100, 123, 29), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Баллы: 3"));
+    p.drawText(layout::Score, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Баллы: 3"));
 
     // Play line of three, hand of five with slot 2 raised, look-ahead column of four.
     const int line[] = {0, 5, 0};
     const int lineClans[] = {2, 5, 2};
     for (int n = 0; n < 3; ++n)
-        drawCard(p, QPoint(16 + 130 * n, 172), line[n], lineClans[n], cards);
+        drawCard(p, layout::RowSlot(layout::LineLabelTemplate, n + 1), line[n], lineClans[n],
+                 cards);
     const int hand[] = {1, 2, 3, 4, 9};
     const int handClans[] = {1, 4, 3, 2, 7};
     for (int k = 0; k < 5; ++k) {
+        // A raised label stands higher; its picture rises with the template's, not the label's.
         const bool raised = k == 1;
-        drawCard(p, QPoint(16 + 130 * k, raised ? 354 : 364), hand[k], handClans[k], cards,
-                 raised ? 16 : 20);
+        const QPoint at = layout::RowSlot(layout::HandLabelTemplate, k + 1);
+        drawCard(p, raised ? at - QPoint(0, layout::RaiseBy) : at, hand[k], handClans[k], cards,
+                 raised ? layout::HandPictureTemplate.top() - layout::HandLabelTemplate.top()
+                        : layout::PictureInLabel.y());
     }
     const int look[] = {7, 6, 8, 0};
     const int lookClans[] = {7, 6, 7, 4};
     for (int i = 1; i <= 4; ++i)
-        drawCard(p, QPoint(688 + 5 * i, 8 + 50 * (i - 1)), look[i - 1], lookClans[i - 1], cards);
+        drawCard(p, layout::LookSlot(i), look[i - 1], lookClans[i - 1], cards);
 
-    p.drawImage(QRect(696, 364, 120, 180), cardBack);
+    p.drawImage(layout::Deck, cardBack);
     p.setPen(Qt::white);
     p.setFont(verdana(24));
-    p.drawText(QRect(770, 505, 41, 33), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("57"));
+    p.drawText(layout::CardsLeft, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("57"));
 
-    drawButton(p, QRect(832, 365, 127, 37), QStringLiteral("ВЗЯТЬ КАРТУ"), 13, false);
-    drawButton(p, QRect(832, 405, 127, 37), QStringLiteral("Сброс руки"));
-    drawButton(p, QRect(832, 445, 127, 37), QStringLiteral("Сброс руки+"));
-    drawButton(p, QRect(146, 560, 37, 37), QStringLiteral("А"));
-    drawButton(p, QRect(188, 560, 37, 37), QStringLiteral("Сбр"));
-    drawButton(p, QRect(230, 560, 37, 37), QStringLiteral("4 "));
+    drawButton(p, layout::DrawButton, QStringLiteral("ВЗЯТЬ КАРТУ"), 13, false);
+    drawButton(p, layout::DiscardHandButton, QStringLiteral("Сброс руки"));
+    drawButton(p, layout::DiscardHandAndLineButton, QStringLiteral("Сброс руки+"));
+    // The buttons of the selected slot 2, each beside the one before it.
+    QRect button = layout::PlayButton;
+    button.moveLeft(layout::RowSlot(layout::HandLabelTemplate, 2).x());
+    drawButton(p, button, QStringLiteral("А"));
+    button = QRect(QPoint(button.right() + 1 + layout::ButtonGap, button.top()),
+                   layout::DiscardButton.size());
+    drawButton(p, button, QStringLiteral("Сбр"));
+    button = QRect(QPoint(button.right() + 1 + layout::ButtonGap, button.top()),
+                   layout::NinjaButton.size());
+    drawButton(p, button, QStringLiteral("4 "));
 
-    const QRect log(828, 8, 146, 245);
+    const QRect log = layout::Log;
     p.fillRect(log, QColor(229, 220, 198));
     p.setPen(QColor(120, 120, 120));
     p.drawRect(log.adjusted(0, 0, -1, -1));

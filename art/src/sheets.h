@@ -1,12 +1,14 @@
 #pragma once
 
+#include "game.h"
+
 #include <QImage>
 
 #include <array>
 
 // Pictures for looking at the art as a player sees it; written to the build folder, never
 // shipped.
-using CardPictures = std::array<QImage, 10>;
+using CardPictures = std::array<QImage, taviro::KindCount>;
 
 // The ten cards on their labels at real size: the five clan kinds once per clan, then the five
 // neutral and event kinds.

@@ -3,6 +3,7 @@
 // Every picture comes twice: at its own size and as "name@2x" with twice the pixels each way,
 // for screens with two device pixels per logical pixel; both are held to the same rules.
 #include "game.h"
+#include "table_layout.h"
 
 #include <QFile>
 #include <QImage>
@@ -131,6 +132,16 @@ TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSizeAtBothScales) {
         }
 }
 
+TEST(CardPictures, EveryKindHasItsSceneInTheArtSources) {
+    // The renderer draws img/<file>.png from art/cards/<file>.svg for every row of the kind table.
+    for (int kind = 1; kind <= taviro::KindCount; ++kind) {
+        std::string scene(taviro::KindImages[static_cast<size_t>(kind)]);
+        scene.replace(scene.rfind(".png"), 4, ".svg");
+        SCOPED_TRACE(scene);
+        EXPECT_TRUE(QFile::exists(sourcePath("art/cards/" + scene)));
+    }
+}
+
 TEST(CardPictures, NoPixelTurnsIntoTheKeyColour) {
     // The widget keys out pure magenta, and it sees the pixels after a premultiplied round trip.
     for (int scale : {1, 2})
@@ -199,7 +210,7 @@ struct JpegCase {
 TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteTextAtBothScales) {
     const JpegCase cases[] = {
         // the score label
-        {"table/resources/table.jpg", QSize(1000, 700), QRect(35, 100, 123, 29)},
+        {"table/resources/table.jpg", QSize(1000, 700), taviro::layout::Score},
         // the cards-left count, (74, 141) 41 x 33 on the back shown at 120 x 180
         {"table/resources/cardback.jpg", QSize(130, 171), QRect(80, 134, 45, 34)},
     };
