@@ -1,0 +1,42 @@
+// The hint's brain: every move open to the player is scored by the mean final score of greedy
+// rollouts after it, on copies of the state, on worker threads. The state given is only read.
+#pragma once
+
+#include "game.h"
+#include "moves.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace taviro::sim {
+
+struct AdvisorOptions {
+    std::chrono::milliseconds budget{250};  // wall-clock limit; checked between batches
+    int threads = 0;                        // 0: one per core
+    int batch = 8;                          // rollouts of one move that a worker runs at a time
+    int minRollouts = 48;                   // per move, before a clear best may stop the search
+    int maxRollouts = 4000;                 // per move
+    bool stopWhenClear = true;
+    uint64_t seed = 1;
+};
+
+struct ScoredMove {
+    Move move;
+    double mean = 0;  // mean final score of the rollouts after this move
+    double half = 0;  // half-width of its 95% confidence interval
+    int rollouts = 0;
+};
+
+struct Advice {
+    std::vector<ScoredMove> moves;  // best first; empty only when the state offers no move
+    int rollouts = 0;               // in all, over every move
+    double milliseconds = 0;
+    bool clear = false;  // the best move beat every other by more than chance explains
+};
+
+// Rollout i of every move starts from the same shuffle of the unseen cards, so that the moves
+// are compared on the same deals (common random numbers); the stop test uses these pairs.
+Advice Advise(const GameState& s, const AdvisorOptions& options = {});
+
+}  // namespace taviro::sim

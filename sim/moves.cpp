@@ -1,0 +1,232 @@
+// The player's decisions as sequences of the table's clicks.
+#include "moves.h"
+
+#include "card_rules.h"
+
+#include <string>
+
+namespace taviro::sim {
+namespace {
+
+// The rules are asked of the engine about the selected card; this is the state as it would be
+// with slot k selected.
+GameState WithSelection(const GameState& s, int16_t k) {
+    GameState t = s;
+    t.SelectedSlot = k;
+    return t;
+}
+
+bool WouldBlock(const GameState& s, int16_t k) { return BlocksPendingEvent(WithSelection(s, k)); }
+
+// A selectable hand slot whose card does not block the pending event, or 0.
+int16_t NonBlockingSlot(const GameState& s) {
+    for (int16_t k = 1; k <= HandSize; ++k) {
+        if (MaySelect(s, k) && !WouldBlock(s, k)) return k;
+    }
+    return 0;
+}
+
+// True when an earlier slot holds the same card in all but its place.
+bool SameAsEarlierSlot(const GameState& s, int16_t k) {
+    const Card& card = s.Cards[HandSlots(s, k)];
+    for (int16_t j = 1; j < k; ++j) {
+        if (s.Cards[HandSlots(s, j)] == card) return true;
+    }
+    return false;
+}
+
+void Select(Game& g, int16_t k) {
+    if (g.State.SelectedSlot != k) SelectSlot(g, k);
+}
+
+std::string Name(const GameState& s, CardId card) {
+    return std::string(KindNames[KindOf(s, card)]);
+}
+
+std::string HandCard(const GameState& s, int16_t k) {
+    return "карту " + std::to_string(k) + " (" + Name(s, HandSlots(s, k)) + ")";
+}
+
+std::string RowCard(const GameState& s, int16_t i) {
+    return "карту " + std::to_string(i) + " (" + Name(s, s.DeckOrder[LookSlots(s, i)]) + ")";
+}
+
+}  // namespace
+
+bool CanPlaySlot(const GameState& s, int16_t k) {
+    return MaySelect(s, k) && MayPlaySelected(WithSelection(s, k));
+}
+
+std::vector<Move> LegalMoves(const GameState& s) {
+    std::vector<Move> moves;
+    switch (s.Turn) {
+        case DrawPending:
+            moves.push_back({MoveKind::Take});
+            break;
+        case PlayPending:
+            for (int16_t k = 1; k <= HandSize; ++k) {
+                if (!MaySelect(s, k) || SameAsEarlierSlot(s, k)) continue;
+                const GameState selected = WithSelection(s, k);
+                if (MayPlaySelected(selected)) moves.push_back({MoveKind::Play, k});
+                if (MayDiscardSelected(selected)) moves.push_back({MoveKind::Discard, k});
+                if (MayOpenLookAhead(selected)) moves.push_back({MoveKind::OpenLookAhead, k});
+            }
+            if (MayDiscardHand(s)) {
+                moves.push_back({MoveKind::DiscardHand});
+                // With an empty line the two whole-hand discards are the same move.
+                if (s.PlayTop > 1) moves.push_back({MoveKind::DiscardHandAndLine});
+            }
+            break;
+        case EventPending:
+            if (!MayResolveEvent(s)) break;
+            if (!BlocksPendingEvent(s) || NonBlockingSlot(s) != 0) {
+                moves.push_back({MoveKind::Strike});
+            }
+            for (int16_t k = 1; k <= HandSize; ++k) {
+                if (MaySelect(s, k) && WouldBlock(s, k) && !SameAsEarlierSlot(s, k)) {
+                    moves.push_back({MoveKind::Block, k});
+                }
+            }
+            if (MayDiscardFive(s)) moves.push_back({MoveKind::DiscardFive});
+            break;
+        case LookAhead: {
+            // A picked card can only be thrown away or exchanged: any click on the row acts on it.
+            const int16_t picked = s.LookPick;
+            if (!TESTninjacard(s)) moves.push_back({MoveKind::CloseLookAhead});
+            for (int16_t i = 1; i <= LookSize; ++i) {
+                if (!MayPickLookAhead(s, i)) continue;
+                if (TESTninjacard(s) && (picked == 0 || picked == i) &&
+                    MayDiscardFromLookAhead(s, i)) {
+                    moves.push_back({MoveKind::DiscardFromRow, i});
+                }
+                for (int16_t j = static_cast<int16_t>(i + 1); j <= LookSize; ++j) {
+                    if (!MayPickLookAhead(s, j)) continue;
+                    if (picked == 0 || picked == i) {
+                        moves.push_back({MoveKind::SwapInRow, i, j});
+                    } else if (picked == j) {
+                        moves.push_back({MoveKind::SwapInRow, j, i});
+                    }
+                }
+            }
+            break;
+        }
+    }
+    return moves;
+}
+
+void Apply(Game& g, Move move) {
+    const GameState& s = g.State;
+    switch (move.kind) {
+        case MoveKind::Take:
+            TakeCard(g);
+            break;
+        case MoveKind::Play:
+            Select(g, move.slot);
+            PlaySelected(g);
+            break;
+        case MoveKind::Discard:
+            Select(g, move.slot);
+            DiscardSelected(g);
+            break;
+        case MoveKind::DiscardHand:
+            DiscardHand(g);
+            break;
+        case MoveKind::DiscardHandAndLine:
+            DiscardHandAndLine(g);
+            break;
+        case MoveKind::OpenLookAhead:
+            Select(g, move.slot);
+            UseNinja(g);
+            break;
+        case MoveKind::Strike:
+            if (BlocksPendingEvent(s)) SelectSlot(g, NonBlockingSlot(s));
+            ResolveEvent(g);
+            break;
+        case MoveKind::Block:
+            Select(g, move.slot);
+            ResolveEvent(g);
+            break;
+        case MoveKind::DiscardFive:
+            DiscardFive(g);
+            break;
+        case MoveKind::DiscardFromRow:
+            if (s.LookPick == 0) PickLookAhead(g, move.slot);
+            UseNinja(g);
+            break;
+        case MoveKind::SwapInRow:
+            if (s.LookPick == 0) PickLookAhead(g, move.slot);
+            PickLookAhead(g, move.other);
+            break;
+        case MoveKind::CloseLookAhead:
+            UseNinja(g);
+            break;
+    }
+}
+
+Click FirstClick(const GameState& s, Move move) {
+    const bool selected = move.slot != 0 && s.SelectedSlot == move.slot;
+    switch (move.kind) {
+        case MoveKind::Take:
+            return {Action::TakeCard, 0};
+        case MoveKind::Play:
+            return selected ? Click{Action::PlaySelected, 0} : Click{Action::SelectSlot, move.slot};
+        case MoveKind::Discard:
+            return selected ? Click{Action::DiscardSelected, 0}
+                            : Click{Action::SelectSlot, move.slot};
+        case MoveKind::DiscardHand:
+            return {Action::DiscardHand, 0};
+        case MoveKind::DiscardHandAndLine:
+            return {Action::DiscardHandAndLine, 0};
+        case MoveKind::OpenLookAhead:
+            return selected ? Click{Action::UseNinja, 0} : Click{Action::SelectSlot, move.slot};
+        case MoveKind::Strike:
+            return BlocksPendingEvent(s) ? Click{Action::SelectSlot, NonBlockingSlot(s)}
+                                         : Click{Action::ResolveEvent, 0};
+        case MoveKind::Block:
+            return selected ? Click{Action::ResolveEvent, 0} : Click{Action::SelectSlot, move.slot};
+        case MoveKind::DiscardFive:
+            return {Action::DiscardFive, 0};
+        case MoveKind::DiscardFromRow:
+            return s.LookPick == 0 ? Click{Action::PickLookAhead, move.slot}
+                                   : Click{Action::UseNinja, 0};
+        case MoveKind::SwapInRow:
+            return s.LookPick == 0 ? Click{Action::PickLookAhead, move.slot}
+                                   : Click{Action::PickLookAhead, move.other};
+        case MoveKind::CloseLookAhead:
+            return {Action::UseNinja, 0};
+    }
+    return {Action::TakeCard, 0};
+}
+
+std::string DescribeMove(const GameState& s, Move move) {
+    switch (move.kind) {
+        case MoveKind::Take:
+            return "взять карту";
+        case MoveKind::Play:
+            return "сыграть " + HandCard(s, move.slot);
+        case MoveKind::Discard:
+            return "сбросить " + HandCard(s, move.slot);
+        case MoveKind::DiscardHand:
+            return "сброс руки";
+        case MoveKind::DiscardHandAndLine:
+            return "сброс руки и линии";
+        case MoveKind::OpenLookAhead:
+            return "открыть колоду: " + HandCard(s, move.slot);
+        case MoveKind::Strike:
+            return "пропустить событие";
+        case MoveKind::Block:
+            return "защита: " + HandCard(s, move.slot);
+        case MoveKind::DiscardFive:
+            return "сброс 5";
+        case MoveKind::DiscardFromRow:
+            return "сбросить из ряда " + RowCard(s, move.slot);
+        case MoveKind::SwapInRow:
+            return "поменять в ряду карты " + std::to_string(move.slot) + " и " +
+                   std::to_string(move.other);
+        case MoveKind::CloseLookAhead:
+            return "закрыть ряд";
+    }
+    return {};
+}
+
+}  // namespace taviro::sim

@@ -1,0 +1,216 @@
+// taviro-sim: plays many games headless with a named policy and prints how they scored.
+//
+//   taviro-sim [--policy random|greedy|advised] [--games N] [--seed S] [--threads T]
+//              [--rollouts R] [--png FILE] [--scores FILE]
+//
+// Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
+// seed play the same deals. --rollouts caps the advised player's rollouts per move at each
+// decision (it then runs single-threaded per game, the games spread over the threads).
+// --scores writes one line per game, "seed score", for comparing two policies game by game.
+#include "advised_policy.h"
+#include "play_game.h"
+#include "policy.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace taviro;
+using namespace taviro::sim;
+
+struct Options {
+    std::string policy = "greedy";
+    int games = 10000;
+    uint64_t seed = 0;
+    int threads = 0;
+    int rollouts = 64;
+    std::string png;
+    std::string scores;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: taviro-sim [--policy random|greedy|advised] [--games N] [--seed S]\n"
+                 "                  [--threads T] [--rollouts R] [--png FILE] [--scores FILE]\n");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        char* end = nullptr;
+        if (arg == "--policy") {
+            o.policy = value;
+        } else if (arg == "--png") {
+            o.png = value;
+        } else if (arg == "--scores") {
+            o.scores = value;
+        } else {
+            const long long n = std::strtoll(value, &end, 10);
+            if (end == value || *end != '\0' || n < 0) return false;
+            if (arg == "--games")
+                o.games = static_cast<int>(n);
+            else if (arg == "--seed")
+                o.seed = static_cast<uint64_t>(n);
+            else if (arg == "--threads")
+                o.threads = static_cast<int>(n);
+            else if (arg == "--rollouts")
+                o.rollouts = static_cast<int>(n);
+            else
+                return false;
+        }
+    }
+    return (o.policy == "random" || o.policy == "greedy" || o.policy == "advised") && o.games > 0 &&
+           o.rollouts > 0;
+}
+
+std::unique_ptr<Policy> MakePolicy(const Options& o, uint64_t seed) {
+    if (o.policy == "random") return std::make_unique<RandomPolicy>(seed * 7919 + 1);
+    if (o.policy == "greedy") return std::make_unique<GreedyPolicy>();
+    AdvisorOptions advisor;
+    advisor.threads = 1;
+    advisor.budget = std::chrono::hours(1);  // rollout counts, not the clock, bound each decision
+    advisor.minRollouts = std::min(16, o.rollouts);
+    advisor.maxRollouts = o.rollouts;
+    return std::make_unique<AdvisedPolicy>(advisor, seed);
+}
+
+// Bars of the scores 0..12, each with its count above it.
+bool WriteHistogram(const std::string& path, const std::array<int, 13>& counts,
+                    const std::string& title) {
+    int argc = 1;
+    char name[] = "taviro-sim";
+    char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int width = 720, height = 400, left = 50, bottom = 350, top = 60;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.drawText(QRect(0, 10, width, 30), Qt::AlignCenter, QString::fromStdString(title));
+    int most = 1;
+    for (int c : counts) most = std::max(most, c);
+    const int step = (width - 2 * left) / 13;
+    for (int score = 0; score <= 12; ++score) {
+        const int h = static_cast<int>(std::lround(double(counts[score]) * (bottom - top) / most));
+        const QRect bar(left + score * step + 4, bottom - h, step - 8, h);
+        p.fillRect(bar, QColor(70, 110, 170));
+        p.drawText(QRect(bar.left() - 10, bar.top() - 18, bar.width() + 20, 16), Qt::AlignCenter,
+                   QString::number(counts[score]));
+        p.drawText(QRect(bar.left(), bottom + 4, bar.width(), 16), Qt::AlignCenter,
+                   QString::number(score));
+    }
+    p.drawLine(left, bottom, width - left, bottom);
+    p.drawText(QRect(0, bottom + 22, width, 20), Qt::AlignCenter, QStringLiteral("баллы"));
+    p.end();
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        Usage();
+        return 2;
+    }
+    int threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min(threads, o.games));
+
+    std::vector<int16_t> scores(static_cast<size_t>(o.games));
+    std::atomic<int> next{0};
+    std::atomic<int> unfinished{0};
+    const auto start = std::chrono::steady_clock::now();
+    auto work = [&] {
+        for (int i = next++; i < o.games; i = next++) {
+            const uint64_t seed = o.seed + static_cast<uint64_t>(i) + 1;
+            const auto policy = MakePolicy(o, seed);
+            const RolloutResult r = PlayGame(seed, *policy);
+            if (!r.ended) ++unfinished;
+            scores[static_cast<size_t>(i)] = r.score;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (std::thread& t : workers) t.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::array<int, 13> counts{};
+    double sum = 0;
+    for (int16_t s : scores) {
+        ++counts[static_cast<size_t>(s)];
+        sum += s;
+    }
+    const double mean = sum / o.games;
+    double squares = 0;
+    for (int16_t s : scores) squares += (s - mean) * (s - mean);
+    const double sd = o.games > 1 ? std::sqrt(squares / (o.games - 1)) : 0;
+
+    std::printf("policy %s, %d games (seeds %llu..%llu), %d threads, %.1f s\n", o.policy.c_str(),
+                o.games, static_cast<unsigned long long>(o.seed + 1),
+                static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(o.games)), threads,
+                seconds);
+    if (o.policy == "advised") std::printf("advisor: up to %d rollouts per move\n", o.rollouts);
+    std::printf("mean score %.3f +- %.3f (95%%), sd %.3f\n", mean, 1.96 * sd / std::sqrt(o.games),
+                sd);
+    std::printf("score  games  share\n");
+    for (int s = 0; s <= 12; ++s) {
+        std::printf("%5d  %5d  %5.1f%%\n", s, counts[static_cast<size_t>(s)],
+                    100.0 * counts[static_cast<size_t>(s)] / o.games);
+    }
+    // The verdict bands of the end box.
+    const int loss = [&] {
+        int n = 0;
+        for (int s = 0; s <= 8; ++s) n += counts[static_cast<size_t>(s)];
+        return n;
+    }();
+    std::printf(
+        "verdicts: defeat (0-8) %d, weak taviro (9) %d, taviro (10-11) %d, victory (12) %d\n", loss,
+        counts[9], counts[10] + counts[11], counts[12]);
+    if (unfinished > 0) std::printf("games that did not end: %d\n", unfinished.load());
+
+    if (!o.scores.empty()) {
+        FILE* out = std::fopen(o.scores.c_str(), "w");
+        if (out == nullptr) {
+            std::fprintf(stderr, "could not write %s\n", o.scores.c_str());
+            return 1;
+        }
+        for (int i = 0; i < o.games; ++i) {
+            std::fprintf(out, "%llu %d\n",
+                         static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(i) + 1),
+                         scores[static_cast<size_t>(i)]);
+        }
+        std::fclose(out);
+    }
+    if (!o.png.empty()) {
+        char title[160];
+        std::snprintf(title, sizeof title, "%s: %d игр, средний балл %.2f", o.policy.c_str(),
+                      o.games, mean);
+        if (!WriteHistogram(o.png, counts, title)) {
+            std::fprintf(stderr, "could not write %s\n", o.png.c_str());
+            return 1;
+        }
+    }
+    return unfinished > 0 ? 1 : 0;
+}

@@ -1,0 +1,194 @@
+// The simulator and the advisor: rollouts leave the given state alone and repeat from a seed,
+// every listed move is one the table offers and the engine accepts, and the advisor finds the
+// plain best move of small hand-built positions.
+#include "advisor.h"
+#include "engine_fixture.h"
+#include "moves.h"
+#include "policy.h"
+#include "random.h"
+#include "rollout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+namespace taviro::testing {
+namespace {
+
+using namespace taviro::sim;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kGames = 6;
+#else
+constexpr int kGames = 40;
+#endif
+
+// States a player meets: each game of random clicks from its seed, state by state.
+template <typename Visit>
+void ForEachRandomState(int games, Visit visit) {
+    for (uint64_t seed = 1; seed <= static_cast<uint64_t>(games); ++seed) {
+        GameState s{};
+        QuietHost host;
+        SeededRandom random(seed);
+        Game g{s, host, random};
+        RandomPlayer player(seed);
+        try {
+            NewGame(g);
+            for (;;) {
+                visit(s, seed);
+                Perform(g, player.Choose(s));
+            }
+        } catch (const GameEnded&) {
+        }
+    }
+}
+
+TEST(Rollout, LeavesTheGivenStateAloneAndRepeatsFromItsSeed) {
+    int differs = 0;
+    int checked = 0;
+    ForEachRandomState(4, [&](const GameState& s, uint64_t seed) {
+        if (++checked % 7 != 0) return;  // a spread of states is enough
+        const GameState before = s;
+        GreedyPolicy greedy;
+        RandomPolicy clicks(seed);
+        for (Policy* policy : {static_cast<Policy*>(&greedy), static_cast<Policy*>(&clicks)}) {
+            FastRandom first(seed + 11), again(seed + 11), other(seed + 12);
+            const RolloutResult a = Rollout(s, *policy, first);
+            ASSERT_TRUE(a.ended);
+            ASSERT_EQ(s, before);
+            if (policy == &greedy) {  // the random policy's own clicks run on from its last game
+                const RolloutResult b = Rollout(s, *policy, again);
+                EXPECT_EQ(a.score, b.score);
+                if (Rollout(s, *policy, other).score != a.score) ++differs;
+            }
+        }
+    });
+    // Another seed deals the unseen cards another way, so some rollouts must end differently.
+    EXPECT_GT(differs, 0);
+}
+
+TEST(Rollout, ShufflesOnlyWhatThePlayerCannotSee) {
+    GameState s{};
+    QuietHost host;
+    SeededRandom random(3);
+    Game g{s, host, random};
+    NewGame(g);
+    // An open look-ahead with a card thrown away from an earlier row further on.
+    s.Turn = LookAhead;
+    for (int16_t k = HandSize; k >= 1; --k) {
+        if (IsPlayable(s.Cards[HandSlots(s, k)].Kind)) s.SelectedSlot = k;
+    }
+    s.Place[s.DeckOrder[s.DrawPos + 7]] = Removed;
+    const GameState before = s;
+    FastRandom shuffle(5);
+    ShuffleUnseen(s, shuffle);
+    int moved = 0;
+    for (int p = 1; p <= s.CardTotal; ++p) {
+        const bool seen = p <= s.DrawPos + LookSize || p == s.DrawPos + 7;
+        if (seen) {
+            EXPECT_EQ(s.DeckOrder[p], before.DeckOrder[p]) << "position " << p;
+        }
+        if (s.DeckOrder[p] != before.DeckOrder[p]) ++moved;
+    }
+    EXPECT_GT(moved, 50);
+    EXPECT_EQ(CheckConsistency(s), "");
+}
+
+// Every listed move is offered by the table (its first click is one the layout shows) and is
+// accepted by the engine: it changes the state, which stays consistent.
+TEST(Moves, EveryListedMoveIsOfferedAndAccepted) {
+    std::set<MoveKind> seen;
+    ForEachRandomState(kGames, [&](const GameState& s, uint64_t seed) {
+        std::array<Click, 16> offered{};
+        const int n = OfferedClicks(s, offered);
+        const std::vector<Move> moves = LegalMoves(s);
+        ASSERT_FALSE(moves.empty());
+        for (const Move& move : moves) {
+            seen.insert(move.kind);
+            const Click first = FirstClick(s, move);
+            const bool shown = std::any_of(offered.begin(), offered.begin() + n, [&](Click c) {
+                return c.action == first.action && c.arg == first.arg;
+            });
+            EXPECT_TRUE(shown) << "seed " << seed << ": " << DescribeMove(s, move)
+                               << " starts with " << Describe(first)
+                               << ", which the table does not offer";
+            GameState copy = s;
+            QuietHost host;
+            FastRandom random(seed);
+            Game g{copy, host, random};
+            try {
+                Apply(g, move);
+            } catch (const GameEnded&) {
+                continue;
+            }
+            ASSERT_NE(copy, s) << "seed " << seed << ": " << DescribeMove(s, move) << " refused";
+            ASSERT_EQ(CheckConsistency(copy), "") << DescribeMove(s, move);
+        }
+    });
+    // The games reach every kind of move, or the check above proves little.
+    for (MoveKind kind :
+         {MoveKind::Take, MoveKind::Play, MoveKind::Discard, MoveKind::DiscardHand,
+          MoveKind::DiscardHandAndLine, MoveKind::OpenLookAhead, MoveKind::Strike, MoveKind::Block,
+          MoveKind::DiscardFive, MoveKind::DiscardFromRow, MoveKind::SwapInRow}) {
+        EXPECT_TRUE(seen.count(kind)) << "never listed: " << static_cast<int>(kind);
+    }
+}
+
+class Positions : public EngineTest {
+protected:
+    Advice AdviseHere() {
+        AdvisorOptions options;
+        options.threads = 2;
+        options.budget = std::chrono::seconds(60);  // the stop test decides, not the clock
+        options.maxRollouts = 200;
+        return Advise(s, options);
+    }
+};
+
+// With the deck spent, the capture must be made now: a discard ends the game on its draw.
+TEST_F(Positions, TheAdvisorCompletesACaptureRatherThanDiscard) {
+    using namespace ids;
+    Setup({.line = {Soldier1, Cavalry1}, .hand = {Soldier2, Envoy1, Leader1, Cavalry2, Ninja2}});
+    for (int p = s.DrawPos + 1; p <= s.CardTotal; ++p) s.Place[s.DeckOrder[p]] = Removed;
+    const GameState before = s;
+    const Advice advice = AdviseHere();
+    EXPECT_EQ(s, before);
+    ASSERT_FALSE(advice.moves.empty());
+    EXPECT_EQ(advice.moves.front().move, (Move{MoveKind::Play, 3}));
+    EXPECT_TRUE(advice.clear);
+    EXPECT_DOUBLE_EQ(advice.moves.front().mean, 1.0);
+    EXPECT_DOUBLE_EQ(advice.moves[1].mean, 0.0);
+    EXPECT_EQ(FirstClick(s, advice.moves.front().move).action, Action::SelectSlot);
+}
+
+// The deck is spent: the Fleet takes the last goal now, any other move ends the game on its draw.
+TEST_F(Positions, TheAdvisorTakesTheLastGoalWithAFleet) {
+    using namespace ids;
+    Setup({.line = {Soldier4, Cavalry4}, .hand = {Envoy1, Soldier1, Fleet1, Envoy2, Ninja1}});
+    s.ClanGoals = {0, 0, 0, 0, 1};
+    for (int p = s.DrawPos + 1; p <= s.CardTotal; ++p) s.Place[s.DeckOrder[p]] = Removed;
+    s.SelectedSlot = 3;  // already selected: the hint points at the play button
+    const Advice advice = AdviseHere();
+    ASSERT_FALSE(advice.moves.empty());
+    EXPECT_EQ(advice.moves.front().move, (Move{MoveKind::Play, 3}));
+    EXPECT_DOUBLE_EQ(advice.moves.front().mean, 12.0);
+    EXPECT_DOUBLE_EQ(advice.moves[1].mean, 11.0);
+    EXPECT_EQ(FirstClick(s, advice.moves.front().move).action, Action::PlaySelected);
+}
+
+TEST_F(Positions, ASelectedBlockerCanStillLetAnEventStrike) {
+    using namespace ids;
+    // A Ronin with nothing to give back: blocking it only costs the Samurai.
+    Setup({.hand = {Samurai1, Soldier1, Cavalry2, Envoy1, Ronin1}});
+    s.SelectedSlot = 1;
+    const std::vector<Move> moves = LegalMoves(s);
+    EXPECT_EQ(moves, (std::vector<Move>{{MoveKind::Strike}, {MoveKind::Block, 1}}));
+    EXPECT_EQ(FirstClick(s, {MoveKind::Strike}).action, Action::SelectSlot);
+    EXPECT_EQ(FirstClick(s, {MoveKind::Strike}).arg, 2);
+    EXPECT_EQ(AdviseHere().moves.front().move, (Move{MoveKind::Strike}));
+}
+
+}  // namespace
+}  // namespace taviro::testing
