@@ -1,6 +1,7 @@
 // The end of a game: score, verdict, the closing message.
 #include "game.h"
 
+#include <array>
 #include <string>
 
 namespace taviro {
@@ -16,6 +17,16 @@ std::string NumberText(int value) {
     return (value < 0 ? "" : " ") + std::to_string(value);
 }
 
+int PluralForm(int count) {
+    // The last two digits decide: 11 to 14 take the many-form whatever their last digit.
+    const int lastTwo = (count < 0 ? -count : count) % 100;
+    const int last = lastTwo % 10;
+    if (lastTwo >= 11 && lastTwo <= 14) return 2;
+    if (last == 1) return 0;
+    if (last >= 2 && last <= 4) return 1;
+    return 2;
+}
+
 std::string_view Verdict(int16_t score) {
     if (score < 9) return "Полное поражение. Нет тавиро. Япония не едина.";
     if (score == 9)
@@ -26,7 +37,9 @@ std::string_view Verdict(int16_t score) {
 }
 
 std::string EndMessage(int16_t score) {
-    return "Вы набрали" + NumberText(score) + " баллов.\r\n" + std::string(Verdict(score));
+    static constexpr std::array<std::string_view, 3> points = {"балл", "балла", "баллов"};
+    return "Вы набрали" + NumberText(score) + " " + std::string(points[PluralForm(score)]) +
+           ".\r\n" + std::string(Verdict(score));
 }
 
 void EndGame(Game& g) {

@@ -298,6 +298,8 @@ bool TESTninjacard(const GameState& s);
 int16_t Score(const GameState& s);
 // A number joined into a text: one blank (the sign's place), then the digits.
 std::string NumberText(int value);
+// Which Russian noun form a count takes: 0 for "1 балл", 1 for "2 балла", 2 for "5 баллов".
+int PluralForm(int count);
 // Empty when the state is consistent, else a description of the first fault found.
 std::string CheckConsistency(const GameState& s);
 

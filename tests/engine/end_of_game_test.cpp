@@ -24,6 +24,18 @@ TEST(EndOfGame, VerdictsByScore) {
     EXPECT_EQ(EndMessage(12), "Вы набрали 12 баллов.\r\n" + victory);
 }
 
+TEST(EndOfGame, ScoreLineTakesTheNounFormOfItsNumber) {
+    const std::pair<int16_t, std::string> cases[] = {
+        {0, "баллов"},   {1, "балл"},     {2, "балла"},   {4, "балла"}, {5, "баллов"},
+        {9, "баллов"},   {11, "баллов"},  {12, "баллов"}, {21, "балл"}, {22, "балла"},
+        {111, "баллов"}, {114, "баллов"}, {122, "балла"},
+    };
+    for (const auto& [score, noun] : cases) {
+        EXPECT_EQ(EndMessage(score).substr(0, EndMessage(score).find('.')),
+                  "Вы набрали" + NumberText(score) + " " + noun);
+    }
+}
+
 TEST(EndOfGame, NumberTextPutsABlankWhereTheSignWouldBe) {
     EXPECT_EQ(NumberText(0), " 0");
     EXPECT_EQ(NumberText(49), " 49");

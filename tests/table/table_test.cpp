@@ -466,8 +466,10 @@ TEST(TableEnd, EndBoxThenTheProgramEnds) {
     ASSERT_TRUE(closer.seen);
     EXPECT_EQ(closer.title, "Конец игры");
     const int16_t score = Score(t.State());
-    EXPECT_EQ(closer.text.toStdString(),
-              "Вы набрали" + NumberText(score) + " баллов.\n" + std::string(Verdict(score)));
+    const char* const nouns[] = {" балл.\n", " балла.\n", " баллов.\n"};
+    EXPECT_EQ(
+        closer.text.toStdString(),
+        "Вы набрали" + NumberText(score) + nouns[PluralForm(score)] + std::string(Verdict(score)));
     EXPECT_EQ(closer.buttons, 1);
     EXPECT_TRUE(closer.iconless);
 
