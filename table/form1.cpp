@@ -151,7 +151,7 @@ AlphaImage* CloneImage(QWidget* parent, const AlphaImage* tpl, const QString& na
 }  // namespace
 
 Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
-    : QWidget(parent), game_{state_, *this, random} {
+    : QWidget(parent), game_{state_, *this, random}, imageFolder_(imageFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Taviro Solitaire"));
     // A fixed table: no maximise button, no resizing.
@@ -171,6 +171,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     CreateStore();
     LayOutEmblems();
     ConnectClicks();
+    SetUpKeyboard();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
@@ -263,6 +264,8 @@ void Form1::CreateDesignControls() {
     QPalette logPalette = Text1->palette();
     logPalette.setColor(QPalette::Base, kTableColour);
     Text1->setPalette(logPalette);
+    // An ordinary text box that a click enters, but no stop of the keyboard's round.
+    Text1->setFocusPolicy(Qt::ClickFocus);
 
     CMD_Draw = MakeButton(this, "CMD_Draw", QStringLiteral("ВЗЯТЬ КАРТУ"), layout::DrawButton, 9.75,
                           QStringLiteral("Взять карту из колоды"));
@@ -287,6 +290,9 @@ void Form1::CreateDesignControls() {
         MakeButton(this, "CMDRaid5", QStringLiteral("Сброс 5 "), layout::DiscardFiveButton, 9.75,
                    QStringLiteral("Отразить рейд: сбросить рейд и четыре следующие "
                                   "карты колоды"));
+
+    CMDRules = MakeButton(this, "CMDRules", QStringLiteral("Правила"), {832, 560, 127, 37}, 9.75,
+                          QStringLiteral("Правила игры"));
 
     // Templates: hidden, never filled; their places anchor the rows.
     LBCard[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBCard", 0), QStringLiteral("Самурай"),
@@ -434,6 +440,7 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
         qFatal("The game state is inconsistent after a click: %s", fault.c_str());
     }
 #endif
+    FocusNextControl();
 }
 
 void Form1::paintEvent(QPaintEvent* event) {

@@ -29,6 +29,8 @@ using alphaimage::AlphaImage;
 using alphaimage::PictureRef;
 
 class ClickLabel;
+class FocusFrame;
+class KeyboardLayer;
 
 class Form1 : public QWidget, public TableHost {
     Q_OBJECT
@@ -62,6 +64,8 @@ public:
     void ShowNinjaDeck();
     // Appends one line to the log box and keeps it in view.
     void DebugTxt(const QString& text);
+    // Opens the rules of the game over the table (F1); the game waits beneath them.
+    void ShowRules();
 
 protected:
     bool event(QEvent* event) override;
@@ -83,6 +87,12 @@ private:
     void LoadRemainingPictures();
     void LayOutEmblems();
     void ConnectClicks();
+    // The keys of every action, the Tab rows and the focus frame.
+    void SetUpKeyboard();
+    // After an action, the focus goes to the control a player would act on next.
+    void FocusNextControl();
+    // Names and descriptions for screen readers, kept current with the table.
+    void DescribeTable();
     // Runs one engine operation for a click; the end of the game unwinds to here.
     void RunEngine(const std::function<void(Game&)>& operation);
     // One card pair of a row: label with clan colour and kind name, picture in front of it.
@@ -103,6 +113,10 @@ private:
     QPixmap emblemStrip_;
     std::array<bool, KindCount + 1> kindLoaded_{};
     bool remainingScheduled_ = false;
+    QString imageFolder_;
+    KeyboardLayer* keyboard_ = nullptr;
+    FocusFrame* focusFrame_ = nullptr;
+    int handFocus_ = 1;  // the hand slot the focus was last on
 
     QPushButton* CMD_Draw = nullptr;
     QPushButton* CMDDeclineALL = nullptr;
@@ -116,6 +130,8 @@ private:
     QLabel* LBScore = nullptr;
     QLabel* lbCtotal = nullptr;
     ClickLabel* Image1 = nullptr;
+    // Opens the rules; not one of the game's own controls, so it stands where none of them do.
+    QPushButton* CMDRules = nullptr;
 
     // Element 0 of each array is the hidden design template that anchors its row.
     std::array<ClickLabel*, HandSize + 1> LBCard{};

@@ -4,7 +4,9 @@
 #include "form1.h"
 
 #include "alphaimage/alphaimage.h"
+#include "card_texts.h"
 #include "clicklabel.h"
+#include "focusframe.h"
 #include "table_layout.h"
 
 #include <QPushButton>
@@ -53,6 +55,11 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
     label->move(left, top);
     label->setText(KindName(card.Kind));
     SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
+    const QString tip = CardToolTip(card);
+    if (label->toolTip() != tip) {
+        label->setToolTip(tip);
+        picture->setToolTip(tip);
+    }
     label->show();
     picture->move(QPoint(left, top) + layout::PictureInLabel);
     EnsureKindPicture(card.Kind);
@@ -164,6 +171,12 @@ void Form1::ShowAll() {
         // The button keeps the place the play turn gave it, beside the card that opened the row.
         ShowNinjaDeck();
         CMDNinja->show();
+    }
+
+    DescribeTable();
+    if (focusFrame_ != nullptr) {
+        // Cards brought to the front may have covered it.
+        focusFrame_->Follow();
     }
 }
 

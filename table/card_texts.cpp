@@ -1,0 +1,112 @@
+#include "card_texts.h"
+
+#include <array>
+
+namespace taviro {
+
+QString FromEngine(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Counted(int count, const QString& one, const QString& few, const QString& many) {
+    const std::array<const QString*, 3> forms = {&one, &few, &many};
+    return QString::number(count) + QLatin1Char(' ') +
+           *forms[static_cast<size_t>(PluralForm(count))];
+}
+
+QString ClanSign(int16_t clan) {
+    // The crests drawn on the clan banners (art/clans.svg), in clan order.
+    switch (clan) {
+        case 1:
+            return QStringLiteral("Крест");
+        case 2:
+            return QStringLiteral("Две черты");
+        case 3:
+            return QStringLiteral("Ромбы");
+        case 4:
+            return QStringLiteral("Цветок");
+        default:
+            return {};
+    }
+}
+
+QString ClanText(int16_t clan) {
+    if (clan >= 1 && clan <= ClanCount) {
+        return QStringLiteral("клан %1 «%2»").arg(clan).arg(ClanSign(clan));
+    }
+    switch (clan) {
+        case 5:
+            return QStringLiteral("союзник любого клана");
+        case 6:
+            return QStringLiteral("вне кланов");
+        default:
+            return QStringLiteral("событие");
+    }
+}
+
+QString KindRule(int16_t kind) {
+    switch (kind) {
+        case Soldier:
+            return QStringLiteral(
+                "Воин своего клана: три карты одного клана подряд на линии "
+                "захватывают цель этого клана.");
+        case Cavalry:
+            return QStringLiteral("Конница своего клана: на линии идёт в ряд клана, как солдат.");
+        case Leader:
+            return QStringLiteral(
+                "Выбранный лидер открывает четыре следующие карты колоды и "
+                "отражает рейд или ронина ценой своей жизни; ассасин убивает "
+                "его первым.");
+        case Ninja:
+            return QStringLiteral(
+                "Выбранный ниндзя открывает четыре следующие карты колоды; в "
+                "ряду своего клана он не считается, но и не прерывает его.");
+        case Samurai:
+            return QStringLiteral(
+                "Воин своего клана; выбранный самурай отражает любое событие "
+                "ценой своей жизни.");
+        case Fleet:
+            return QStringLiteral(
+                "Продолжает ряд любого клана на линии, а выбранный открывает "
+                "четыре следующие карты колоды.");
+        case Envoy:
+            return QStringLiteral(
+                "Его нельзя ни выбрать, ни сыграть: он занимает место в руке, "
+                "пока руку не сбросят.");
+        case Raid:
+            return QStringLiteral(
+                "Событие: выбрасывает всю руку и сдаёт новую, если его не "
+                "отразить самураем или лидером или сбросом пяти карт колоды.");
+        case Ronin:
+            return QStringLiteral(
+                "Событие: первый клан, потерявший часть своих целей (но не "
+                "все), возвращает одну, если ронина не отразить самураем или "
+                "лидером.");
+        case Assassin:
+            return QStringLiteral(
+                "Событие: убивает лидера в руке, а без него последнюю карту "
+                "линии; отразить его может только самурай.");
+        default:
+            return {};
+    }
+}
+
+QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {
+    static const std::array<QString, 3> rows = {QStringLiteral("рука"), QStringLiteral("линия"),
+                                                QStringLiteral("просмотр колоды")};
+    QString name = QStringLiteral("%1, %2, %3, карта %4")
+                       .arg(FromEngine(KindNames[static_cast<size_t>(card.Kind)]),
+                            ClanText(card.Clan), rows[static_cast<size_t>(row)])
+                       .arg(place);
+    if (selected) {
+        name += QStringLiteral(", выбрана");
+    }
+    return name;
+}
+
+QString CardToolTip(const Card& card) {
+    return FromEngine(KindNames[static_cast<size_t>(card.Kind)]) + QStringLiteral(", ") +
+           ClanText(card.Clan) + QLatin1Char('\n') + KindRule(card.Kind);
+}
+
+}  // namespace taviro

@@ -1,0 +1,118 @@
+// DescribeTable: what a screen reader says of each control, written again after every redraw
+// from the same state the table shows. Names say what a control is now ("Солдат, клан 2
+// «Две черты», рука, карта 3"); descriptions say what it does.
+#include "form1.h"
+
+#include "alphaimage/alphaimage.h"
+#include "card_texts.h"
+#include "clicklabel.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace taviro {
+
+namespace {
+
+// Only a real change is written: each write raises an accessibility event.
+void Name(QWidget* control, const QString& name, const QString& description = {}) {
+    if (control->accessibleName() != name) {
+        control->setAccessibleName(name);
+    }
+    if (control->accessibleDescription() != description) {
+        control->setAccessibleDescription(description);
+    }
+}
+
+void NameCard(QWidget* label, QWidget* picture, const Card& card, CardRow row, int place,
+              bool selected) {
+    const QString name = CardAccessibleName(card, row, place, selected);
+    const QString rule = KindRule(card.Kind);
+    Name(label, name, rule);
+    Name(picture, name, rule);
+}
+
+// What each push button does, said in words where its caption is a letter or a number.
+QString ButtonName(const QPushButton* button) {
+    static const std::initializer_list<std::pair<const char*, const char*>> names = {
+        {"CMD_Draw", "Взять карту"},
+        {"CMDDeclineALL", "Сбросить руку"},
+        {"CMDDeclinePLUS", "Сбросить руку и линию"},
+        {"CMDActive", "Сыграть карту"},
+        {"CMDDecline", "Сбросить карту"},
+        {"CMDEnemy", "Разыграть событие"},
+        {"CMDRaid5", "Сбросить пять карт"},
+        {"CMDRules", "Правила игры"},
+    };
+    for (const auto& [object, name] : names) {
+        if (button->objectName() == QLatin1String(object)) {
+            return QString::fromUtf8(name);
+        }
+    }
+    return button->text();
+}
+
+}  // namespace
+
+void Form1::DescribeTable() {
+    const GameState& s = state_;
+    setAccessibleName(QStringLiteral("Стол Taviro Solitaire"));
+
+    for (int16_t k = 1; k <= HandSize; ++k) {
+        if (const CardId card = HandSlots(s, k)) {
+            NameCard(LBCard[static_cast<size_t>(k)], aiCard[static_cast<size_t>(k)],
+                     s.Cards[static_cast<size_t>(card)], CardRow::Hand, k, k == s.SelectedSlot);
+        }
+    }
+    int n = 1;
+    for (int j = 1; j <= s.PlayTop - 1 && n <= LineSize; ++j) {
+        const CardId card = s.PlayLine[static_cast<size_t>(j)];
+        if (s.Place[static_cast<size_t>(card)] == InPlay) {
+            NameCard(LBPlay[static_cast<size_t>(n)], aiPlay[static_cast<size_t>(n)],
+                     s.Cards[static_cast<size_t>(card)], CardRow::Line, n, false);
+            ++n;
+        }
+    }
+    if (s.Turn == LookAhead) {
+        for (int16_t i = 1; i <= LookSize; ++i) {
+            if (const int16_t position = LookSlots(s, i)) {
+                NameCard(LBDeck[static_cast<size_t>(i)], aiDeck[static_cast<size_t>(i)],
+                         s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(position)])],
+                         CardRow::LookAhead, i, i == s.LookPick);
+            }
+        }
+    }
+
+    const int left = s.CardTotal - s.DrawPos;
+    const QString cardsLeft =
+        Counted(left, QStringLiteral("карта"), QStringLiteral("карты"), QStringLiteral("карт"));
+    Name(Image1, QStringLiteral("Колода: осталось ") + cardsLeft, Image1->toolTip());
+    Name(lbCtotal, QStringLiteral("В колоде ") + cardsLeft);
+    const int score = Score(s);
+    Name(LBScore,
+         QStringLiteral("Счёт: ") + Counted(score, QStringLiteral("балл"), QStringLiteral("балла"),
+                                            QStringLiteral("баллов")));
+
+    for (int16_t clan = 1; clan <= ClanCount; ++clan) {
+        const int goals = s.ClanGoals[static_cast<size_t>(clan)];
+        const QString text =
+            QStringLiteral("Знамёна, ") + ClanText(clan) + QStringLiteral(": осталось ") +
+            Counted(goals, QStringLiteral("цель"), QStringLiteral("цели"), QStringLiteral("целей"));
+        for (int g = 1; g <= 3; ++g) {
+            Name(Iclan[static_cast<size_t>(3 * (clan - 1) + g)], text);
+        }
+    }
+
+    for (QPushButton* button : {CMD_Draw, CMDDeclineALL, CMDDeclinePLUS, CMDActive, CMDDecline,
+                                CMDEnemy, CMDRaid5, CMDRules}) {
+        Name(button, ButtonName(button), button->toolTip());
+    }
+    // The Ninja button opens the look-ahead, and inside it ends it.
+    Name(CMDNinja,
+         s.Turn == LookAhead ? QStringLiteral("Закончить просмотр колоды, сбросив выделенную карту")
+                             : QStringLiteral("Ниндзя: просмотр колоды"),
+         CMDNinja->toolTip());
+    Name(Text1, QStringLiteral("Журнал игры"));
+}
+
+}  // namespace taviro

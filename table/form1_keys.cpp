@@ -1,0 +1,139 @@
+// The table's keys and focus: which key does what (one line each), the order Tab and the arrows
+// follow, and where the focus goes after each action.
+#include "form1.h"
+
+#include "clicklabel.h"
+#include "focusframe.h"
+#include "keyboard.h"
+#include "ruleswindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace taviro {
+
+void Form1::SetUpKeyboard() {
+    const auto row = [](const auto& array, int count) {
+        KeyboardLayer::Row controls;
+        for (int i = 1; i <= count; ++i) {
+            controls.push_back(array[static_cast<size_t>(i)]);
+        }
+        return controls;
+    };
+    // Reading order: the look-ahead at the top, the play line, the hand with the deck and the
+    // buttons beside it, the buttons under the hand, the rules.
+    keyboard_ = new KeyboardLayer(this, {row(LBDeck, LookSize),
+                                         row(LBPlay, LineSize),
+                                         row(LBCard, HandSize),
+                                         {Image1},
+                                         {CMD_Draw, CMDDeclineALL, CMDDeclinePLUS},
+                                         {CMDActive, CMDDecline, CMDNinja, CMDEnemy, CMDRaid5},
+                                         {CMDRules}});
+
+    // The key table: a new key is one line here.
+    for (int k = 1; k <= HandSize; ++k) {
+        keyboard_->Bind(QKeySequence(Qt::Key_0 + k), {LBCard[static_cast<size_t>(k)]});
+    }
+    keyboard_->Bind(QKeySequence(Qt::Key_A), {CMDActive});
+    keyboard_->Bind(QKeySequence(Qt::Key_Delete), {CMDDecline, CMDRaid5});
+    keyboard_->Bind(QKeySequence(Qt::Key_N), {CMDNinja});
+    keyboard_->Bind(QKeySequence(Qt::Key_Escape), {CMDNinja},
+                    [this] { return state_.Turn == LookAhead; });
+    keyboard_->Bind(QKeySequence(Qt::Key_Return), {CMDEnemy});
+    keyboard_->Bind(QKeySequence(Qt::Key_Enter), {CMDEnemy});
+    keyboard_->Bind(QKeySequence(Qt::Key_T), {CMD_Draw, Image1});
+    keyboard_->Bind(QKeySequence(Qt::Key_R), {CMDDeclineALL});
+    keyboard_->Bind(QKeySequence(Qt::SHIFT | Qt::Key_R), {CMDDeclinePLUS});
+    keyboard_->Bind(QKeySequence(Qt::Key_F1), {CMDRules});
+
+    // Each tooltip names its keys, read from the table above.
+    for (QWidget* control : std::initializer_list<QWidget*>{CMD_Draw, CMDDeclineALL, CMDDeclinePLUS,
+                                                            CMDActive, CMDDecline, CMDNinja,
+                                                            CMDEnemy, CMDRaid5, CMDRules, Image1}) {
+        const QString keys = keyboard_->KeysOf(control);
+        if (!keys.isEmpty()) {
+            control->setToolTip(control->toolTip() + QStringLiteral(" (") + keys +
+                                QLatin1Char(')'));
+        }
+    }
+
+    connect(CMDRules, &QPushButton::clicked, this, &Form1::ShowRules);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (int k = 1; k <= HandSize; ++k) {
+            if (now == LBCard[static_cast<size_t>(k)]) {
+                handFocus_ = k;
+            }
+        }
+    });
+    focusFrame_ = new FocusFrame(this);
+}
+
+void Form1::FocusNextControl() {
+    const GameState& s = state_;
+    QWidget* next = nullptr;
+    const auto firstShown = [](const auto& array, int from, int to, int step) -> QWidget* {
+        for (int i = from; i != to + step; i += step) {
+            if (KeyboardLayer::Available(array[static_cast<size_t>(i)])) {
+                return array[static_cast<size_t>(i)];
+            }
+        }
+        return nullptr;
+    };
+    switch (s.Turn) {
+        case DrawPending:
+            next = CMD_Draw;
+            break;
+        case EventPending:
+            next = CMDEnemy;
+            break;
+        case LookAhead: {
+            // A card of the row stays in focus: Enter on it again discards it.
+            QWidget* focused = focusWidget();
+            for (int i = 1; i <= LookSize; ++i) {
+                if (focused == LBDeck[static_cast<size_t>(i)] &&
+                    KeyboardLayer::Available(focused)) {
+                    next = focused;
+                }
+            }
+            if (next == nullptr) {
+                next = firstShown(LBDeck, 1, LookSize, 1);
+            }
+            if (next == nullptr) {
+                next = CMDNinja;
+            }
+            break;
+        }
+        case PlayPending: {
+            // The selected card (Enter on it plays it), else the hand slot the player was on.
+            const int slot = s.SelectedSlot >= 1 && HandSlots(s, s.SelectedSlot) != 0
+                                 ? s.SelectedSlot
+                                 : handFocus_;
+            next = firstShown(LBCard, slot, 1, -1);
+            if (next == nullptr) {
+                next = CMDDeclineALL;
+            }
+            break;
+        }
+    }
+    if (KeyboardLayer::Available(next)) {
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    focusFrame_->Follow();
+}
+
+void Form1::ShowRules() {
+    if (auto* open = findChild<RulesWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* rules = new RulesWindow(this, imageFolder_, [this](const char* name) {
+        return keyboard_->KeysOf(findChild<QWidget*>(QLatin1String(name)));
+    });
+    rules->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal: the game waits, unchanged, until the rules are closed.
+    rules->setWindowModality(Qt::ApplicationModal);
+    rules->show();
+}
+
+}  // namespace taviro

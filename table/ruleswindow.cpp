@@ -1,0 +1,179 @@
+#include "ruleswindow.h"
+
+#include "card_texts.h"
+#include "game.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace taviro {
+
+namespace {
+
+QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+// How many cards of each kind and clan the engine's own deck holds.
+struct DeckCounts {
+    std::array<std::array<int, 8>, KindCount + 1> byKindAndClan{};
+    std::array<int, KindCount + 1> byKind{};
+    int total = 0;
+};
+
+DeckCounts CountDeck() {
+    GameState deck{};
+    BuildDeck(deck);
+    DeckCounts counts;
+    for (int16_t id = 1; id <= deck.CardTotal; ++id) {
+        const Card& card = deck.Cards[static_cast<size_t>(id)];
+        ++counts.byKindAndClan[static_cast<size_t>(card.Kind)][static_cast<size_t>(card.Clan)];
+        ++counts.byKind[static_cast<size_t>(card.Kind)];
+    }
+    counts.total = deck.CardTotal;
+    return counts;
+}
+
+QString CountsText(const DeckCounts& counts, int16_t kind) {
+    const auto& byClan = counts.byKindAndClan[static_cast<size_t>(kind)];
+    QString text = Counted(counts.byKind[static_cast<size_t>(kind)], QStringLiteral("карта"),
+                           QStringLiteral("карты"), QStringLiteral("карт"));
+    QStringList perClan;
+    for (int16_t clan = 1; clan <= ClanCount; ++clan) {
+        if (byClan[static_cast<size_t>(clan)] > 0) {
+            perClan
+                << QStringLiteral("клан %1: %2").arg(clan).arg(byClan[static_cast<size_t>(clan)]);
+        }
+    }
+    if (!perClan.isEmpty()) {
+        text += QStringLiteral(" (") + perClan.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return text;
+}
+
+// The verdicts in score order, each with the scores that earn it.
+QString VerdictList() {
+    const int16_t best = 3 * ClanCount;
+    QString list = QStringLiteral("<ul>");
+    int16_t from = 0;
+    for (int16_t score = 0; score <= best; ++score) {
+        const std::string_view verdict = Verdict(score);
+        if (score < best && Verdict(static_cast<int16_t>(score + 1)) == verdict) {
+            continue;
+        }
+        const QString range =
+            from == score ? QString::number(score) : QStringLiteral("%1–%2").arg(from).arg(score);
+        list += QStringLiteral("<li><b>%1</b>: %2</li>").arg(range, Escaped(FromEngine(verdict)));
+        from = static_cast<int16_t>(score + 1);
+    }
+    return list + QStringLiteral("</ul>");
+}
+
+}  // namespace
+
+QString RulesWindow::Page(const QString& imageFolder,
+                          const std::function<QString(const char*)>& keysOf) {
+    const DeckCounts counts = CountDeck();
+    const auto key = [&keysOf](const char* control) {
+        return QStringLiteral("<b>") + Escaped(keysOf(control)) + QStringLiteral("</b>");
+    };
+    QString page;
+    page += QStringLiteral("<h2>Правила игры Taviro Solitaire</h2>");
+
+    page += QStringLiteral(
+                "<h3>Цель</h3><p>Объединить Японию: захватить цели четырёх кланов, "
+                "по три у каждого, всего %1. Каждая захваченная цель — балл.</p>")
+                .arg(3 * ClanCount);
+    QStringList clans;
+    for (int16_t clan = 1; clan <= ClanCount; ++clan) {
+        clans << Escaped(ClanText(clan));
+    }
+    page += QStringLiteral(
+                "<p>Кланы различаются гербом на знамёнах: %1. Знамёна клана в верхней "
+                "части стола показывают, сколько целей у него осталось.</p>")
+                .arg(clans.join(QStringLiteral(", ")));
+
+    page +=
+        QStringLiteral(
+            "<h3>Ход</h3><p>В руке %1 карт, колода — %2 карт. Выберите карту руки (щелчок "
+            "или клавиши %3) и сыграйте её на линию кнопкой «А» (%4) или повторным "
+            "выбором; ненужную карту сбросьте кнопкой «Сбр» (%5). После каждой сыгранной "
+            "или сброшенной карты берётся новая. На линии не больше %6 карт, и карта не "
+            "может лечь сразу за картой того же вида.</p>"
+            "<p>Три карты одного клана подряд захватывают цель этого клана, и линия "
+            "очищается. Флот продолжает ряд любого клана; ниндзя в ряду не считается.</p>"
+            "<p>«Сброс руки» (%7) меняет всю руку на новую; «Сброс руки+» (%8) сбрасывает и "
+            "линию. Когда нужно взять карту, нажмите «ВЗЯТЬ КАРТУ» или щёлкните колоду "
+            "(%9).</p>")
+            .arg(HandSize)
+            .arg(counts.total)
+            .arg(QStringLiteral("<b>1–%1</b>").arg(HandSize), key("CMDActive"), key("CMDDecline"))
+            .arg(LineSize)
+            .arg(key("CMDDeclineALL"), key("CMDDeclinePLUS"), key("CMD_Draw"));
+
+    page += QStringLiteral("<h3>Карты</h3><table cellspacing=\"6\">");
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        const QString name = Escaped(FromEngine(KindNames[static_cast<size_t>(kind)]));
+        const QString file =
+            imageFolder + QLatin1Char('/') + FromEngine(KindImages[static_cast<size_t>(kind)]);
+        page += QStringLiteral(
+                    "<tr><td><img src=\"%1\" width=\"48\" alt=\"%2\"></td>"
+                    "<td><b>%2</b> — %3.<br>%4</td></tr>")
+                    .arg(QUrl::fromLocalFile(file).toString().toHtmlEscaped(), name,
+                         Escaped(CountsText(counts, kind)), Escaped(KindRule(kind)));
+    }
+    page += QStringLiteral("</table>");
+
+    page += QStringLiteral(
+                "<h3>События</h3><p>Рейд, ронин и ассасин срабатывают, когда их берут из "
+                "колоды. Выберите самурая (или лидера — против рейда и ронина), чтобы отразить "
+                "событие ценой этой карты, и нажмите «Ход» (%1). Против рейда есть ещё «Сброс "
+                "5» (%2): рейд и четыре следующие карты колоды уходят в сброс.</p>")
+                .arg(key("CMDEnemy"), key("CMDRaid5"));
+
+    page += QStringLiteral(
+                "<h3>Просмотр колоды</h3><p>Выбранный ниндзя, лидер или флот открывает кнопкой "
+                "«4» (%1) четыре следующие карты колоды. Щёлкните одну из них, затем другую — "
+                "они поменяются местами; щёлкните ту же ещё раз или нажмите «Х» (%1), чтобы "
+                "сбросить её вместе с выбранной картой руки. Сбросить можно только карту "
+                "тавиро — ту, что можно сыграть; если таких нет, «Х» сбрасывает одну карту "
+                "руки.</p>")
+                .arg(key("CMDNinja"));
+
+    page += QStringLiteral(
+                "<h3>Конец игры</h3><p>Игра кончается, когда нужна карта, а колода "
+                "пуста, или когда захвачены все %1 целей. Итог по баллам:</p>")
+                .arg(3 * ClanCount) +
+            VerdictList();
+
+    page += QStringLiteral(
+        "<h3>Клавиши</h3><p>Tab переходит между рядами карт и кнопками, стрелки — "
+        "внутри ряда, Enter или пробел — щелчок по карте или кнопке. F1 — эти "
+        "правила, Esc закрывает их.</p>");
+    return page;
+}
+
+RulesWindow::RulesWindow(QWidget* parent, const QString& imageFolder,
+                         const std::function<QString(const char*)>& keysOf)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("Rules"));
+    setWindowTitle(QStringLiteral("Правила — Taviro Solitaire"));
+    setAccessibleName(QStringLiteral("Правила игры"));
+    auto* page = new QTextBrowser(this);
+    page->setObjectName(QStringLiteral("RulesPage"));
+    page->setAccessibleName(QStringLiteral("Текст правил"));
+    page->setHtml(Page(imageFolder, keysOf));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(page);
+    layout->addWidget(buttons);
+    resize(640, 600);
+    page->setFocus();
+}
+
+}  // namespace taviro
