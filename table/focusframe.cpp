@@ -74,7 +74,7 @@ bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
 void FocusFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = rect();
-    // Three rings from the outside in: dark, bright (two pixels), dark.
+    // Three rings from the outside in: dark, bright (three pixels), dark.
     const auto ring = [&painter](const QRect& outer, int width, const QColor& colour) {
         const QRegion band = QRegion(outer) - QRegion(outer.adjusted(width, width, -width, -width));
         for (const QRect& part : band) {
@@ -82,8 +82,8 @@ void FocusFrame::paintEvent(QPaintEvent*) {
         }
     };
     ring(r, 1, kDark);
-    ring(r.adjusted(1, 1, -1, -1), 2, kBright);
-    ring(r.adjusted(3, 3, -3, -3), 1, kDark);
+    ring(r.adjusted(1, 1, -1, -1), 3, kBright);
+    ring(r.adjusted(4, 4, -4, -4), 1, kDark);
 }
 
 }  // namespace taviro

@@ -19,7 +19,7 @@ public:
     void Follow();
     const QWidget* Target() const { return target_; }
 
-    static constexpr int kBand = 4;  // logical pixels: dark, two bright, dark
+    static constexpr int kBand = 5;  // logical pixels: dark, three bright, dark
 
 protected:
     void paintEvent(QPaintEvent* event) override;

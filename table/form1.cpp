@@ -291,7 +291,7 @@ void Form1::CreateDesignControls() {
                    QStringLiteral("Отразить рейд: сбросить рейд и четыре следующие "
                                   "карты колоды"));
 
-    CMDRules = MakeButton(this, "CMDRules", QStringLiteral("Правила"), {832, 560, 127, 37}, 9.75,
+    CMDRules = MakeButton(this, "CMDRules", QStringLiteral("Правила"), {869, 565, 90, 28}, 9,
                           QStringLiteral("Правила игры"));
 
     // Templates: hidden, never filled; their places anchor the rows.

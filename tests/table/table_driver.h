@@ -58,6 +58,9 @@ public:
         : random_(seed), form_(std::make_unique<Form1>(random_, imageFolder)) {
         form_->show();
         (void)QTest::qWaitForWindowExposed(form_.get());
+        // Keys reach only the active window.
+        form_->activateWindow();
+        (void)QTest::qWaitForWindowActive(form_.get());
     }
 
     Form1& Form() { return *form_; }

@@ -37,12 +37,27 @@ int main(int argc, char* argv[]) {
     {
         TableDriver t(seed);
         Shoot(t.Form(), "table-start");
+        // The focus frame on each card of the first hand, then on a button.
+        for (int k = 2; k <= HandSize; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            Shoot(t.Form(), qPrintable(QStringLiteral("table-focus-card%1").arg(k)));
+        }
         t.Click("LBCard", 2);
         Shoot(t.Form(), "table-selected");
+        t.Find("CMDActive")->setFocus();
+        Shoot(t.Form(), "table-focus-button");
+        t.Find("LBCard", 2)->setFocus();
         t.Click(QStringLiteral("CMDNinja"));
         Shoot(t.Form(), "table-lookahead");
         t.Click("LBDeck", 3);
         Shoot(t.Form(), "table-lookahead-picked");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QTest::qWait(200);
+        if (QWidget* rules = QApplication::activeModalWidget()) {
+            rules->move(t.Form().frameGeometry().topLeft() + QPoint(20, 10));
+            Shoot(*rules, "table-rules");
+            QTest::keyClick(rules, Qt::Key_Escape);
+        }
     }
     {
         TableDriver t(7);
