@@ -1,5 +1,7 @@
 #include "card_texts.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace taviro {
@@ -44,7 +46,29 @@ QString ClanText(int16_t clan) {
     }
 }
 
-QString KindRule(int16_t kind) {
+QString KindsWhere(bool (*test)(const KindRules&)) {
+    QStringList names;
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        if (test(KindTable[static_cast<size_t>(kind)])) {
+            names << FromEngine(KindNames[static_cast<size_t>(kind)]);
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString BlockersOf(int16_t eventKind) {
+    QStringList names;
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        if (KindTable[static_cast<size_t>(eventKind)].BlockedBy.Contains(kind)) {
+            names << FromEngine(KindNames[static_cast<size_t>(kind)]);
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+namespace {
+
+QString KindSentence(int16_t kind) {
     switch (kind) {
         case Soldier:
             return QStringLiteral(
@@ -55,7 +79,8 @@ QString KindRule(int16_t kind) {
         case Leader:
             return QStringLiteral(
                 "Выбранный лидер открывает четыре следующие карты колоды и "
-                "отражает рейд или ронина ценой своей жизни; ассасин убивает "
+                "отражает события ценой своей жизни (какие, сказано у каждого события); ассасин "
+                "убивает "
                 "его первым.");
         case Ninja:
             return QStringLiteral(
@@ -63,7 +88,7 @@ QString KindRule(int16_t kind) {
                 "ряду своего клана он не считается, но и не прерывает его.");
         case Samurai:
             return QStringLiteral(
-                "Воин своего клана; выбранный самурай отражает любое событие "
+                "Воин своего клана; выбранный самурай отражает события "
                 "ценой своей жизни.");
         case Fleet:
             return QStringLiteral(
@@ -75,20 +100,30 @@ QString KindRule(int16_t kind) {
                 "пока руку не сбросят.");
         case Raid:
             return QStringLiteral(
-                "Событие: выбрасывает всю руку и сдаёт новую, если его не "
-                "отразить самураем или лидером или сбросом пяти карт колоды.");
+                "Событие: выбрасывает всю руку и сдаёт новую; вместо этого "
+                "можно сбросить пять карт колоды.");
         case Ronin:
             return QStringLiteral(
                 "Событие: первый клан, потерявший часть своих целей (но не "
-                "все), возвращает одну, если ронина не отразить самураем или "
-                "лидером.");
+                "все), возвращает одну.");
         case Assassin:
             return QStringLiteral(
                 "Событие: убивает лидера в руке, а без него последнюю карту "
-                "линии; отразить его может только самурай.");
+                "линии.");
         default:
             return {};
     }
+}
+
+}  // namespace
+
+QString KindRule(int16_t kind) {
+    QString rule = KindSentence(kind);
+    const QString blockers = BlockersOf(kind);
+    if (!blockers.isEmpty()) {
+        rule += QStringLiteral(" Отражает выбранная карта: ") + blockers + QLatin1Char('.');
+    }
+    return rule;
 }
 
 QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {

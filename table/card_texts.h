@@ -20,7 +20,13 @@ QString Counted(int count, const QString& one, const QString& few, const QString
 QString ClanSign(int16_t clan);
 // "клан 2 «Две черты»" for clans 1..4; what the other cards belong to for 5..7.
 QString ClanText(int16_t clan);
-// One sentence, from the rules, on what a card of this kind does.
+// The names of the kinds whose row of the engine's kind table passes the test, e.g.
+// "Самурай, Лидер".
+QString KindsWhere(bool (*test)(const KindRules&));
+// The kinds that block an event, from its row of the kind table ("Самурай, Лидер").
+QString BlockersOf(int16_t eventKind);
+// One sentence, from the rules, on what a card of this kind does (for an event, with the kinds
+// that block it).
 QString KindRule(int16_t kind);
 // "Солдат, клан 2 «Две черты», рука, карта 3", with ", выбрана" for the selected hand card.
 QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected);

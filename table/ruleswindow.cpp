@@ -104,7 +104,7 @@ QString RulesWindow::Page(const QString& imageFolder,
             "или сброшенной карты берётся новая. На линии не больше %6 карт, и карта не "
             "может лечь сразу за картой того же вида.</p>"
             "<p>Три карты одного клана подряд захватывают цель этого клана, и линия "
-            "очищается. Флот продолжает ряд любого клана; ниндзя в ряду не считается.</p>"
+            "очищается. Флот продолжает ряд любого клана; %10 в ряду не считается.</p>"
             "<p>«Сброс руки» (%7) меняет всю руку на новую; «Сброс руки+» (%8) сбрасывает и "
             "линию. Когда нужно взять карту, нажмите «ВЗЯТЬ КАРТУ» или щёлкните колоду "
             "(%9).</p>")
@@ -112,7 +112,9 @@ QString RulesWindow::Page(const QString& imageFolder,
             .arg(counts.total)
             .arg(QStringLiteral("<b>1–%1</b>").arg(HandSize), key("CMDActive"), key("CMDDecline"))
             .arg(LineSize)
-            .arg(key("CMDDeclineALL"), key("CMDDeclinePLUS"), key("CMD_Draw"));
+            .arg(key("CMDDeclineALL"), key("CMDDeclinePLUS"), key("CMD_Draw"),
+                 Escaped(
+                     KindsWhere([](const KindRules& k) { return k.Playable && !k.ExtendsRun; })));
 
     page += QStringLiteral("<h3>Карты</h3><table cellspacing=\"6\">");
     for (int16_t kind = 1; kind <= KindCount; ++kind) {
@@ -127,21 +129,33 @@ QString RulesWindow::Page(const QString& imageFolder,
     }
     page += QStringLiteral("</table>");
 
-    page += QStringLiteral(
-                "<h3>События</h3><p>Рейд, ронин и ассасин срабатывают, когда их берут из "
-                "колоды. Выберите самурая (или лидера — против рейда и ронина), чтобы отразить "
-                "событие ценой этой карты, и нажмите «Ход» (%1). Против рейда есть ещё «Сброс "
-                "5» (%2): рейд и четыре следующие карты колоды уходят в сброс.</p>")
-                .arg(key("CMDEnemy"), key("CMDRaid5"));
+    QString events;
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        if (KindTable[static_cast<size_t>(kind)].Event) {
+            events += QStringLiteral("<li><b>%1</b> — отражает: %2</li>")
+                          .arg(Escaped(FromEngine(KindNames[static_cast<size_t>(kind)])),
+                               Escaped(BlockersOf(kind)));
+        }
+    }
+    page +=
+        QStringLiteral(
+            "<h3>События</h3><p>%1 срабатывают, когда их берут из колоды. Выберите карту, "
+            "которая отражает событие, — она уйдёт в сброс вместо него — и нажмите «Ход» "
+            "(%2):</p><ul>%3</ul><p>Против события %4 есть ещё «Сброс 5» (%5): событие и "
+            "четыре следующие карты колоды уходят в сброс.</p>")
+            .arg(Escaped(KindsWhere([](const KindRules& k) { return k.Event; })), key("CMDEnemy"),
+                 events, Escaped(KindsWhere([](const KindRules& k) { return k.DiscardFive; })),
+                 key("CMDRaid5"));
 
     page += QStringLiteral(
-                "<h3>Просмотр колоды</h3><p>Выбранный ниндзя, лидер или флот открывает кнопкой "
-                "«4» (%1) четыре следующие карты колоды. Щёлкните одну из них, затем другую — "
-                "они поменяются местами; щёлкните ту же ещё раз или нажмите «Х» (%1), чтобы "
+                "<h3>Просмотр колоды</h3><p>Выбранная карта вида %1 открывает кнопкой «4» (%2) "
+                "четыре следующие карты колоды. Щёлкните одну из них, затем другую — они "
+                "поменяются местами; щёлкните ту же ещё раз или нажмите «Х» (%2), чтобы "
                 "сбросить её вместе с выбранной картой руки. Сбросить можно только карту "
-                "тавиро — ту, что можно сыграть; если таких нет, «Х» сбрасывает одну карту "
-                "руки.</p>")
-                .arg(key("CMDNinja"));
+                "тавиро (%3); если таких нет, «Х» сбрасывает одну карту руки.</p>")
+                .arg(Escaped(KindsWhere([](const KindRules& k) { return k.OpensLookAhead; })),
+                     key("CMDNinja"),
+                     Escaped(KindsWhere([](const KindRules& k) { return k.LookAheadDiscard; })));
 
     page += QStringLiteral(
                 "<h3>Конец игры</h3><p>Игра кончается, когда нужна карта, а колода "

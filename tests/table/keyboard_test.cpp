@@ -27,12 +27,6 @@ void Press(QKeyCombination key) {
     QTest::keyClick(Focused(), key.key(), key.keyboardModifiers());
 }
 
-int16_t LastLineKind(const GameState& s) {
-    return s.PlayTop > 1
-               ? s.Cards[static_cast<size_t>(s.PlayLine[static_cast<size_t>(s.PlayTop - 1)])].Kind
-               : int16_t{0};
-}
-
 // Plays a whole game with keys only: digits, A, N, T, Enter, Shift+R, the arrows and Escape.
 class KeyPlayer {
 public:
@@ -73,12 +67,14 @@ private:
     void PlayOrDiscard() {
         const GameState& s = t_.State();
         for (int16_t k = 1; k <= HandSize; ++k) {
-            const int16_t kind = KindInSlot(s, k);
-            if (kind < Soldier || kind > Fleet || kind == LastLineKind(s) || s.PlayTop > LineSize) {
+            if (!MaySelect(s, k)) {
                 continue;
             }
             Press(QKeyCombination(Qt::Key(Qt::Key_0 + k)));
-            if (OpensLookAhead(kind) && lookAheads_ < 3) {
+            if (!MayPlaySelected(s)) {
+                continue;  // the next digit moves the selection on
+            }
+            if (MayOpenLookAhead(s) && lookAheads_ < 3) {
                 ++lookAheads_;
                 Press(Qt::Key_N);
             } else {
@@ -94,10 +90,7 @@ private:
     void UseLookAhead() {
         const GameState& s = t_.State();
         for (int16_t i = 1; i <= LookSize; ++i) {
-            const int16_t position = LookSlots(s, i);
-            if (position != 0 &&
-                s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(position)])].Kind <=
-                    Fleet) {
+            if (MayDiscardFromLookAhead(s, i)) {
                 for (int16_t step = 1; step < i; ++step) {
                     Press(Qt::Key_Down);
                 }
