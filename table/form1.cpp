@@ -3,6 +3,7 @@
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
 #include "clicklabel.h"
+#include "hint_key.h"
 #include "table_layout.h"
 
 #include <QAbstractButton>
@@ -172,6 +173,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     LayOutEmblems();
     ConnectClicks();
     SetUpKeyboard();
+    new HintKey(*this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());

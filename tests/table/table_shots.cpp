@@ -1,6 +1,6 @@
-// Screenshots of the real table for a person to look at: the start, a selected card, a pending
-// event, the open look-ahead and the end box. Run under Xvfb by tools/table-screenshots; not a
-// test (it asserts nothing, a person judges the pictures).
+// Screenshots of the real table for a person to look at: the start, the hint, a selected card,
+// a pending event and its hint, the open look-ahead and the end box. Run under Xvfb by
+// tools/table-screenshots; not a test (it asserts nothing, a person judges the pictures).
 #include "table_driver.h"
 
 #include <QDir>
@@ -37,6 +37,8 @@ int main(int argc, char* argv[]) {
     {
         TableDriver t(seed);
         Shoot(t.Form(), "table-start");
+        QTest::keyClick(&t.Form(), Qt::Key_H);
+        Shoot(t.Form(), "table-hint");
         // The focus frame on each card of the first hand, then on a button.
         for (int k = 2; k <= HandSize; ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -67,6 +69,8 @@ int main(int argc, char* argv[]) {
                        Raid;
         });
         Shoot(t.Form(), "table-event");
+        QTest::keyClick(&t.Form(), Qt::Key_H);
+        Shoot(t.Form(), "table-hint-event");
     }
     {
         TableDriver t(11);

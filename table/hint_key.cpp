@@ -1,0 +1,169 @@
+#include "hint_key.h"
+
+#include "advisor.h"
+#include "form1.h"
+#include "moves.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QToolTip>
+
+#include <chrono>
+
+namespace taviro {
+namespace {
+
+constexpr int kShownMs = 4000;
+constexpr int kCyrillicEr = 0x0420;  // "Р", where H lies on a Russian keyboard
+
+// A bright frame around the advised control that lets every click through.
+class HintFrame : public QWidget {
+public:
+    explicit HintFrame(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("HintFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 210, 0), 4));
+        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+        p.setPen(QPen(QColor(40, 30, 0), 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString ScoreText(double mean) { return QLocale(QLocale::Russian).toString(mean, 'f', 1); }
+
+// The table's control for a click, by the objectName every control carries.
+QString ControlName(sim::Click click) {
+    using sim::Action;
+    switch (click.action) {
+        case Action::SelectSlot:
+            return QStringLiteral("LBCard(%1)").arg(click.arg);
+        case Action::PickLookAhead:
+            return QStringLiteral("LBDeck(%1)").arg(click.arg);
+        case Action::TakeCard:
+            return QStringLiteral("CMD_Draw");
+        case Action::PlaySelected:
+            return QStringLiteral("CMDActive");
+        case Action::DiscardSelected:
+            return QStringLiteral("CMDDecline");
+        case Action::DiscardHand:
+            return QStringLiteral("CMDDeclineALL");
+        case Action::DiscardHandAndLine:
+            return QStringLiteral("CMDDeclinePLUS");
+        case Action::ResolveEvent:
+            return QStringLiteral("CMDEnemy");
+        case Action::DiscardFive:
+            return QStringLiteral("CMDRaid5");
+        case Action::UseNinja:
+            return QStringLiteral("CMDNinja");
+        case Action::Count:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+HintKey::HintKey(Form1& table) : QObject(&table), table_(table), frame_(new HintFrame(&table)) {
+    setObjectName(QStringLiteral("HintKey"));
+    frame_->setGeometry(QRect());
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &HintKey::HideHint);
+    // On the application, so that the key works wherever the focus is in the table, the log
+    // box included (which would otherwise take the letter as typing).
+    qApp->installEventFilter(this);
+}
+
+QString HintKey::HintText(const GameState& s, const sim::Advice& advice) {
+    if (advice.moves.empty()) return {};
+    // The move is named too: a framed card may be meant for playing, discarding or the Ninja.
+    QString text =
+        QStringLiteral("%1: ожидается %2 балла")
+            .arg(Utf8(sim::DescribeMove(s, advice.moves[0].move)), ScoreText(advice.moves[0].mean));
+    if (advice.moves.size() > 1) {
+        text += QStringLiteral("; %1: %2")
+                    .arg(Utf8(sim::DescribeMove(s, advice.moves[1].move)),
+                         ScoreText(advice.moves[1].mean));
+    }
+    return text;
+}
+
+QWidget* HintKey::ControlFor(const GameState& s, const sim::Advice& advice) const {
+    const QString name = ControlName(sim::FirstClick(s, advice.moves.front().move));
+    return table_.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QWidget* HintKey::ShowHint() {
+    HideHint();
+    if (table_.Ended()) return nullptr;
+    // The advisor works on its own copy; the table's state is only read here.
+    const GameState& s = table_.State();
+    sim::AdvisorOptions options;
+    options.seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const sim::Advice advice = sim::Advise(s, options);
+    QApplication::restoreOverrideCursor();
+    if (advice.moves.empty()) return nullptr;
+    QWidget* control = ControlFor(s, advice);
+    if (control == nullptr || !control->isVisible()) return nullptr;
+
+    const QString text = HintText(s, advice);
+    target_ = control;
+    savedTip_ = control->toolTip();
+    control->setToolTip(text);
+    frame_->setGeometry(control->geometry().adjusted(-5, -5, 5, 5));
+    frame_->show();
+    frame_->raise();
+    // Above the control: the buttons stand at the table's bottom edge.
+    QToolTip::showText(control->mapToGlobal(QPoint(0, -40)), text, control);
+    timer_.start(kShownMs);
+    return control;
+}
+
+void HintKey::HideHint() {
+    timer_.stop();
+    // No size while hidden: the table's redraw brings a card forward only when a sibling after
+    // it overlaps it, and a hidden frame must not count as one.
+    frame_->hide();
+    frame_->setGeometry(QRect());
+    if (target_ != nullptr) {
+        target_->setToolTip(savedTip_);
+        QToolTip::hideText();
+    }
+    target_ = nullptr;
+}
+
+bool HintKey::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != &table_) return false;
+    if (type == QEvent::MouseButtonPress) {
+        HideHint();  // the player acts: the table is about to change under the frame
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_H || key->key() == kCyrillicEr)) {
+        if (!key->isAutoRepeat()) ShowHint();
+        return true;
+    }
+    HideHint();
+    return false;
+}
+
+}  // namespace taviro

@@ -1,0 +1,53 @@
+// The hint on the H key (and on Р, the same key in the Russian layout): the advisor scores every
+// move open to the player on copies of the state, and the table frames the control that starts
+// the best one for a moment; its tooltip names that move and gives its expected final score and
+// the next best's. The game waits meanwhile; the hint changes nothing of the state and logs
+// nothing.
+#pragma once
+
+#include "game.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QWidget;
+
+namespace taviro {
+namespace sim {
+struct Advice;
+}
+
+class Form1;
+
+class HintKey : public QObject {
+    Q_OBJECT
+public:
+    // Listens for the key on behalf of the table; a child of it, gone with it.
+    explicit HintKey(Form1& table);
+
+    // Works out the hint and shows it. Returns the control it frames, or nullptr when the game
+    // is over.
+    QWidget* ShowHint();
+    // Takes the frame away and gives the control its own tooltip back.
+    void HideHint();
+
+    // "сыграть карту 2 (Лидер): ожидается 5,2 балла; сброс руки: 3,9": the best move and its
+    // mean final score, then the next best's.
+    static QString HintText(const GameState& s, const sim::Advice& advice);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* ControlFor(const GameState& s, const sim::Advice& advice) const;
+
+    Form1& table_;
+    QWidget* frame_;
+    QTimer timer_;
+    QPointer<QWidget> target_;
+    QString savedTip_;
+};
+
+}  // namespace taviro

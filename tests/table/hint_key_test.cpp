@@ -1,0 +1,66 @@
+// The hint key on the real table: it frames a shown control whose tooltip gives the expected
+// scores, and it leaves the game exactly as it was, log included.
+#include "hint_key.h"
+#include "table_driver.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace taviro::testing {
+namespace {
+
+QWidget* HintedControl(Form1& form) {
+    for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->toolTip().contains(QStringLiteral(": ожидается "))) return w;
+    }
+    return nullptr;
+}
+
+TEST(TableHint, TheKeyFramesTheAdvisedControlAndChangesNothing) {
+    struct Case {
+        const char* name;
+        int key;
+        bool selectFirst;  // a selected card: the hint may point at its buttons
+    };
+    for (const Case& c : {Case{"H", Qt::Key_H, false}, Case{"Russian Р", 0x0420, false},
+                          Case{"H with a card selected", Qt::Key_H, true}}) {
+        SCOPED_TRACE(c.name);
+        TableDriver t(7);
+        if (c.selectFirst) t.Click("LBCard", 1);
+        auto* log = t.Find<QPlainTextEdit>(QStringLiteral("Text1"));
+        log->setFocus();  // the key works wherever the focus is, and types nothing into the log
+        const GameState before = t.State();
+        const QString logBefore = log->toPlainText();
+
+        // Sent as the keyboard delivers it; QTest spells only keys of the Latin alphabet.
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString(QChar(c.key)));
+        QApplication::sendEvent(log, &press);
+
+        EXPECT_EQ(t.State(), before);
+        EXPECT_EQ(log->toPlainText(), logBefore);
+        QWidget* control = HintedControl(t.Form());
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(control->toolTip().contains(
+            QRegularExpression(QStringLiteral("^.+: ожидается \\d+,\\d балла; .+: \\d+,\\d$"))))
+            << control->toolTip().toStdString();
+        auto* frame = t.Find(QStringLiteral("HintFrame"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(frame->geometry().contains(control->geometry()));
+
+        // A click on the table takes the hint away and gives the control its own tooltip back.
+        const QString hint = control->toolTip();
+        t.Click(QStringLiteral("LBScore"));
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_NE(control->toolTip(), hint);
+        EXPECT_EQ(t.State(), before);
+    }
+}
+
+}  // namespace
+}  // namespace taviro::testing
