@@ -2,8 +2,9 @@
 //   taviro-art <source root> [<folder for the contact sheets>]
 // Writes img/*.png and table/resources/{table.jpg,cardback.jpg,clans.bmp} under the source root,
 // each with a twice-as-large "@2x" file beside it for screens with two device pixels per logical
-// pixel (the naming Qt's own icons use).
+// pixel (the naming Qt's own icons use), and the program icon (packaging/icons/hicolor/*/apps/).
 #include "card_face.h"
+#include "icon.h"
 #include "image_files.h"
 #include "kinds.h"
 #include "sheets.h"
@@ -87,7 +88,8 @@ int main(int argc, char* argv[]) {
                     renderOpaqueFiles(root, "art/cardback.svg", QSize(130, 171), Supersample,
                                       jpeg(92), "table/resources/cardback.jpg") &&
                     renderOpaqueFiles(root, "art/clans.svg", QSize(297, 100), Supersample,
-                                      saveBmp24, "table/resources/clans.bmp");
+                                      saveBmp24, "table/resources/clans.bmp") &&
+                    renderIcons(root);
     if (!ok) return 1;
 
     if (args.size() == 3) {
@@ -113,6 +115,7 @@ int main(int argc, char* argv[]) {
         }
         std::printf("sheets in %s\n", qPrintable(sheets.absolutePath()));
     }
-    std::printf("rendered 10 cards, table.jpg, cardback.jpg, clans.bmp, each at 1x and 2x\n");
+    std::printf(
+        "rendered 10 cards, table.jpg, cardback.jpg, clans.bmp, each at 1x and 2x, the icon\n");
     return 0;
 }
