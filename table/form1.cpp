@@ -2,27 +2,33 @@
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
+#include "centring.h"
 #include "clicklabel.h"
 #include "hint_key.h"
 #include "table_layout.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 // The art is compiled into this static library; the linker keeps it only when it is named.
 static void InitTableArt() { Q_INIT_RESOURCE(table); }
+
+// Silent unless asked for (QT_LOGGING_RULES="taviro.pictures.info=true"): says where each card
+// picture came from, so an installed copy can be checked without a window.
+Q_LOGGING_CATEGORY(lcPictures, "taviro.pictures", QtWarningMsg)
 
 namespace taviro {
 
@@ -175,11 +181,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     SetUpKeyboard();
     new HintKey(*this);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 
     RunEngine(NewGame);
 }
@@ -188,7 +190,14 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
 Form1::~Form1() = default;
 
 QString Form1::DefaultImageFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/img");
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    // Installed: share/taviro/img, reached from bin/ so that a moved tree still finds it.
+    const QString installed =
+        QDir::cleanPath(programFolder.filePath(QStringLiteral(TAVIRO_INSTALLED_IMG_FROM_BIN)));
+    if (QFileInfo(installed).isDir()) {
+        return installed;
+    }
+    return programFolder.filePath(QStringLiteral("img"));
 }
 
 void Form1::RestoreStateForBench(const GameState& saved) {
@@ -341,10 +350,12 @@ void Form1::StartDecoding(const QString& imageFolder) {
         KindPictures decoded{};
         for (size_t i = 1; i <= KindCount; ++i) {
             const std::string_view file = KindImages[i];
-            // A missing or broken file gives no picture; that kind is then shown by its label.
-            decoded[i] = loader.GdipLoadPicture(
+            const QString path =
                 imageFolder + QLatin1Char('/') +
-                QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+                QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
+            // A missing or broken file gives no picture; that kind is then shown by its label.
+            decoded[i] = loader.GdipLoadPicture(path);
+            qCInfo(lcPictures) << (decoded[i] ? "loaded" : "no picture from") << path;
         }
         pictures.set_value(std::move(decoded));
         return ReadArt(QStringLiteral(":/table.jpg"), "jpeg", ratio);

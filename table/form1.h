@@ -40,7 +40,8 @@ public:
                    QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The folder "img" beside the executable, wherever the program was started from.
+    // The installed share/taviro/img found from the executable's folder when there is one, else the
+    // folder "img" beside the executable (the build tree), wherever the program was started from.
     static QString DefaultImageFolder();
 
     const GameState& State() const { return state_; }

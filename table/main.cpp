@@ -1,4 +1,5 @@
 // Taviro Solitaire: one window, one game; the program ends with the game.
+#include "desktopidentity.h"
 #include "form1.h"
 #include "random.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    taviro::SetDesktopIdentity();
     taviro::FastRandom random;
     taviro::Form1 table(random);
     if (table.Ended()) {
