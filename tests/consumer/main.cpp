@@ -1,0 +1,48 @@
+// Loads a picture through the widget's loader, shows it and reads back what was painted.
+// Exit status 0 when the painted pixels are the picture's, 1 otherwise.
+#include <alphaimage/alphaimage.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+
+    // A 4 x 4 picture: opaque red on the left half, half-transparent blue on the right.
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("picture.png"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture.setPixel(x, y, x < 2 ? 0xFFFF0000 : 0x800000FF);
+    if (!picture.save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+
+    alphaimage::AlphaImage widget;
+    const alphaimage::PictureRef loaded = widget.GdipLoadPicture(file);
+    if (!loaded) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(widget.LastError()));
+        return 1;
+    }
+    widget.SetPicture(loaded);
+    widget.SetMaskColor(-1);
+
+    // The widget sized itself to the picture; grab() paints it over a white window background.
+    QImage painted = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor left = painted.pixelColor(0, 0);
+    const QColor right = painted.pixelColor(3, 3);
+    std::printf("size %dx%d, left %s, right %s\n", painted.width(), painted.height(),
+                qPrintable(left.name(QColor::HexArgb)), qPrintable(right.name(QColor::HexArgb)));
+    const bool leftRed = left.red() == 255 && left.green() == 0 && left.blue() == 0;
+    // Blue at alpha 128 over a grey background: blue stands 128 above red and green.
+    const int blueOverGrey = right.blue() - right.red();
+    const bool rightBlend =
+        right.red() == right.green() && blueOverGrey >= 126 && blueOverGrey <= 130;
+    return painted.size() == QSize(4, 4) && leftRed && rightBlend ? 0 : 1;
+}
