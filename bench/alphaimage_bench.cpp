@@ -1,6 +1,8 @@
 // AlphaImage at the size of a card (97 x 157): assigning a picture (preparation, composition and
 // one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image.
-// Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With QT_SCALE_FACTOR=2
+// the widget composes at two device pixels per pixel and is given 2x pictures, as the table does
+// on such a screen: run it once without and once with, and compare the pairs.
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
@@ -20,17 +22,20 @@ namespace {
 constexpr int CardWidth = 97;
 constexpr int CardHeight = 157;
 
-// A card-like picture: opaque body, soft transparent edge, some magenta to key out.
-QImage cardImage(int shade) {
-    QImage image(CardWidth, CardHeight, QImage::Format_ARGB32);
-    for (int y = 0; y < CardHeight; ++y)
-        for (int x = 0; x < CardWidth; ++x) {
-            const int edge = std::min({x, y, CardWidth - 1 - x, CardHeight - 1 - y});
+// A card-like picture: opaque body, soft transparent edge, some magenta to key out; scale 2
+// gives the same picture with twice the pixels each way.
+QImage cardImage(int shade, int scale = 1) {
+    const int w = CardWidth * scale, h = CardHeight * scale;
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y}) / scale;
             const int alpha = edge >= 4 ? 255 : edge * 60;
-            const bool magenta = x > 70 && y > 130;
+            const bool magenta = x / scale > 70 && y / scale > 130;
             image.setPixel(x, y,
-                           magenta ? qRgba(255, 0, 255, 255)
-                                   : qRgba(shade, (x * 2) & 255, (y * 3) & 255, alpha));
+                           magenta
+                               ? qRgba(255, 0, 255, 255)
+                               : qRgba(shade, (x / scale * 2) & 255, (y / scale * 3) & 255, alpha));
         }
     return image;
 }
@@ -54,8 +59,10 @@ struct Table {
         card = new AlphaImage(&window);
         card->setGeometry(10, 10, CardWidth, CardHeight);
         card->ReadProperties(VariantPropertyBag());
-        pictures[0] = card->GdipLoadPictureArray(png(cardImage(40)));
-        pictures[1] = card->GdipLoadPictureArray(png(cardImage(200)));
+        // 2x pictures on a screen above 1x, as the table loads them there.
+        const int scale = card->devicePixelRatioF() > 1.0 ? 2 : 1;
+        pictures[0] = card->GdipLoadPictureArray(png(cardImage(40, scale)), 0, 0, scale);
+        pictures[1] = card->GdipLoadPictureArray(png(cardImage(200, scale)), 0, 0, scale);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
     }

@@ -347,6 +347,7 @@ void Form1::StartDecoding(const QString& imageFolder) {
     tableArtDecode_ = std::async(std::launch::async, [imageFolder, ratio = artRatio_,
                                                       pictures = std::move(pictures)]() mutable {
         AlphaImageLoader loader;
+        loader.SetDevicePixelRatio(ratio);  // the @2x card files on a screen above 1x
         KindPictures decoded{};
         for (size_t i = 1; i <= KindCount; ++i) {
             const std::string_view file = KindImages[i];

@@ -72,6 +72,7 @@ bool AlphaImage::GdipUpdateLayeredWindow(QWidget* window) {
         QImage image;
         if (gdip::GdipCreateHBITMAPFromBitmap(ComposedBitmap.get(), &image, 0) != gdip::Ok)
             return false;
+        image.setDevicePixelRatio(m_composedRatio);  // drawn 1:1 on a screen of that ratio
         if (holdsThis) {
             if (!m_painting) update();
             return true;

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace alphaimage {
@@ -44,18 +45,40 @@ int32_t AlphaImage::pvInnerHeight() const {
     return static_cast<int32_t>(roundHalfEven(m_site->InnerHeight()));
 }
 
+QSize AlphaImage::pvDeviceSize(qreal ratio) const {
+    const int32_t W = pvInnerWidth();
+    const int32_t H = pvInnerHeight();
+    if (ratio == 1.0) return {W, H};
+    // Rounded up, so the widget's last row and column of device pixels are covered too; the
+    // tolerance keeps 97 x 1.5 = 145.5 from reaching 146 through a rounding error.
+    auto device = [ratio](int32_t logical) {
+        return static_cast<int>(std::ceil(logical * ratio - 1e-6));
+    };
+    return {device(W), device(H)};
+}
+
 bool AlphaImage::pvPrepareBitmap() {
     return pvGuarded([&]() -> bool {
         const int32_t W = pvInnerWidth();
         const int32_t H = pvInnerHeight();
+        // On a screen of ratio r the bitmap holds r times the pixels each way and everything is
+        // drawn through a scale by r, so the client rectangle, the OwnerDraw handler and the
+        // placement below all stay in the widget's own pixels.
+        const qreal ratio = m_site->DevicePixelRatio();
+        if (!(ratio > 0.0 && ratio <= 8.0)) return false;
+        const QSize device = pvDeviceSize(ratio);
         GpBitmap* created = nullptr;
-        if (GdipCreateBitmapFromScan0(W, H, W * 4, PixelFormat32bppPARGB, nullptr, &created) != Ok)
+        if (GdipCreateBitmapFromScan0(device.width(), device.height(), device.width() * 4,
+                                      PixelFormat32bppPARGB, nullptr, &created) != Ok)
             return false;
         BitmapPtr bitmap(created);
         GpGraphics* context = nullptr;
         if (GdipGetImageGraphicsContext(bitmap.get(), &context) != Ok) return false;
         GraphicsPtr graphics(context);
         if (GdipSetInterpolationMode(graphics.get(), InterpolationModeHighQualityBicubic) != Ok)
+            return false;
+        const auto r = static_cast<float>(ratio);
+        if (ratio != 1.0 && GdipScaleWorldTransform(graphics.get(), r, r, MatrixOrderAppend) != Ok)
             return false;
 
         int32_t clientLeft = 0;
@@ -76,8 +99,18 @@ bool AlphaImage::pvPrepareBitmap() {
                 float iw = 0.0f;
                 float ih = 0.0f;
                 if (GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return false;
+                // The picture's size in pixels of the widget; its bitmap may hold more (an @2x
+                // picture), and all of them are sampled.
+                const float lw =
+                    m_pictureRatio == 1.0 ? iw : static_cast<float>(iw / m_pictureRatio);
+                const float lh =
+                    m_pictureRatio == 1.0 ? ih : static_cast<float>(ih / m_pictureRatio);
                 const float absZoom = std::fabs(m_zoom);
                 const double z = absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0;
+                // The scale to device pixels goes after the placement below, as its last step.
+                if (ratio != 1.0 && GdipScaleWorldTransform(graphics.get(), 1.0f / r, 1.0f / r,
+                                                            MatrixOrderAppend) != Ok)
+                    return false;
                 // Appended in this order: a point p lands at z * rot(p) + (ClientWidth / 2,
                 // ClientHeight / 2).
                 if (GdipRotateWorldTransform(graphics.get(), m_rotation, MatrixOrderAppend) != Ok ||
@@ -85,7 +118,9 @@ bool AlphaImage::pvPrepareBitmap() {
                         graphics.get(), static_cast<float>(clientWidth / 2.0 / z),
                         static_cast<float>(clientHeight / 2.0 / z), MatrixOrderAppend) != Ok ||
                     GdipScaleWorldTransform(graphics.get(), static_cast<float>(z),
-                                            static_cast<float>(z), MatrixOrderAppend) != Ok)
+                                            static_cast<float>(z), MatrixOrderAppend) != Ok ||
+                    (ratio != 1.0 &&
+                     GdipScaleWorldTransform(graphics.get(), r, r, MatrixOrderAppend) != Ok))
                     return false;
                 clientLeft = static_cast<int32_t>(roundHalfEven(clientLeft - clientWidth / 2.0));
                 clientTop = static_cast<int32_t>(roundHalfEven(clientTop - clientHeight / 2.0));
@@ -97,11 +132,11 @@ bool AlphaImage::pvPrepareBitmap() {
                         static_cast<float>(clientHeight), 0.0f, 0.0f, iw, ih, UnitPixel,
                         PictureKey.get());
                 } else {
-                    const double x = (clientWidth - static_cast<double>(iw)) / 2.0 + clientLeft;
-                    const double y = (clientHeight - static_cast<double>(ih)) / 2.0 + clientTop;
+                    const double x = (clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft;
+                    const double y = (clientHeight - static_cast<double>(lh)) / 2.0 + clientTop;
                     status =
                         GdipDrawImageRectRect(graphics.get(), PictureBitmap.get(),
-                                              static_cast<float>(x), static_cast<float>(y), iw, ih,
+                                              static_cast<float>(x), static_cast<float>(y), lw, lh,
                                               0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
                 }
                 if (status != Ok) return false;
@@ -109,6 +144,7 @@ bool AlphaImage::pvPrepareBitmap() {
         }
         graphics.reset();
         if (bitmap != ComposedBitmap) ComposedBitmap = std::move(bitmap);
+        m_composedRatio = ratio;
         return true;
     });
 }
@@ -142,8 +178,12 @@ bool AlphaImage::pvPaintControl(GpGraphics* surface) {
             pvPrepareAttribs(m_opacity);
         }
         if (!ComposedBitmap || surface == nullptr) return false;
-        const float w = m_site->InnerWidth();
-        const float h = m_site->InnerHeight();
+        float w = m_site->InnerWidth();
+        float h = m_site->InnerHeight();
+        // Above ratio 1 the surface is a copy of the same resolution (RedrawCache): pixel for
+        // pixel.
+        if (m_composedRatio != 1.0 && GdipGetImageDimension(ComposedBitmap.get(), &w, &h) != Ok)
+            return false;
         // A matrix that keeps every pixel as it is would cost two conversions per paint for
         // nothing: drawing without it gives the same pixels.
         const GpImageAttributes* attributes =
@@ -160,19 +200,55 @@ bool AlphaImage::pvPaintControl(QImage* surface) {
 }
 
 bool AlphaImage::pvPaintControl(QPainter* surface) {
+    if (m_site->DevicePixelRatio() != 1.0 || m_composedRatio != 1.0) {
+        if (!Prepared) {
+            Prepared = true;
+            pvPrepareBitmap();
+            pvPrepareAttribs(m_opacity);
+        }
+        if (m_composedRatio != 1.0) return surface != nullptr && pvPaintDevicePixels(*surface);
+    }
     GpGraphics* context = nullptr;
     GraphicsPtr graphics(GdipCreateFromHDC(surface, &context) == Ok ? context : nullptr);
     return pvPaintControl(graphics.get());
 }
 
+bool AlphaImage::pvPaintDevicePixels(QPainter& surface) {
+    return pvGuarded([&]() -> bool {
+        if (!ComposedBitmap) return false;
+        const QImage& pixels = ComposedBitmap->image;
+        // A view of the same pixels, told its resolution, so that Qt maps it 1:1 onto a device
+        // of that ratio instead of resampling.
+        QImage view(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                    pixels.format());
+        view.setDevicePixelRatio(m_composedRatio);
+        PainterState state(surface);
+        surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The opacity matrix multiplies every alpha by Opacity; on premultiplied pixels that is
+        // what the painter's opacity does.
+        surface.setOpacity(m_opacity);
+        surface.drawImage(QPointF(0, 0), view);
+        return true;
+    });
+}
+
 void AlphaImage::pvPaintHandler(QPainter& surface) {
     pvGuarded([&] {
+        // Moved to a screen of another ratio (or the ratio changed): everything made for the old
+        // one is made again, once.
+        const qreal ratio = m_site->DevicePixelRatio();
+        if (ratio != m_composedRatio && ComposedBitmap) {
+            Prepared = false;
+            RedrawCache = QImage();
+        }
         bool painted = false;
         if (m_autoRedraw) {
             bool cached = !RedrawCache.isNull();
             if (!cached) {
                 QImage cache;
-                if (pvCreateDib(pvInnerWidth(), pvInnerHeight(), cache)) {
+                const QSize device = pvDeviceSize(ratio);
+                if (pvCreateDib(device.width(), device.height(), cache)) {
+                    cache.setDevicePixelRatio(ratio);
                     RedrawCache = std::move(cache);
                     cached = pvPaintControl(&RedrawCache);
                 }
@@ -226,7 +302,10 @@ void AlphaImage::Refresh() {
             return;
         }
         QImage cache;
-        if (!pvCreateDib(pvInnerWidth(), pvInnerHeight(), cache)) return;
+        const qreal ratio = m_site->DevicePixelRatio();
+        const QSize device = pvDeviceSize(ratio);
+        if (!pvCreateDib(device.width(), device.height(), cache)) return;
+        cache.setDevicePixelRatio(ratio);
         RedrawCache = std::move(cache);
         pvPaintControl(&RedrawCache);
         m_site->RepaintNow();
@@ -246,6 +325,10 @@ void AlphaImage::pvResizeToPicture() {
     float iw = 0.0f;
     float ih = 0.0f;
     if (!PictureBitmap || GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return;
+    if (m_pictureRatio != 1.0) {
+        iw = static_cast<float>(iw / m_pictureRatio);
+        ih = static_cast<float>(ih / m_pictureRatio);
+    }
     const auto unit = static_cast<ScaleUnit>(ContainerScaleMode);
     const float absZoom = std::fabs(m_zoom);
     // A refused extent (an absurd zoom) leaves the widget as it is.
@@ -253,16 +336,48 @@ void AlphaImage::pvResizeToPicture() {
                       m_site->ConvertY(absZoom * ih, ScaleUnit::Pixel, unit));
 }
 
+namespace {
+
+// The device pixels that widget pixel (x, y) covers at a ratio: [first, last) each way.
+QRect devicePixels(int32_t x, int32_t y, qreal ratio) {
+    auto edge = [ratio](double at) {
+        return static_cast<int>(std::clamp(std::floor(at * ratio), -1e9, 1e9));
+    };
+    const int left = edge(x), top = edge(y);
+    return QRect(QPoint(left, top), QPoint(std::max(edge(x + 1.0), left + 1) - 1,
+                                           std::max(edge(y + 1.0), top + 1) - 1));
+}
+
+}  // namespace
+
 uint32_t AlphaImage::PixelARGB(int32_t x, int32_t y) {
     if (!ComposedBitmap) pvPrepareBitmap();
     ARGB colour = 0;
-    if (!ComposedBitmap || GdipBitmapGetPixel(ComposedBitmap.get(), x, y, &colour) != Ok) return 0;
+    if (!ComposedBitmap) return 0;
+    if (m_composedRatio != 1.0) {
+        // The device pixel under the widget pixel's centre.
+        const double at = std::floor((x + 0.5) * m_composedRatio);
+        const double down = std::floor((y + 0.5) * m_composedRatio);
+        if (!(std::fabs(at) < 1e9 && std::fabs(down) < 1e9)) return 0;
+        x = static_cast<int32_t>(at);
+        y = static_cast<int32_t>(down);
+    }
+    if (GdipBitmapGetPixel(ComposedBitmap.get(), x, y, &colour) != Ok) return 0;
     return colour;
 }
 
 void AlphaImage::SetPixelARGB(int32_t x, int32_t y, uint32_t argb) {
     if (!ComposedBitmap) pvPrepareBitmap();
-    if (ComposedBitmap) GdipBitmapSetPixel(ComposedBitmap.get(), x, y, argb);
+    if (!ComposedBitmap) return;
+    if (m_composedRatio == 1.0) {
+        GdipBitmapSetPixel(ComposedBitmap.get(), x, y, argb);
+        return;
+    }
+    // The whole widget pixel: every device pixel it covers.
+    const QRect block = devicePixels(x, y, m_composedRatio);
+    for (int dy = block.top(); dy <= block.bottom(); ++dy)
+        for (int dx = block.left(); dx <= block.right(); ++dx)
+            GdipBitmapSetPixel(ComposedBitmap.get(), dx, dy, argb);
 }
 
 }  // namespace alphaimage

@@ -88,7 +88,7 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
         m_stretch = stretch;
         m_picture = picture;
 
-        pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
+        pvPrepareOwnPicture();
         if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
         pvInvalidate();
     });
@@ -120,7 +120,7 @@ void AlphaImage::pvNotify(const char* name) {
 void AlphaImage::SetPicture(const PictureRef& picture) {
     if (picture == m_picture) return;
     m_picture = picture;
-    pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
+    pvPrepareOwnPicture();
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Picture");
@@ -129,7 +129,7 @@ void AlphaImage::SetPicture(const PictureRef& picture) {
 void AlphaImage::SetMaskColor(int32_t colour) {
     if (colour == m_maskColor) return;
     m_maskColor = colour;
-    pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey);
+    pvPrepareOwnPicture();
     pvInvalidate();
     pvNotify("MaskColor");
 }
@@ -184,12 +184,21 @@ void AlphaImage::hideEvent(QHideEvent* event) {
 
 double AlphaImage::ScreenTwipsPerPixelX() const { return m_site->ScreenTwipsPerPixelX(); }
 
+qreal AlphaImage::pvLoadRatio() const { return m_site->DevicePixelRatio(); }
+
+bool AlphaImage::pvPrepareOwnPicture() {
+    if (!pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) return false;
+    m_pictureRatio = PictureBitmap && m_picture ? m_picture->DevicePixelRatio() : 1.0;
+    return true;
+}
+
 QSize AlphaImage::sizeHint() const {
     // Layouts ask for the picture's own size at the current zoom.
     float iw = 0.0f;
     float ih = 0.0f;
     if (PictureBitmap && gdip::GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) == gdip::Ok) {
-        const double z = std::fabs(static_cast<double>(m_zoom));
+        // In the widget's own pixels, however many the picture holds.
+        const double z = std::fabs(static_cast<double>(m_zoom)) / m_pictureRatio;
         const double w = std::nearbyint(z * iw);
         const double h = std::nearbyint(z * ih);
         if (w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX)

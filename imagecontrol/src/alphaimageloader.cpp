@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace alphaimage {
 
@@ -134,10 +136,52 @@ bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
     });
 }
 
+namespace {
+
+// "img/card.png" with factor 2 gives "img/card@2x.png"; a name without an extension gets the
+// suffix at its end.
+QString withFactor(const QString& fileName, int factor) {
+    const qsizetype slash =
+        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1) dot = fileName.size();
+    return fileName.left(dot) + QStringLiteral("@%1x").arg(factor) + fileName.mid(dot);
+}
+
+bool validRatio(qreal ratio) { return ratio >= 1.0 && ratio <= 8.0; }
+
+}  // namespace
+
+QString AlphaImageLoader::pvBestResolution(const QString& fileName, qreal& ratio) const {
+    ratio = 1.0;
+    const qreal wanted = pvLoadRatio();
+    if (!(wanted > 1.0) || !validRatio(wanted) || fileName.isEmpty()) return fileName;
+    // The smallest factor that is enough, then the largest that is not: a picture brought down
+    // to the screen stays sharper than one blown up.
+    const int enough = static_cast<int>(std::ceil(wanted - 1e-6));
+    std::vector<int> factors;
+    for (int f = enough; f <= 3; ++f) factors.push_back(f);
+    for (int f = std::min(enough - 1, 3); f >= 2; --f) factors.push_back(f);
+    for (const int factor : factors) {
+        const QString candidate = withFactor(fileName, factor);
+        if (QFileInfo(candidate).isFile()) {
+            ratio = factor;
+            return candidate;
+        }
+    }
+    return fileName;
+}
+
 PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t targetWidth,
                                              int32_t targetHeight) {
     return pvGuarded([&]() -> PictureRef {
+        qreal ratio = 1.0;
+        const QString best = pvBestResolution(fileName, ratio);
         gdip::GpImage* image = nullptr;
+        if (ratio != 1.0 && gdip::GdipLoadImageFromFile(best, &image) == gdip::Ok)
+            return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
+                                 static_cast<float>(targetHeight), ratio);
+        // No higher resolution, or a broken one: the named file, as on a 1x screen.
         if (gdip::GdipLoadImageFromFile(fileName, &image) != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight));
@@ -145,8 +189,11 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
 }
 
 PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32_t targetWidth,
-                                                  int32_t targetHeight) {
+                                                  int32_t targetHeight, qreal devicePixelRatio) {
     return pvGuarded([&]() -> PictureRef {
+        if (!validRatio(devicePixelRatio))
+            throw GuardFailure(ErrInvalidCall,
+                               QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         if (bytes.isEmpty())
             throw GuardFailure(ErrSubscriptOutOfRange,
                                QStringLiteral("Индекс вне допустимого диапазона"));
@@ -156,24 +203,30 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
         gdip::GpImage* image = nullptr;
         if (gdip::GdipLoadImageFromStream(&stream, &image) != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
-                             static_cast<float>(targetHeight));
+                             static_cast<float>(targetHeight), devicePixelRatio);
     });
 }
 
 PictureRef AlphaImageLoader::WicLoadPicture(const QString& fileName, int32_t targetWidth,
                                             int32_t targetHeight, int32_t frameIndex) {
-    return pvWicLoad(&fileName, nullptr, targetWidth, targetHeight, frameIndex);
+    qreal ratio = 1.0;
+    const QString best = pvBestResolution(fileName, ratio);
+    return pvWicLoad(&best, nullptr, targetWidth, targetHeight, frameIndex, ratio);
 }
 
 PictureRef AlphaImageLoader::WicLoadPictureArray(const QByteArray& bytes, int32_t targetWidth,
-                                                 int32_t targetHeight, int32_t frameIndex) {
-    return pvWicLoad(nullptr, &bytes, targetWidth, targetHeight, frameIndex);
+                                                 int32_t targetHeight, int32_t frameIndex,
+                                                 qreal devicePixelRatio) {
+    return pvWicLoad(nullptr, &bytes, targetWidth, targetHeight, frameIndex, devicePixelRatio);
 }
 
 PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray* buffer,
                                        int32_t targetWidth, int32_t targetHeight,
-                                       int32_t frameIndex) {
+                                       int32_t frameIndex, qreal ratio) {
     return pvGuarded([&]() -> PictureRef {
+        if (!validRatio(ratio))
+            throw GuardFailure(ErrInvalidCall,
+                               QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         if (!m_imagingFactory) m_imagingFactory = std::make_unique<ImagingFactory>(0x237);
 
         // The decoder: a reader over the file or over a stream on our copy of the bytes.
@@ -212,12 +265,12 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
 
         WicFrame frame(reader);
         return pvLoadPicture(nullptr, &frame, static_cast<float>(targetWidth),
-                             static_cast<float>(targetHeight));
+                             static_cast<float>(targetHeight), ratio);
     });
 }
 
-PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w,
-                                           float h) {
+PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h,
+                                           qreal ratio) {
     return pvGuarded([&]() -> PictureRef {
         // Source size: the decoded image, or the frame's header.
         float sw = 0.0f, sh = 0.0f;
@@ -237,7 +290,12 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
             return nullptr;
         }
 
-        // The target-size rule: a width or height of (about) 0 keeps the image's own.
+        // The target-size rule: a width or height of (about) 0 keeps the image's own. A target
+        // counts in pixels of the picture's size, of which the image holds ratio each way.
+        if (ratio != 1.0) {
+            w = static_cast<float>(w * ratio);
+            h = static_cast<float>(h * ratio);
+        }
         if (std::fabs(w) < 0.0001f) w = sw;
         if (std::fabs(h) < 0.0001f) h = sh;
         const double roundedW = std::nearbyint(static_cast<double>(w)),
@@ -290,7 +348,7 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
 
         const QImage mask = maskFromAlpha(dib);
         if (mask.isNull()) return nullptr;
-        return PictureObject::CreateIcon(dib, mask);
+        return PictureObject::CreateIcon(dib, mask, ratio);
     });
 }
 
@@ -303,8 +361,13 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
             pictureKey.reset();
             return true;
         }
-        const int32_t W = pvHimetricToPixels(p->Width(), ScreenTwipsPerPixelX());
-        const int32_t H = pvHimetricToPixels(p->Height(), ScreenTwipsPerPixelX());
+        int32_t W = pvHimetricToPixels(p->Width(), ScreenTwipsPerPixelX());
+        int32_t H = pvHimetricToPixels(p->Height(), ScreenTwipsPerPixelX());
+        if (p->Type() == PictureObject::Icon && p->DevicePixelRatio() != 1.0) {
+            // A picture of a higher resolution keeps every pixel it holds.
+            W = p->IconColour().width();
+            H = p->IconColour().height();
+        }
         const int64_t byteCount = int64_t{W} * 4 * H;
         if (!fitsInt32(int64_t{W} * 4) || !fitsInt32(byteCount))
             throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));

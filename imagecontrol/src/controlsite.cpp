@@ -108,14 +108,15 @@ void WidgetControlSite::NotifyPropertyChanged(const QString& name) {
     Q_UNUSED(name);
 }
 
-double WidgetControlSite::ScreenTwipsPerPixelX() const {
-    const int dpi = m_control != nullptr ? m_control->logicalDpiX() : 96;
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
-}
+// A screen whose logical DPI is not 96 (a font DPI setting, or a scale factor Qt rounds away)
+// must not resize pictures: a picture records its size at 96 dots per inch and is read back
+// through this figure, so both sides use the same one.
+double WidgetControlSite::ScreenTwipsPerPixelX() const { return 15.0; }
 
-double WidgetControlSite::ScreenTwipsPerPixelY() const {
-    const int dpi = m_control != nullptr ? m_control->logicalDpiY() : 96;
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+double WidgetControlSite::ScreenTwipsPerPixelY() const { return 15.0; }
+
+qreal WidgetControlSite::DevicePixelRatio() const {
+    return m_control != nullptr ? m_control->devicePixelRatioF() : 1.0;
 }
 
 }  // namespace alphaimage

@@ -43,8 +43,9 @@ PictureRef PictureObject::CreateBitmap(const QImage& bitmap, const QVector<QRgb>
     return p;
 }
 
-PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask) {
-    if (colour.isNull()) return nullptr;
+PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask,
+                                     qreal devicePixelRatio) {
+    if (colour.isNull() || !(devicePixelRatio >= 1.0 && devicePixelRatio <= 8.0)) return nullptr;
     QImage premultiplied;
     if (colour.format() == QImage::Format_ARGB32_Premultiplied) {
         premultiplied = colour;
@@ -63,8 +64,16 @@ PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask) {
     p->m_kind = Icon;
     p->m_image = std::move(premultiplied);
     p->m_mask = std::move(bits);
-    p->m_width = pvPixelsToHimetric(colour.width());
-    p->m_height = pvPixelsToHimetric(colour.height());
+    p->m_devicePixelRatio = devicePixelRatio;
+    if (devicePixelRatio == 1.0) {
+        p->m_width = pvPixelsToHimetric(colour.width());
+        p->m_height = pvPixelsToHimetric(colour.height());
+    } else {
+        p->m_width = pvPixelsToHimetric(
+            static_cast<int32_t>(std::nearbyint(colour.width() / devicePixelRatio)));
+        p->m_height = pvPixelsToHimetric(
+            static_cast<int32_t>(std::nearbyint(colour.height() / devicePixelRatio)));
+    }
     return p;
 }
 

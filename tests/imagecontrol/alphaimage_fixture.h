@@ -23,6 +23,7 @@ class RecordingSite : public WidgetControlSite {
 public:
     bool runMode = true;
     bool canSetExtent = false;
+    qreal ratio = 1.0;  // the screen's device pixel ratio
     QString units = QStringLiteral("Pixel");
     QStringList log;
 
@@ -37,6 +38,7 @@ public:
     }
     QString ContainerScaleUnits() const override { return units; }
     bool IsRunMode() const override { return runMode; }
+    qreal DevicePixelRatio() const override { return ratio; }
     void NotifyPropertyChanged(const QString& name) override {
         log << QStringLiteral("Notify ") + name;
     }

@@ -1,5 +1,6 @@
 // The table on a screen with two device pixels per logical pixel (QT_SCALE_FACTOR 2):
 // the same layout in logical pixels, the art drawn from its 2x files pixel for pixel.
+#include "alphaimage/alphaimage.h"
 #include "table_driver.h"
 
 #include <QImageReader>
@@ -58,6 +59,29 @@ TEST(TableAt2x, DeckAndBannersShowTheirTwiceAsLargePictures) {
         EXPECT_EQ(cell.devicePixelRatio(), 2.0);
         const int clan = (e - 1) / 3;
         EXPECT_EQ(Pixels(cell.toImage()), strip.copy(148 * clan, 0, 148, 200));
+    }
+}
+
+TEST(TableAt2x, CardsAreDrawnFromTheirTwiceAsLargePicturesPixelForPixel) {
+    TableDriver t(1);
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        auto* card = t.Find<AlphaImage>("aiCard", k);
+        ASSERT_NE(card->Picture(), nullptr);
+        EXPECT_EQ(card->Picture()->DevicePixelRatio(), 2.0);
+        EXPECT_EQ(card->size(), QSize(97, 157));
+        const std::string_view file =
+            KindImages[static_cast<size_t>(KindInSlot(t.State(), static_cast<int16_t>(k)))];
+        const QString name = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
+        const QImage sharp = Decoded(Form1::DefaultImageFolder() + QLatin1Char('/') +
+                                     name.chopped(4) + QStringLiteral("@2x.png"));
+        ASSERT_EQ(sharp.size(), QSize(194, 314));
+        const QImage shot = Pixels(card->grab().toImage());
+        ASSERT_EQ(shot.size(), QSize(194, 314));
+        // The picture lands half a pixel right of and below the widget's corner: one device
+        // pixel. Its opaque middle is the file's pixels, unresampled.
+        const QRect middle(20, 30, 150, 250);
+        EXPECT_EQ(shot.copy(middle), sharp.copy(middle.translated(-1, -1)));
     }
 }
 

@@ -113,10 +113,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     double ScreenTwipsPerPixelX() const override;
+    // The screen's device pixel ratio: a file loaded for this widget may come from its @2x file.
+    qreal pvLoadRatio() const override;
 
 private:
     int32_t pvInnerWidth() const;
     int32_t pvInnerHeight() const;
+    // The inner size in device pixels at a device pixel ratio: W x H at 1, rounded up otherwise.
+    QSize pvDeviceSize(qreal ratio) const;
+    // pvPreparePicture on this instance's own fields, noting the prepared picture's resolution.
+    bool pvPrepareOwnPicture();
+    // Draws ComposedBitmap 1:1 in device pixels on a painter of the same device pixel ratio.
+    bool pvPaintDevicePixels(QPainter& surface);
     void pvAttachContainer();
     void pvNotify(const char* name);
     void pvInvalidate();
@@ -150,7 +158,12 @@ private:
     gdip::BitmapPtr ComposedBitmap;
     gdip::ImageAttributesPtr OpacityAttributes;
     float m_attributesOpacity = 1.0f;  // the opacity OpacityAttributes was built for
-    QImage RedrawCache;                // premultiplied, top-down; null when there is none
+    // Pixels of PictureBitmap per pixel of the picture's size (2 for an @2x picture), and the
+    // device pixel ratio ComposedBitmap (and RedrawCache) were made for: their pixels are that
+    // many times the widget's size each way, and mouse, PixelARGB and sizes stay in pixels.
+    qreal m_pictureRatio = 1.0;
+    qreal m_composedRatio = 1.0;
+    QImage RedrawCache;  // premultiplied, top-down; null when there is none
     bool Prepared = false;
     int32_t ContainerScaleMode = static_cast<int32_t>(ScaleUnit::Twip);
     int16_t DownButton = 0;

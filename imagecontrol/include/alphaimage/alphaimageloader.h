@@ -34,16 +34,29 @@ public:
 
     // A target size of 0 keeps the image's own width or height; the result is a new icon picture
     // of the final size holding premultiplied pixels, or none.
+    //
+    // Several resolutions: for a screen whose device pixel ratio is above 1 (the widget's own, or
+    // SetDevicePixelRatio for a loader used on its own), loading "name.png" takes "name@2x.png"
+    // (or "@3x") beside it when there is one, as Qt's icons do: the smallest such factor not
+    // below the ratio, else the largest below it. The picture then holds that many pixels per
+    // pixel of its size (PictureObject::DevicePixelRatio) and target sizes count in pixels of
+    // its size. With no such file, or at ratio 1, the named file is loaded as it is. The byte
+    // array loaders are told the resolution of their bytes instead.
     PictureRef GdipLoadPicture(const QString& fileName, int32_t targetWidth = 0,
                                int32_t targetHeight = 0);
     PictureRef GdipLoadPictureArray(const QByteArray& bytes, int32_t targetWidth = 0,
-                                    int32_t targetHeight = 0);
+                                    int32_t targetHeight = 0, qreal devicePixelRatio = 1.0);
     // As above, through the frame decoder: frameIndex counts frames from 0; target sizes are
     // reached with our high-quality bicubic scaler.
     PictureRef WicLoadPicture(const QString& fileName, int32_t targetWidth = 0,
                               int32_t targetHeight = 0, int32_t frameIndex = 0);
     PictureRef WicLoadPictureArray(const QByteArray& bytes, int32_t targetWidth = 0,
-                                   int32_t targetHeight = 0, int32_t frameIndex = 0);
+                                   int32_t targetHeight = 0, int32_t frameIndex = 0,
+                                   qreal devicePixelRatio = 1.0);
+
+    // The device pixel ratio a loader used on its own loads files for (1 at first). A widget
+    // loads for the screen it is on and ignores this.
+    void SetDevicePixelRatio(qreal ratio) { m_devicePixelRatio = ratio; }
 
 protected:
     // A raised failure: caught by the guarded step it arises in, never by the caller.
@@ -56,13 +69,16 @@ protected:
         int32_t m_number;
     };
     // Failure numbers of our own raised failures (the imaging statuses are negative).
+    static constexpr int32_t ErrInvalidCall = 5;
     static constexpr int32_t ErrOverflow = 6;
     static constexpr int32_t ErrSubscriptOutOfRange = 9;
 
     // Exactly one source: a decoded image (consumed, released before returning) or a frame
     // already positioned in its decoder. (w, h): the target size as floats, 0 for own size.
     class WicFrame;
-    PictureRef pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h);
+    // ratio: pixels of the image per pixel of the picture's size; (w, h) count in the latter.
+    PictureRef pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h,
+                             qreal ratio = 1.0);
 
     // Turns any picture into a straight-ARGB bitmap and its colour key (none when mask is -1).
     // True when both out-places were replaced; on false they keep what they held.
@@ -86,13 +102,18 @@ protected:
 
     // Horizontal twips per screen pixel; the widget answers from its site.
     virtual double ScreenTwipsPerPixelX() const { return 15.0; }
+    // The device pixel ratio files are loaded for; the widget answers from its site.
+    virtual qreal pvLoadRatio() const { return m_devicePixelRatio; }
+    // The file to load for fileName at pvLoadRatio(), and the ratio of its pixels.
+    QString pvBestResolution(const QString& fileName, qreal& ratio) const;
 
 private:
     class ImagingFactory;
     PictureRef pvWicLoad(const QString* fileName, const QByteArray* buffer, int32_t targetWidth,
-                         int32_t targetHeight, int32_t frameIndex);
+                         int32_t targetHeight, int32_t frameIndex, qreal ratio);
 
     QString m_lastError;
+    qreal m_devicePixelRatio = 1.0;
     std::unique_ptr<ImagingFactory> m_imagingFactory;  // made by the first frame load, then kept
 };
 

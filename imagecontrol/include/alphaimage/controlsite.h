@@ -43,6 +43,10 @@ public:
     virtual void NotifyPropertyChanged(const QString& name) = 0;
     virtual double ScreenTwipsPerPixelX() const = 0;
     virtual double ScreenTwipsPerPixelY() const = 0;
+    // Device pixels per pixel of the control's own units on the screen it shows on (1.5 at 150 %,
+    // 2 at 200 %): the control composes and paints at this resolution. A site that knows of no
+    // screen answers 1.
+    virtual qreal DevicePixelRatio() const { return 1.0; }
 };
 
 // Twips in one unit; characters are 120 twips wide and 240 twips high.
@@ -68,8 +72,11 @@ public:
     QString ContainerScaleUnits() const override;
     bool IsRunMode() const override;
     void NotifyPropertyChanged(const QString& name) override;
+    // 15 always: Qt measures widgets in device-independent pixels of 1/96 inch, the unit picture
+    // sizes are recorded in; its logical DPI only sizes fonts.
     double ScreenTwipsPerPixelX() const override;
     double ScreenTwipsPerPixelY() const override;
+    qreal DevicePixelRatio() const override;
 
 protected:
     QWidget* Control() const { return m_control; }

@@ -41,7 +41,10 @@ public:
     static PictureRef CreateBitmap(const QImage& bitmap, const QVector<QRgb>& palette = {});
     // colour is converted to Format_ARGB32_Premultiplied, mask to Format_Mono of the same size
     // (a null mask becomes an all-opaque one).
-    static PictureRef CreateIcon(const QImage& colour, const QImage& mask);
+    // devicePixelRatio: how many of colour's pixels make one pixel of the picture's size (2 for a
+    // "name@2x" picture); the HIMETRIC size is colour's size divided by it.
+    static PictureRef CreateIcon(const QImage& colour, const QImage& mask,
+                                 qreal devicePixelRatio = 1.0);
     // The picture's size is its bounding rectangle, in pixels at 96 dots per inch.
     static PictureRef CreateMetafile(const QPicture& picture);
     // SVG document bytes; the size is the document's default size. Invalid SVG gives none.
@@ -56,6 +59,9 @@ public:
     uintptr_t Handle() const;
     int32_t Width() const { return m_width; }    // HIMETRIC
     int32_t Height() const { return m_height; }  // HIMETRIC
+    // Pixels of the image per pixel of the size above: 1, or 2 for a picture made for screens with
+    // two device pixels per pixel.
+    qreal DevicePixelRatio() const { return m_devicePixelRatio; }
     // Palette of a bitmap picture (empty when it has none).
     const QVector<QRgb>& hPal() const { return m_palette; }
 
@@ -79,6 +85,7 @@ private:
     PictureKind m_kind = None;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    qreal m_devicePixelRatio = 1.0;
     QImage m_image;
     QImage m_mask;
     QVector<QRgb> m_palette;
