@@ -60,7 +60,7 @@ void Redial(Game& g) {
     // the positions are worked out a batch at a time, which makes the shuffle several times
     // faster than 10,000 calls of RndX. At position 100 RndX uses no number and every exchange
     // is 100 with itself.
-    if (s.DrawPos == 100) return;
+    if (s.DrawPos == 100 || g.Random.SkipsReshuffle()) return;
     const int first = s.DrawPos + 1;
     const int undealt = s.CardTotal - s.DrawPos;
     CardId* order = s.DeckOrder.data();

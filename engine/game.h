@@ -271,6 +271,11 @@ public:
     virtual void Fill(std::span<double> out) {
         for (double& u : out) u = Next();
     }
+    // True when Redial may leave the undealt cards as they lie and draw no numbers. Only a source
+    // that plays a game out on a copy says yes, and only while it has itself put every card the
+    // player has not seen in a random order: a reshuffle would leave that order just as unknown.
+    // The game's own sources never skip.
+    virtual bool SkipsReshuffle() const { return false; }
 };
 
 // What every changing procedure works on: the state, the window and the generator.

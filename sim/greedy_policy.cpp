@@ -78,9 +78,10 @@ int CardsToCapture(GameState& t) {
 }
 
 // Plays are scored from the line they leave: a capture first, then a capture the hand can make
-// next, then progress towards one.
+// next, then progress towards one. `neededNow` is CardsToCapture of the line as it stands, the
+// same for every card of the decision.
 int PlayValue(const GameState& s, const Hand& hand, int16_t k,
-              const std::array<int, ClanCount + 1>& support) {
+              const std::array<int, ClanCount + 1>& support, int neededNow) {
     const CardId card = hand.slot[k];
     GameState t = s;
     t.PlayLine[t.PlayTop++] = card;
@@ -101,11 +102,9 @@ int PlayValue(const GameState& s, const Hand& hand, int16_t k,
     const int keep = KeepValue(s, card, support);
     if (ready > 0) return 300 + 10 * ready - keep / 2;
 
-    GameState before = s;
-    const int neededBefore = CardsToCapture(before);
     const int neededAfter = CardsToCapture(t);
     if (neededAfter >= 99) return -200;
-    const int progress = neededAfter < neededBefore ? 100 : 0;
+    const int progress = neededAfter < neededNow ? 100 : 0;
     const int16_t clan = s.Cards[card].Clan;
     const int backing = ClanOpen(s, clan) ? 15 * (support[clan] - 1) : 0;
     return progress + backing + (neededAfter == 1 ? 60 : 0) - keep / 2;
@@ -202,6 +201,8 @@ Move PlayMove(const GameState& s) {
     const Hand hand(s);
     const auto support = ClanSupport(s, hand);
     const int16_t lastKind = s.PlayTop > 1 ? KindOf(s, s.PlayLine[s.PlayTop - 1]) : int16_t{0};
+    GameState t = s;
+    const int neededNow = CardsToCapture(t);
     int16_t best = 0;
     int bestValue = 0;
     int16_t worst = 0;
@@ -211,21 +212,21 @@ Move PlayMove(const GameState& s) {
         const CardId card = hand.slot[k];
         if (card == 0) continue;
         if (KindOf(s, card) == Envoy) ++envoys;
-        if (!MaySelect(s, k)) continue;
+        // What MaySelect asks, for the card already found: HandSlots would walk the deck again.
+        if (!IsPlayable(KindOf(s, card))) continue;
         const int keep = KeepValue(s, card, support);
         if (worst == 0 || keep < worstValue) {
             worst = k;
             worstValue = keep;
         }
         if (KindOf(s, card) == lastKind) continue;  // no kind may follow itself
-        const int value = PlayValue(s, hand, k, support);
+        const int value = PlayValue(s, hand, k, support, neededNow);
         if (best == 0 || value > bestValue) {
             best = k;
             bestValue = value;
         }
     }
-    GameState t = s;
-    const bool lineDead = s.PlayTop > 1 && CardsToCapture(t) >= 99;
+    const bool lineDead = s.PlayTop > 1 && neededNow >= 99;
 
     if (best != 0 && bestValue >= 300) return {MoveKind::Play, best};
     if (lineDead) return {MoveKind::DiscardHandAndLine};

@@ -11,24 +11,18 @@ namespace {
 
 // The rollout's random source, over the caller's. The unseen cards were put in a random order
 // when the rollout began. While the player knows nothing of the undealt order, the engine's
-// reshuffle of it (5000 exchanges, most of a rollout's cost) cannot change what the player may
-// expect, so it is made idle: its numbers all come out equal, and each exchange is of a position
-// with itself. The event card that a deal sends back still goes to a random place (RndX, one
-// number at a time). Once a look-ahead has shown the next cards, and until they have been drawn,
-// the reshuffles are made in full, as they would scatter what was seen.
+// reshuffle of it (5000 exchanges, most of a rollout's cost even with idle numbers) cannot change
+// what the player may expect, so the source lets Redial skip it. The event card that a deal sends
+// back still goes to a random place (RndX). Once a look-ahead has shown the next cards, and until
+// they have been drawn, the reshuffles are made in full, as they would scatter what was seen.
 class RolloutRandom final : public RandomSource {
 public:
     explicit RolloutRandom(RandomSource& inner) : inner_(inner) {}
     void SetExact(bool exact) { exact_ = exact; }
     void SeedFromClock() override {}
     double Next() override { return inner_.Next(); }
-    void Fill(std::span<double> out) override {
-        if (exact_) {
-            inner_.Fill(out);
-        } else {
-            std::fill(out.begin(), out.end(), 0.0);
-        }
-    }
+    void Fill(std::span<double> out) override { inner_.Fill(out); }
+    bool SkipsReshuffle() const override { return !exact_; }
 
 private:
     RandomSource& inner_;

@@ -173,6 +173,32 @@ TEST_F(DeckTest, DialCardSendsAnEventBackAndDealsTheCardItSwappedIn) {
     EXPECT_EQ(random.taken, 1 + 10000);
 }
 
+// A source that lets Redial skip: the reshuffle leaves every position as it lies and takes no
+// number, while the deal still sends the event back to a random place.
+TEST_F(DeckTest, ASourceThatSkipsReshufflesStillSendsTheEventBack) {
+    class Skipping final : public ScriptedRandom {
+    public:
+        using ScriptedRandom::ScriptedRandom;
+        bool SkipsReshuffle() const override { return true; }
+    };
+    BuildDeck(s);
+    s.DrawPos = 30;
+    const GameState before = s;
+    Skipping skipping({0.5}, 0.9);
+    Game game{s, host, skipping};
+    Redial(game);
+    EXPECT_EQ(s, before);
+    EXPECT_EQ(skipping.taken, 0);
+
+    Setup({.hand = {Soldier1, Cavalry1}, .next = {Raid1, Soldier2}});
+    const CardId atFiftyTwo = s.DeckOrder[52];
+    DialCard(game);
+    EXPECT_EQ(s.DeckOrder[52], Raid1);
+    EXPECT_EQ(HandSlots(s, 3), atFiftyTwo);
+    EXPECT_EQ(skipping.taken, 1);
+    EXPECT_EQ(CheckConsistency(s), "");
+}
+
 // Positions 86..100 of the building order hold the fifteen events; everything taken before
 // them is out of the game except a hand of four.
 void OnlyEventsLeft(GameState& s, int16_t drawPos) {
