@@ -1,12 +1,14 @@
 // taviro-sim: plays many games headless with a named policy and prints how they scored.
 //
 //   taviro-sim [--policy random|greedy|advised] [--games N] [--seed S] [--threads T]
-//              [--rollouts R] [--png FILE] [--scores FILE]
+//              [--rollouts R] [--against POLICY] [--png FILE] [--scores FILE]
 //
 // Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
 // seed play the same deals. --rollouts caps the advised player's rollouts per move at each
 // decision (it then runs single-threaded per game, the games spread over the threads).
 // --scores writes one line per game, "seed score", for comparing two policies game by game.
+// --against plays every deal with a second policy too and prints the mean difference with its
+// 95% interval, paired by deal (the deal's luck cancels out); --scores then adds its score.
 #include "advised_policy.h"
 #include "play_game.h"
 #include "policy.h"
@@ -35,6 +37,7 @@ using namespace taviro::sim;
 
 struct Options {
     std::string policy = "greedy";
+    std::string against;
     int games = 10000;
     uint64_t seed = 0;
     int threads = 0;
@@ -46,7 +49,8 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: taviro-sim [--policy random|greedy|advised] [--games N] [--seed S]\n"
-                 "                  [--threads T] [--rollouts R] [--png FILE] [--scores FILE]\n");
+                 "                  [--threads T] [--rollouts R] [--against POLICY]\n"
+                 "                  [--png FILE] [--scores FILE]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -57,6 +61,8 @@ bool Parse(int argc, char** argv, Options& o) {
         char* end = nullptr;
         if (arg == "--policy") {
             o.policy = value;
+        } else if (arg == "--against") {
+            o.against = value;
         } else if (arg == "--png") {
             o.png = value;
         } else if (arg == "--scores") {
@@ -76,13 +82,16 @@ bool Parse(int argc, char** argv, Options& o) {
                 return false;
         }
     }
-    return (o.policy == "random" || o.policy == "greedy" || o.policy == "advised") && o.games > 0 &&
+    const auto known = [](const std::string& p) {
+        return p == "random" || p == "greedy" || p == "advised";
+    };
+    return known(o.policy) && (o.against.empty() || known(o.against)) && o.games > 0 &&
            o.rollouts > 0;
 }
 
-std::unique_ptr<Policy> MakePolicy(const Options& o, uint64_t seed) {
-    if (o.policy == "random") return std::make_unique<RandomPolicy>(seed * 7919 + 1);
-    if (o.policy == "greedy") return std::make_unique<GreedyPolicy>();
+std::unique_ptr<Policy> MakePolicy(const std::string& name, const Options& o, uint64_t seed) {
+    if (name == "random") return std::make_unique<RandomPolicy>(seed * 7919 + 1);
+    if (name == "greedy") return std::make_unique<GreedyPolicy>();
     AdvisorOptions advisor;
     advisor.threads = 1;
     advisor.budget = std::chrono::hours(1);  // rollout counts, not the clock, bound each decision
@@ -138,16 +147,22 @@ int main(int argc, char** argv) {
     threads = std::max(1, std::min(threads, o.games));
 
     std::vector<int16_t> scores(static_cast<size_t>(o.games));
+    std::vector<int16_t> others(o.against.empty() ? 0 : static_cast<size_t>(o.games));
     std::atomic<int> next{0};
     std::atomic<int> unfinished{0};
     const auto start = std::chrono::steady_clock::now();
     auto work = [&] {
         for (int i = next++; i < o.games; i = next++) {
             const uint64_t seed = o.seed + static_cast<uint64_t>(i) + 1;
-            const auto policy = MakePolicy(o, seed);
+            const auto policy = MakePolicy(o.policy, o, seed);
             const RolloutResult r = PlayGame(seed, *policy);
             if (!r.ended) ++unfinished;
             scores[static_cast<size_t>(i)] = r.score;
+            if (o.against.empty()) continue;
+            const auto other = MakePolicy(o.against, o, seed);
+            const RolloutResult b = PlayGame(seed, *other);
+            if (!b.ended) ++unfinished;
+            others[static_cast<size_t>(i)] = b.score;
         }
     };
     std::vector<std::thread> workers;
@@ -188,6 +203,29 @@ int main(int argc, char** argv) {
     std::printf(
         "verdicts: defeat (0-8) %d, weak taviro (9) %d, taviro (10-11) %d, victory (12) %d\n", loss,
         counts[9], counts[10] + counts[11], counts[12]);
+    if (!o.against.empty()) {
+        double otherSum = 0;
+        int better = 0, worse = 0;
+        for (int i = 0; i < o.games; ++i) {
+            const int16_t mine = scores[static_cast<size_t>(i)];
+            const int16_t theirs = others[static_cast<size_t>(i)];
+            otherSum += theirs;
+            better += mine > theirs;
+            worse += mine < theirs;
+        }
+        const double diffMean = (sum - otherSum) / o.games;
+        double diffSquares = 0;
+        for (int i = 0; i < o.games; ++i) {
+            const double d = scores[static_cast<size_t>(i)] - others[static_cast<size_t>(i)];
+            diffSquares += (d - diffMean) * (d - diffMean);
+        }
+        const double diffSd = o.games > 1 ? std::sqrt(diffSquares / (o.games - 1)) : 0;
+        std::printf(
+            "against %s on the same deals: its mean %.3f, difference %+.3f +- %.3f (95%%, "
+            "paired), better in %d games, worse in %d\n",
+            o.against.c_str(), otherSum / o.games, diffMean, 1.96 * diffSd / std::sqrt(o.games),
+            better, worse);
+    }
     if (unfinished > 0) std::printf("games that did not end: %d\n", unfinished.load());
 
     if (!o.scores.empty()) {
@@ -197,9 +235,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int i = 0; i < o.games; ++i) {
-            std::fprintf(out, "%llu %d\n",
+            std::fprintf(out, "%llu %d",
                          static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(i) + 1),
                          scores[static_cast<size_t>(i)]);
+            if (!o.against.empty()) std::fprintf(out, " %d", others[static_cast<size_t>(i)]);
+            std::fputc('\n', out);
         }
         std::fclose(out);
     }
