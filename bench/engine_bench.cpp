@@ -15,7 +15,7 @@ namespace {
 
 using namespace taviro;
 
-using taviro::testing::SilentHost;
+using taviro::SilentHost;
 
 // The baseline: the standard library's 64-bit Mersenne Twister, one number per call.
 class MersenneRandom : public RandomSource {

@@ -6,6 +6,7 @@
 #include "policy.h"
 #include "random.h"
 #include "rollout.h"
+#include "silent_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ using namespace taviro::sim;
 std::vector<GameState> Positions() {
     std::vector<GameState> positions;
     for (uint64_t seed = 1; positions.size() < 64; ++seed) {
-        QuietHost host;
+        SilentHost host;
         GameState s{};
         SeededRandom random(seed);
         Game g{s, host, random};

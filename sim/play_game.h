@@ -5,6 +5,7 @@
 #include "policy.h"
 #include "random.h"
 #include "rollout.h"
+#include "silent_host.h"
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ namespace taviro::sim {
 // Deals the game that `seed` gives the window (SeededRandom), then lets `policy` play it out.
 // The same seed deals the same first hand to every policy, so that policies compare in pairs.
 inline RolloutResult PlayGame(uint64_t seed, Policy& policy) {
-    QuietHost host;
+    SilentHost host;
     GameState s{};
     SeededRandom random(seed);
     Game g{s, host, random};

@@ -1,6 +1,8 @@
 // Whole games on copies of the state, with a table that shows nothing.
 #include "rollout.h"
 
+#include "silent_host.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -31,7 +33,7 @@ private:
 
 RolloutResult PlayOut(GameState& s, const Move* first, Policy& policy, RandomSource& random,
                       Reshuffles reshuffles) {
-    QuietHost host;
+    SilentHost host;  // rollouts need the state alone
     RolloutRandom source(random);
     Game g{s, host, source};
     ShuffleUnseen(s, random);

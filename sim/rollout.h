@@ -5,21 +5,8 @@
 #include "policy.h"
 
 #include <cstdint>
-#include <string>
 
 namespace taviro::sim {
-
-// A table that shows nothing: rollouts need the state alone.
-class QuietHost final : public TableHost {
-public:
-    void Log(const std::string&) override {}
-    void Redraw() override {}
-    void ShowMessage(const std::string&, const std::string&) override {}
-    void Quit() override {}
-    void SetNinjaCaption(const std::string&) override {}
-    void HideLookAhead() override {}
-    void ShiftLookAheadCard(int16_t) override {}
-};
 
 // Puts the cards the player cannot see in a random order: every undealt position whose card is
 // still in the deck, apart from the look-ahead row while it is open. Cards thrown away from the

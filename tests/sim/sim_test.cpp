@@ -7,6 +7,7 @@
 #include "policy.h"
 #include "random.h"
 #include "rollout.h"
+#include "silent_host.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ template <typename Visit>
 void ForEachRandomState(int games, Visit visit) {
     for (uint64_t seed = 1; seed <= static_cast<uint64_t>(games); ++seed) {
         GameState s{};
-        QuietHost host;
+        SilentHost host;
         SeededRandom random(seed);
         Game g{s, host, random};
         RandomPlayer player(seed);
@@ -71,7 +72,7 @@ TEST(Rollout, LeavesTheGivenStateAloneAndRepeatsFromItsSeed) {
 
 TEST(Rollout, ShufflesOnlyWhatThePlayerCannotSee) {
     GameState s{};
-    QuietHost host;
+    SilentHost host;
     SeededRandom random(3);
     Game g{s, host, random};
     NewGame(g);
@@ -115,7 +116,7 @@ TEST(Moves, EveryListedMoveIsOfferedAndAccepted) {
                                << " starts with " << Describe(first)
                                << ", which the table does not offer";
             GameState copy = s;
-            QuietHost host;
+            SilentHost host;
             FastRandom random(seed);
             Game g{copy, host, random};
             try {

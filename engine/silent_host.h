@@ -1,5 +1,5 @@
-// A table that shows nothing: for runs of the engine where only the state matters (picking seeds,
-// benchmarks).
+// A table that shows nothing: for runs of the engine where only the state matters (the
+// simulator's rollouts, picking seeds, benchmarks, tests that drive the real window).
 #pragma once
 
 #include "game.h"
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace taviro::testing {
+namespace taviro {
 
 class SilentHost : public TableHost {
 public:
@@ -20,4 +20,4 @@ public:
     void ShiftLookAheadCard(int16_t) override {}
 };
 
-}  // namespace taviro::testing
+}  // namespace taviro
