@@ -43,8 +43,9 @@ std::string Name(const GameState& s, CardId card) {
     return std::string(KindNames[KindOf(s, card)]);
 }
 
-std::string HandCard(const GameState& s, int16_t k) {
-    return "карту " + std::to_string(k) + " (" + Name(s, HandSlots(s, k)) + ")";
+// "карту 2 (Лидер)"; `noun` gives the case the verb before it asks for.
+std::string HandCard(const GameState& s, int16_t k, const char* noun = "карту") {
+    return noun + (" " + std::to_string(k)) + " (" + Name(s, HandSlots(s, k)) + ")";
 }
 
 std::string RowCard(const GameState& s, int16_t i) {
@@ -211,11 +212,11 @@ std::string DescribeMove(const GameState& s, Move move) {
         case MoveKind::DiscardHandAndLine:
             return "сброс руки и линии";
         case MoveKind::OpenLookAhead:
-            return "открыть колоду: " + HandCard(s, move.slot);
+            return "открыть колоду " + HandCard(s, move.slot, "картой");
         case MoveKind::Strike:
             return "пропустить событие";
         case MoveKind::Block:
-            return "защита: " + HandCard(s, move.slot);
+            return "защититься " + HandCard(s, move.slot, "картой");
         case MoveKind::DiscardFive:
             return "сброс 5";
         case MoveKind::DiscardFromRow:

@@ -1,6 +1,7 @@
 #include "hint_key.h"
 
 #include "advisor.h"
+#include "focusframe.h"
 #include "form1.h"
 #include "moves.h"
 
@@ -9,8 +10,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 #include <chrono>
+#include <cmath>
 
 namespace taviro {
 namespace {
@@ -18,25 +21,60 @@ namespace {
 constexpr int kShownMs = 4000;
 constexpr int kCyrillicEr = 0x0420;  // "Р", where H lies on a Russian keyboard
 
-// A bright frame around the advised control that lets every click through.
+// How far the hint frame reaches beyond the control: just outside the focus frame's band, so that
+// both show when the focus stands on the advised control, and no further than the gap between two
+// cards.
+constexpr int kHintBand = 5;
+constexpr int kHintReach = FocusFrame::kBand + kHintBand;
+constexpr int kPulseMs = 900;
+
+// A frame around the advised control that lets every click through. It is told from the focus
+// frame (square, steady, yellow) by more than its colour: rounded, blue-green and pulsing between
+// a deep and a pale shade, which catches the eye wherever it lands on the table.
 class HintFrame : public QWidget {
 public:
     explicit HintFrame(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("HintFrame"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
+        pulse_.setStartValue(0.0);
+        pulse_.setKeyValueAt(0.5, 1.0);
+        pulse_.setEndValue(0.0);
+        pulse_.setDuration(kPulseMs);
+        pulse_.setLoopCount(-1);
+        QObject::connect(&pulse_, &QVariantAnimation::valueChanged, this, [this] { update(); });
         hide();
     }
 
 protected:
+    void showEvent(QShowEvent*) override { pulse_.start(); }
+    void hideEvent(QHideEvent*) override { pulse_.stop(); }
+
     void paintEvent(QPaintEvent*) override {
+        static const QColor deep(0, 195, 255);
+        static const QColor pale(190, 245, 255);
+        static const QColor edge(10, 20, 30);
+        const double t = pulse_.currentValue().toDouble();
+        const auto mix = [t](int a, int b) {
+            return static_cast<int>(std::lround(a + (b - a) * t));
+        };
+        const QColor band(mix(deep.red(), pale.red()), mix(deep.green(), pale.green()),
+                          mix(deep.blue(), pale.blue()));
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 210, 0), 4));
-        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
-        p.setPen(QPen(QColor(40, 30, 0), 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.setBrush(Qt::NoBrush);
+        // From the outside in: a dark edge, the band (three pixels), a dark edge.
+        const QRectF r(rect());
+        p.setPen(QPen(edge, 1));
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.setPen(QPen(band, 3));
+        p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 8, 8);
+        p.setPen(QPen(edge, 1));
+        p.drawRoundedRect(r.adjusted(4.5, 4.5, -4.5, -4.5), 6, 6);
     }
+
+private:
+    QVariantAnimation pulse_;
 };
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -123,7 +161,8 @@ QWidget* HintKey::ShowHint() {
     target_ = control;
     savedTip_ = control->toolTip();
     control->setToolTip(text);
-    frame_->setGeometry(control->geometry().adjusted(-5, -5, 5, 5));
+    frame_->setGeometry(
+        control->geometry().adjusted(-kHintReach, -kHintReach, kHintReach, kHintReach));
     frame_->show();
     frame_->raise();
     // Above the control: the buttons stand at the table's bottom edge.
