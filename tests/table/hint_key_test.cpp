@@ -62,5 +62,26 @@ TEST(TableHint, TheKeyFramesTheAdvisedControlAndChangesNothing) {
     }
 }
 
+// The hint must not pass for the focus frame, which may stand on the same control: its band is
+// blue-green, not the focus's yellow, and it pulses.
+TEST(TableHint, TheFrameIsBlueGreenAndPulses) {
+    TableDriver t(7);
+    QTest::keyClick(&t.Form(), Qt::Key_H);
+    auto* frame = t.Find(QStringLiteral("HintFrame"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    const auto band = [frame] {
+        return frame->grab().toImage().pixelColor(2, frame->height() / 2);
+    };
+    const QColor first = band();
+    QTest::qWait(300);
+    const QColor later = band();
+    for (const QColor& c : {first, later}) {
+        EXPECT_GT(c.blue(), 200) << c.name().toStdString();
+        EXPECT_GT(c.blue(), c.red() + 40) << c.name().toStdString();
+    }
+    EXPECT_NE(first, later);
+}
+
 }  // namespace
 }  // namespace taviro::testing
