@@ -15,6 +15,7 @@ public:
     AdvisedPolicy(const AdvisorOptions& options, uint64_t seed) : options_(options), seed_(seed) {}
 
     void Act(Game& g) override {
+        if (g.State.Turn != LookAhead) exchanges_ = 0;
         const std::vector<Move> moves = LegalMoves(g.State);
         if (moves.size() == 1) {
             Apply(g, moves.front());
@@ -23,13 +24,27 @@ public:
         AdvisorOptions options = options_;
         options.seed = seed_ * 1000003 + ++decisions_;
         const Advice advice = Advise(g.State, options);
-        Apply(g, advice.moves.front().move);
+        // Exchanges in the row cost nothing and leave it open, so estimates that differ by chance
+        // alone could exchange back and forth without end. Three give the row any order; after
+        // them the best move that throws a card away or closes the row is taken.
+        Move best = advice.moves.front().move;
+        if (exchanges_ >= LookSize - 1) {
+            for (const ScoredMove& m : advice.moves) {
+                if (m.move.kind != MoveKind::SwapInRow) {
+                    best = m.move;
+                    break;
+                }
+            }
+        }
+        if (best.kind == MoveKind::SwapInRow) ++exchanges_;
+        Apply(g, best);
     }
 
 private:
     AdvisorOptions options_;
     uint64_t seed_;
     uint64_t decisions_ = 0;
+    int exchanges_ = 0;  // in the look-ahead row now open
 };
 
 }  // namespace taviro::sim

@@ -1,6 +1,7 @@
 // The simulator and the advisor: rollouts leave the given state alone and repeat from a seed,
 // every listed move is one the table offers and the engine accepts, and the advisor finds the
 // plain best move of small hand-built positions.
+#include "advised_policy.h"
 #include "advisor.h"
 #include "engine_fixture.h"
 #include "moves.h"
@@ -135,6 +136,37 @@ TEST(Moves, EveryListedMoveIsOfferedAndAccepted) {
           MoveKind::DiscardFive, MoveKind::DiscardFromRow, MoveKind::SwapInRow}) {
         EXPECT_TRUE(seen.count(kind)) << "never listed: " << static_cast<int>(kind);
     }
+}
+
+// Exchanges in the look-ahead row cost nothing and keep the row open, so a player who weighs them
+// by noisy estimates could exchange back and forth for ever. Three exchanges give any order of
+// the row; after them the advised player must throw a card away or close the row.
+TEST(AdvisedPolicy, LeavesTheLookAheadAfterAtMostThreeExchanges) {
+    AdvisorOptions options;
+    options.threads = 1;
+    options.budget = std::chrono::seconds(60);
+    options.minRollouts = 4;
+    options.maxRollouts = 4;  // noisy on purpose: ties and near-ties are where it could loop
+    int rows = 0;
+    ForEachRandomState(kGames, [&](const GameState& start, uint64_t seed) {
+        if (start.Turn != LookAhead || start.LookPick != 0 || rows >= 12) return;
+        ++rows;
+        GameState s = start;
+        SilentHost host;
+        FastRandom random(seed);
+        Game g{s, host, random};
+        AdvisedPolicy advised(options, seed);
+        int steps = 0;
+        try {
+            while (s.Turn == LookAhead && steps < 20) {
+                advised.Act(g);
+                ++steps;
+            }
+        } catch (const GameEnded&) {
+        }
+        EXPECT_LE(steps, LookSize) << "seed " << seed;
+    });
+    EXPECT_GT(rows, 0) << "no look-ahead reached";
 }
 
 class Positions : public EngineTest {
