@@ -79,6 +79,14 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
         const bool stretch = savedValue<bool>(bag, "Stretch", false);
         const PictureRef picture = savedValue<PictureRef>(bag, "Picture", PictureRef{});
 
+        const bool oldAutoRedraw = m_autoRedraw;
+        const float oldOpacity = m_opacity;
+        const float oldRotation = m_rotation;
+        const float oldZoom = m_zoom;
+        const int32_t oldMaskColor = m_maskColor;
+        const bool oldStretch = m_stretch;
+        const PictureRef oldPicture = m_picture;
+
         m_autoRedraw = autoRedraw;
         // Opacity is kept within 0..1 whichever way it arrives.
         m_opacity = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
@@ -91,6 +99,15 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
         pvPrepareOwnPicture();
         if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
         pvInvalidate();
+
+        // Loading tells the container nothing, but Qt property watchers learn of every change.
+        if (m_autoRedraw != oldAutoRedraw) emit AutoRedrawChanged(m_autoRedraw);
+        if (m_opacity != oldOpacity) emit OpacityChanged(m_opacity);
+        if (m_rotation != oldRotation) emit RotationChanged(m_rotation);
+        if (m_zoom != oldZoom) emit ZoomChanged(m_zoom);
+        if (m_maskColor != oldMaskColor) emit MaskColorChanged(m_maskColor);
+        if (m_stretch != oldStretch) emit StretchChanged(m_stretch);
+        if (m_picture != oldPicture) pvPictureReplaced();
     });
 }
 
@@ -124,7 +141,28 @@ void AlphaImage::SetPicture(const PictureRef& picture) {
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Picture");
+    pvPictureReplaced();
 }
+
+void AlphaImage::pvPictureReplaced() {
+    emit PictureChanged(m_picture);
+    // The new picture is not the one PictureFile loaded (setPictureFile names its file after).
+    if (!m_pictureFile.isEmpty()) {
+        m_pictureFile.clear();
+        emit PictureFileChanged(m_pictureFile);
+    }
+}
+
+void AlphaImage::setPictureFile(const QString& fileName) {
+    if (fileName == m_pictureFile) return;
+    const PictureRef loaded = fileName.isEmpty() ? PictureRef{} : GdipLoadPicture(fileName);
+    m_pictureFile.clear();  // so that replacing the picture announces the file once, below
+    SetPicture(loaded);
+    m_pictureFile = fileName;
+    emit PictureFileChanged(m_pictureFile);
+}
+
+void AlphaImage::pvLastErrorChanged() { emit LastErrorChanged(LastError()); }
 
 void AlphaImage::SetMaskColor(int32_t colour) {
     if (colour == m_maskColor) return;
@@ -132,6 +170,7 @@ void AlphaImage::SetMaskColor(int32_t colour) {
     pvPrepareOwnPicture();
     pvInvalidate();
     pvNotify("MaskColor");
+    emit MaskColorChanged(m_maskColor);
 }
 
 void AlphaImage::SetAutoRedraw(bool value) {
@@ -139,14 +178,17 @@ void AlphaImage::SetAutoRedraw(bool value) {
     m_autoRedraw = value;
     pvInvalidate();
     pvNotify("AutoRedraw");
+    emit AutoRedrawChanged(m_autoRedraw);
 }
 
 void AlphaImage::SetOpacity(float value) {
     // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
     if (value == m_opacity) return;
+    const float stored = m_opacity;
     m_opacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     pvInvalidate();
     pvNotify("Opacity");
+    if (m_opacity != stored) emit OpacityChanged(m_opacity);
 }
 
 void AlphaImage::SetRotation(float value) {
@@ -154,6 +196,7 @@ void AlphaImage::SetRotation(float value) {
     m_rotation = value;
     pvInvalidate();
     pvNotify("Rotation");
+    emit RotationChanged(m_rotation);
 }
 
 void AlphaImage::SetZoom(float value) {
@@ -162,6 +205,7 @@ void AlphaImage::SetZoom(float value) {
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Zoom");
+    emit ZoomChanged(m_zoom);
 }
 
 void AlphaImage::SetStretch(bool value) {
@@ -170,6 +214,7 @@ void AlphaImage::SetStretch(bool value) {
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
     pvInvalidate();
     pvNotify("Stretch");
+    emit StretchChanged(m_stretch);
 }
 
 void AlphaImage::resizeEvent(QResizeEvent* event) {

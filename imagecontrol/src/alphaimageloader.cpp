@@ -119,7 +119,10 @@ AlphaImageLoader::AlphaImageLoader() = default;
 AlphaImageLoader::~AlphaImageLoader() = default;
 
 void AlphaImageLoader::pvReportError(const std::exception& failure) {
-    m_lastError = QString::fromStdString(failure.what());
+    const QString description = QString::fromStdString(failure.what());
+    if (description == m_lastError) return;
+    m_lastError = description;
+    pvLastErrorChanged();
 }
 
 void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber) {

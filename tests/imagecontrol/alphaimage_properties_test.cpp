@@ -3,6 +3,10 @@
 #include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
 
+#include <QDir>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -217,6 +221,104 @@ TEST(AlphaImageProperties, HidingMarksTheCompositionStale) {
 
     s.image->repaint();
     EXPECT_EQ(draws.count, afterWrite + 1);
+}
+
+// The Qt property's notify signal, watched.
+std::unique_ptr<QSignalSpy> notifySpy(AlphaImage& image, const char* name) {
+    const QMetaObject& meta = *image.metaObject();
+    const QMetaProperty property = meta.property(meta.indexOfProperty(name));
+    EXPECT_TRUE(property.hasNotifySignal()) << name;
+    return std::make_unique<QSignalSpy>(&image, property.notifySignal());
+}
+
+TEST(AlphaImageProperties, QtPropertiesWriteThroughTheSettersAndNotifyOnChange) {
+    struct Row {
+        const char* name;
+        QVariant written;
+        QVariant read;
+        int notified;  // notify signals for the first write; a second write of the same adds none
+    };
+    const Row rows[] = {
+        {"MaskColor", -1, -1, 1},    {"AutoRedraw", true, true, 1}, {"Opacity", 0.25, 0.25, 1},
+        {"Opacity", 2.0, 1.0, 0},  // clamped to the stored 1: the write runs, nothing changed
+        {"Rotation", 30.5, 30.5, 1}, {"Zoom", -2.0, -2.0, 1},       {"Stretch", true, true, 1},
+    };
+    for (const Row& row : rows) {
+        Shown s;
+        const auto spy = notifySpy(*s.image, row.name);
+        ASSERT_TRUE(s.image->setProperty(row.name, row.written)) << row.name;
+        EXPECT_EQ(s.image->property(row.name), row.read) << row.name;
+        EXPECT_EQ(spy->count(), row.notified) << row.name;
+        // The container heard of the write as from the setter, after its repaint.
+        EXPECT_EQ(s.site.log, QStringList({"RepaintNow", QStringLiteral("Notify ") + row.name}))
+            << row.name;
+        if (row.notified == 1) {
+            EXPECT_EQ(spy->first().first(), row.read) << row.name;
+        }
+
+        s.image->setProperty(row.name, row.read);
+        EXPECT_EQ(spy->count(), row.notified) << row.name << " written again";
+    }
+}
+
+TEST(AlphaImageProperties, PictureAsAQtPropertyKeepsTheObject) {
+    Shown s;
+    const auto spy = notifySpy(*s.image, "Picture");
+    const PictureRef picture = iconPicture(filled(4, 4, 0xFF102030));
+    ASSERT_TRUE(s.image->setProperty("Picture", QVariant::fromValue(picture)));
+    EXPECT_EQ(s.image->Picture(), picture);
+    EXPECT_EQ(s.image->property("Picture").value<PictureRef>(), picture);
+    s.image->setProperty("Picture", QVariant::fromValue(picture));
+    EXPECT_EQ(spy->count(), 1);
+    EXPECT_EQ(s.site.count("Notify Picture"), 1);
+}
+
+TEST(AlphaImageProperties, PictureFileLoadsThroughTheLoaderAndLastErrorNotifies) {
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("card.png"));
+    ASSERT_TRUE(filled(3, 2, 0xFF102030).save(file));
+    Shown s(/*canSetExtent=*/true);
+    const auto fileSpy = notifySpy(*s.image, "PictureFile");
+    const auto pictureSpy = notifySpy(*s.image, "Picture");
+    const auto errorSpy = notifySpy(*s.image, "LastError");
+
+    ASSERT_TRUE(s.image->setProperty("PictureFile", file));
+    ASSERT_TRUE(s.image->Picture());
+    EXPECT_EQ(s.image->size(), QSize(3, 2));
+    EXPECT_EQ(s.image->PixelARGB(1, 1), 0xFF102030u);
+    EXPECT_EQ(s.image->property("PictureFile").toString(), file);
+    EXPECT_EQ(fileSpy->count(), 1);
+    EXPECT_EQ(pictureSpy->count(), 1);
+
+    // Another picture set directly: the file no longer describes it.
+    s.image->SetPicture(iconPicture(filled(2, 2, 0xFF405060)));
+    EXPECT_EQ(s.image->PictureFile(), QString());
+    EXPECT_EQ(fileSpy->count(), 2);
+
+    // A file that does not load leaves no picture; as with GdipLoadPicture, a missing file is a
+    // refusal that LastError does not record, while the frame loader records it.
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("missing.png"));
+    s.image->setPictureFile(missing);
+    EXPECT_FALSE(s.image->Picture());
+    EXPECT_EQ(s.image->PictureFile(), missing);
+    EXPECT_EQ(errorSpy->count(), 0);
+    EXPECT_FALSE(s.image->WicLoadPicture(missing));
+    EXPECT_EQ(errorSpy->count(), 1);
+    EXPECT_FALSE(s.image->WicLoadPicture(missing));  // the same text again is no change
+    EXPECT_EQ(errorSpy->count(), 1);
+    EXPECT_FALSE(s.image->property("LastError").toString().isEmpty());
+    EXPECT_EQ(errorSpy->first().first().toString(), s.image->LastError());
+    EXPECT_FALSE(s.image->setProperty("LastError", QStringLiteral("x")));  // read-only
+}
+
+TEST(AlphaImageProperties, LoadingAnnouncesChangedValuesToQtWatchers) {
+    Shown s;
+    const auto zoomSpy = notifySpy(*s.image, "Zoom");
+    const auto opacitySpy = notifySpy(*s.image, "Opacity");
+    s.image->ReadProperties(VariantPropertyBag(QVariantMap{{"Zoom", 3.0f}}));
+    EXPECT_EQ(zoomSpy->count(), 1);
+    EXPECT_EQ(opacitySpy->count(), 0);
+    EXPECT_FALSE(s.site.log.contains(QStringLiteral("Notify Zoom")));
 }
 
 }  // namespace

@@ -38,6 +38,23 @@ enum class ClipboardDibFormat : uint32_t;
 
 class AlphaImage : public QWidget, public AlphaImageLoader {
     Q_OBJECT
+    // The properties as Qt properties, for Designer, setProperty and style sheets. Each WRITE is a
+    // Qt-spelled name (what uic calls) for the setter below, so a write has the same effects in the
+    // same order; each NOTIFY follows them when the stored value changed. The float properties
+    // show as double, the type Designer edits.
+    Q_PROPERTY(alphaimage::PictureRef Picture READ Picture WRITE setPicture NOTIFY PictureChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(int MaskColor READ MaskColor WRITE setMaskColor NOTIFY MaskColorChanged)
+    Q_PROPERTY(bool AutoRedraw READ AutoRedraw WRITE setAutoRedraw NOTIFY AutoRedrawChanged)
+    Q_PROPERTY(double Opacity READ Opacity WRITE setOpacity NOTIFY OpacityChanged)
+    Q_PROPERTY(double Rotation READ Rotation WRITE setRotation NOTIFY RotationChanged)
+    Q_PROPERTY(double Zoom READ Zoom WRITE setZoom NOTIFY ZoomChanged)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch NOTIFY StretchChanged)
+    // The picture by file, for Designer and .ui files: a write loads it with GdipLoadPicture and
+    // assigns it to Picture (none when it does not load); reads empty once Picture is set
+    // otherwise.
+    Q_PROPERTY(QString PictureFile READ PictureFile WRITE setPictureFile NOTIFY PictureFileChanged)
+    Q_PROPERTY(QString LastError READ LastError NOTIFY LastErrorChanged)
 
 public:
     // site null: the widget's own Qt services (pixels, run mode, may size itself). A given site
@@ -65,6 +82,16 @@ public:
     void SetZoom(float value);
     bool Stretch() const { return m_stretch; }
     void SetStretch(bool value);
+    QString PictureFile() const { return m_pictureFile; }
+
+    void setPicture(const PictureRef& picture) { SetPicture(picture); }
+    void setMaskColor(int colour) { SetMaskColor(colour); }
+    void setAutoRedraw(bool value) { SetAutoRedraw(value); }
+    void setOpacity(double value) { SetOpacity(static_cast<float>(value)); }
+    void setRotation(double value) { SetRotation(static_cast<float>(value)); }
+    void setZoom(double value) { SetZoom(static_cast<float>(value)); }
+    void setStretch(bool value) { SetStretch(value); }
+    void setPictureFile(const QString& fileName);
 
     // One pixel of the composed image (placed, before Opacity), straight 0xAARRGGBB; 0 outside.
     uint32_t PixelARGB(int32_t x, int32_t y);
@@ -104,6 +131,16 @@ signals:
     void MouseMove(int16_t& Button, int16_t& Shift, float X, float Y);
     void MouseUp(int16_t& Button, int16_t& Shift, float X, float Y);
 
+    void PictureChanged(const alphaimage::PictureRef& picture);
+    void MaskColorChanged(int colour);
+    void AutoRedrawChanged(bool value);
+    void OpacityChanged(double value);
+    void RotationChanged(double value);
+    void ZoomChanged(double value);
+    void StretchChanged(bool value);
+    void PictureFileChanged(const QString& fileName);
+    void LastErrorChanged(const QString& description);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -115,6 +152,7 @@ protected:
     double ScreenTwipsPerPixelX() const override;
     // The screen's device pixel ratio: a file loaded for this widget may come from its @2x file.
     qreal pvLoadRatio() const override;
+    void pvLastErrorChanged() override;
 
 private:
     int32_t pvInnerWidth() const;
@@ -127,6 +165,7 @@ private:
     bool pvPaintDevicePixels(QPainter& surface);
     void pvAttachContainer();
     void pvNotify(const char* name);
+    void pvPictureReplaced();
     void pvInvalidate();
     void pvResizeToPicture();
     bool pvPrepareBitmap();
@@ -152,6 +191,7 @@ private:
     float m_rotation = 0.0f;
     float m_zoom = 1.0f;
     bool m_stretch = false;
+    QString m_pictureFile;  // the file Picture was loaded from through PictureFile
 
     gdip::BitmapPtr PictureBitmap;
     gdip::ImageAttributesPtr PictureKey;

@@ -106,6 +106,8 @@ protected:
     virtual qreal pvLoadRatio() const { return m_devicePixelRatio; }
     // The file to load for fileName at pvLoadRatio(), and the ratio of its pixels.
     QString pvBestResolution(const QString& fileName, qreal& ratio) const;
+    // Called after LastError took a new description; the widget announces it.
+    virtual void pvLastErrorChanged() {}
 
 private:
     class ImagingFactory;
