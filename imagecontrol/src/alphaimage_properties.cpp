@@ -10,7 +10,9 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace alphaimage {
 
@@ -26,6 +28,16 @@ T savedValue(const PropertyBag& bag, const char* key, const T& defaultValue) {
     if (!value.canConvert<T>() || !value.convert(QMetaType::fromType<T>()))
         throw std::invalid_argument(std::string("Saved property ") + key + " has the wrong type");
     return value.value<T>();
+}
+
+// NaN is no opacity, and NaN or an infinity no angle or zoom: such a number is refused where it
+// comes in (an infinite opacity is clamped like any other beyond 0..1).
+bool numberRefused(const char* name, float value) {
+    return std::isnan(value) || (std::strcmp(name, "Opacity") != 0 && !std::isfinite(value));
+}
+
+std::invalid_argument refusedNumber(const char* name) {
+    return std::invalid_argument(std::string("Недопустимое значение свойства ") + name);
 }
 
 }  // namespace
@@ -78,6 +90,9 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
         const int32_t maskColor = savedValue<int32_t>(bag, "MaskColor", DefaultMaskColor);
         const bool stretch = savedValue<bool>(bag, "Stretch", false);
         const PictureRef picture = savedValue<PictureRef>(bag, "Picture", PictureRef{});
+        for (const auto& [name, value] :
+             {std::pair{"Opacity", opacity}, {"Rotation", rotation}, {"Zoom", zoom}})
+            if (numberRefused(name, value)) throw refusedNumber(name);
 
         const bool oldAutoRedraw = m_autoRedraw;
         const float oldOpacity = m_opacity;
@@ -182,6 +197,7 @@ void AlphaImage::SetAutoRedraw(bool value) {
 }
 
 void AlphaImage::SetOpacity(float value) {
+    if (numberRefused("Opacity", value)) return pvReportError(refusedNumber("Opacity"));
     // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
     if (value == m_opacity) return;
     const float stored = m_opacity;
@@ -192,6 +208,7 @@ void AlphaImage::SetOpacity(float value) {
 }
 
 void AlphaImage::SetRotation(float value) {
+    if (numberRefused("Rotation", value)) return pvReportError(refusedNumber("Rotation"));
     if (value == m_rotation) return;
     m_rotation = value;
     pvInvalidate();
@@ -200,6 +217,7 @@ void AlphaImage::SetRotation(float value) {
 }
 
 void AlphaImage::SetZoom(float value) {
+    if (numberRefused("Zoom", value)) return pvReportError(refusedNumber("Zoom"));
     if (value == m_zoom) return;
     m_zoom = value;
     if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();

@@ -181,11 +181,18 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
         qreal ratio = 1.0;
         const QString best = pvBestResolution(fileName, ratio);
         gdip::GpImage* image = nullptr;
-        if (ratio != 1.0 && gdip::GdipLoadImageFromFile(best, &image) == gdip::Ok)
-            return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
-                                 static_cast<float>(targetHeight), ratio);
+        if (ratio != 1.0) {
+            const gdip::GpStatus status = gdip::GdipLoadImageFromFile(best, &image);
+            if (status == gdip::ValueOverflow) pvRaiseOnFailure(StatusTooLarge);
+            if (status == gdip::Ok)
+                return pvLoadPicture(gdip::ImagePtr(image), nullptr,
+                                     static_cast<float>(targetWidth),
+                                     static_cast<float>(targetHeight), ratio);
+        }
         // No higher resolution, or a broken one: the named file, as on a 1x screen.
-        if (gdip::GdipLoadImageFromFile(fileName, &image) != gdip::Ok) return nullptr;
+        const gdip::GpStatus status = gdip::GdipLoadImageFromFile(fileName, &image);
+        if (status == gdip::ValueOverflow) pvRaiseOnFailure(StatusTooLarge);
+        if (status != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight));
     });
@@ -204,7 +211,9 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
         QBuffer stream(&copy);
         if (!stream.open(QIODevice::ReadOnly)) return nullptr;
         gdip::GpImage* image = nullptr;
-        if (gdip::GdipLoadImageFromStream(&stream, &image) != gdip::Ok) return nullptr;
+        const gdip::GpStatus status = gdip::GdipLoadImageFromStream(&stream, &image);
+        if (status == gdip::ValueOverflow) pvRaiseOnFailure(StatusTooLarge);
+        if (status != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight), devicePixelRatio);
     });
@@ -253,6 +262,8 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         }
         reader.setDecideFormatFromContent(true);
         if (!reader.canRead()) pvRaiseOnFailure(StatusNoDecoder);
+        // Before any frame is decoded, the frames before the one asked for included.
+        if (!gdip::HeaderWithinBudget(reader.device())) pvRaiseOnFailure(StatusTooLarge);
 
         // Still images report no count or 1.
         const int32_t count = std::max(1, reader.imageCount());
@@ -281,12 +292,15 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
         if (image) {
             if (gdip::GdipGetImageDimension(image.get(), &sw, &sh) != gdip::Ok) return nullptr;
         } else if (frame != nullptr) {
+            const QIODevice* device = frame->reader.device();
+            const qint64 fileBytes = device != nullptr ? device->size() : -1;
             QSize size = frame->reader.size();
             if (!size.isValid()) {
                 // No size in the header: decode now to learn it.
                 if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
                 size = decoded.size();
             }
+            if (!gdip::DecodeWithinBudget(size, fileBytes)) pvRaiseOnFailure(StatusTooLarge);
             sw = static_cast<float>(size.width());
             sh = static_cast<float>(size.height());
         } else {

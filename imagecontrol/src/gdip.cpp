@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace alphaimage::gdip {
@@ -108,6 +109,48 @@ QByteArray formatFromSignature(QIODevice* device) {
     return {};
 }
 
+}  // namespace
+
+bool DecodeWithinBudget(QSize size, qint64 fileBytes) {
+    const qint64 pixels = qint64{size.width()} * size.height();
+    if (size.width() < 0 || size.height() < 0 || pixels > MaxPicturePixels) return false;
+    return pixels <= FreePicturePixels || fileBytes < 0 || pixels <= fileBytes * PixelsPerFileByte;
+}
+
+namespace {
+
+// The picture size a PNG or GIF header claims, read from its first bytes; invalid for other
+// files. Qt cannot be asked: libpng gives no size at all for a width beyond its own limit, and
+// Qt's GIF reader reports the first frame's size but decodes every frame onto the whole logical
+// screen the header claims, so the screen is what decoding costs.
+QSize claimedSize(const QByteArray& head) {
+    const auto byte = [&head](int i) { return qint64{static_cast<uchar>(head[i])}; };
+    if (head.size() >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR") {
+        const auto big = [&byte](int i) {
+            return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+        };
+        const qint64 width = big(16), height = big(20);
+        // Beyond int: certainly over budget, still a size.
+        return QSize(static_cast<int>(std::min<qint64>(width, std::numeric_limits<int>::max())),
+                     static_cast<int>(std::min<qint64>(height, std::numeric_limits<int>::max())));
+    }
+    if (head.size() >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
+        return QSize(static_cast<int>(byte(6) | byte(7) << 8),
+                     static_cast<int>(byte(8) | byte(9) << 8));
+    return {};
+}
+
+}  // namespace
+
+bool HeaderWithinBudget(QIODevice* device) {
+    // Peeked while the device still stands at the start, before any reader has asked it.
+    if (device == nullptr || !device->isOpen() || device->pos() != 0) return true;
+    const QSize claimed = claimedSize(device->peek(24));
+    return !claimed.isValid() || DecodeWithinBudget(claimed, device->size());
+}
+
+namespace {
+
 GpStatus decode(QImageReader& reader, GpImage** image) {
     if (const QByteArray format = formatFromSignature(reader.device()); !format.isEmpty()) {
         reader.setDecideFormatFromContent(false);
@@ -117,12 +160,16 @@ GpStatus decode(QImageReader& reader, GpImage** image) {
     reader.setAllocationLimit(static_cast<int>(MaxBitmapBytes / (1024 * 1024)));
     if (!reader.canRead()) return readerStatus(reader.error());
     // Refuse an absurd size from the header before the decoder allocates anything.
+    const qint64 fileBytes = reader.device() != nullptr ? reader.device()->size() : -1;
+    if (!HeaderWithinBudget(reader.device())) return ValueOverflow;
     const QSize size = reader.size();
+    if (size.isValid() && !DecodeWithinBudget(size, fileBytes)) return ValueOverflow;
     if (size.isValid() && !sizeAllowed(size.width(), size.height())) return OutOfMemory;
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
         return reader.error() == QImageReader::UnknownError ? OutOfMemory
                                                             : readerStatus(reader.error());
+    if (!DecodeWithinBudget(decoded.size(), fileBytes)) return ValueOverflow;
     QImage stored = toStorage(decoded);
     if (stored.isNull()) return OutOfMemory;
     auto* bitmap = new GpBitmap;
@@ -529,7 +576,10 @@ GpStatus combine(GpGraphics* graphics, const QTransform& op, MatrixOrder order) 
 
 GpStatus GdipRotateWorldTransform(GpGraphics* graphics, float angle, MatrixOrder order) {
     if (!finite(angle)) return InvalidParameter;
-    return combine(graphics, QTransform().rotate(static_cast<qreal>(angle)), order);
+    // Whole turns come off exactly, so that 450 degrees is the exact quarter turn that 90 is
+    // (Qt's rotate makes multiples of 90 exact only within one turn).
+    return combine(graphics, QTransform().rotate(std::fmod(static_cast<qreal>(angle), 360.0)),
+                   order);
 }
 
 GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, float dx, float dy, MatrixOrder order) {
@@ -673,10 +723,19 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
                  shiftY = static_cast<double>(srcY) - origin.y();
     const QTransform srcToDst(sx, 0, 0, sy, dstX - shiftX * sx, dstY - shiftY * sy);
     const QTransform toDevice = srcToDst * graphics->world;
+    // Checked before any of it becomes a pixel position: a matrix that overflowed draws nothing,
+    // and a whole-pixel shift beyond any surface has nothing to copy.
+    for (double e : {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(),
+                     toDevice.dy()})
+        if (!std::isfinite(e)) return InvalidParameter;
+    constexpr double FarShift = 1 << 30;
 
     const bool integerCopy = toDevice.type() <= QTransform::TxTranslate &&
                              toDevice.dx() == std::floor(toDevice.dx()) &&
                              toDevice.dy() == std::floor(toDevice.dy());
+    if (integerCopy &&
+        (std::fabs(toDevice.dx()) >= FarShift || std::fabs(toDevice.dy()) >= FarShift))
+        return Ok;
     const InterpolationMode mode = graphics->mode;
     const bool bicubic = mode == InterpolationModeHighQualityBicubic ||
                          mode == InterpolationModeHighQuality || mode == InterpolationModeBicubic;
@@ -710,7 +769,11 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     if (bicubic && !integerCopy) {
         // Resample into a layer of the covered device rectangle, then hand the layer to the
         // painter.
-        const QRect box = toDevice.mapRect(local).toAlignedRect();
+        const QRectF covered = toDevice.mapRect(local);
+        const bool far =
+            std::fabs(covered.left()) >= FarShift || std::fabs(covered.right()) >= FarShift ||
+            std::fabs(covered.top()) >= FarShift || std::fabs(covered.bottom()) >= FarShift;
+        const QRect box = far ? QRect(0, 0, 1 << 30, 1 << 30) : covered.toAlignedRect();
         if (!sizeAllowed(box.width(), box.height())) {
             p.restore();
             return box.isEmpty() ? Ok : OutOfMemory;

@@ -139,6 +139,22 @@ GpStatus GdiplusStartup();
 // An image whose header claims more than 256 MiB of 32-bit pixels is refused (OutOfMemory) before
 // anything is allocated. Missing file: FileNotFound; a directory, unknown or broken data:
 // UnknownImageFormat.
+// The decoding budget, so that a few bytes claiming a huge picture are refused before they cost
+// seconds and hundreds of megabytes: a picture may decode to at most MaxPicturePixels (8192 x
+// 8192; the widget keeps 4 bytes a pixel, so this is its 256 MiB surface limit), and beyond
+// FreePicturePixels (2048 x 2048, decoded in a blink whatever the file) to no more than
+// PixelsPerFileByte pixels for each byte of its file: far beyond what real pictures compress to.
+inline constexpr qint64 MaxPicturePixels = qint64{1} << 26;
+inline constexpr qint64 FreePicturePixels = qint64{1} << 22;
+inline constexpr qint64 PixelsPerFileByte = 1024;
+// fileBytes below 0: unknown, only the cap applies.
+bool DecodeWithinBudget(QSize size, qint64 fileBytes);
+// The same for the size a PNG or GIF file's header claims, read from an open device that stands
+// at its start; true for other files and devices, whose readers state their size themselves.
+bool HeaderWithinBudget(QIODevice* device);
+
+// A file that breaks the decoding budget gives ValueOverflow, before anything is decoded when its
+// header states its size.
 GpStatus GdipLoadImageFromFile(const QString& fileName, GpImage** image);
 // Reads from the device's current position (a QBuffer over a copy of the bytes, for instance).
 GpStatus GdipLoadImageFromStream(QIODevice* stream, GpImage** image);

@@ -521,8 +521,10 @@ void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1) {
     }
     double a = (lo - k) / m11 - 0.5, b = (hi - k) / m11 - 0.5;
     if (a > b) std::swap(a, b);
-    x0 = std::max(x0, static_cast<int>(std::floor(a)) - 1);
-    x1 = std::min(x1, static_cast<int>(std::ceil(b)) + 2);
+    // A tiny m11 puts the ends far beyond any row: clamp before converting.
+    constexpr double Far = 1 << 30;
+    x0 = std::max(x0, static_cast<int>(std::floor(std::clamp(a, -Far, Far))) - 1);
+    x1 = std::min(x1, static_cast<int>(std::ceil(std::clamp(b, -Far, Far))) + 2);
 }
 
 // One premultiplied pixel from a 4 x 4 neighbourhood: each row filtered horizontally (the first
@@ -812,12 +814,42 @@ void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t 
         if ((in[i] & 0x00FFFFFFu) == key) out[i] = 0;
 }
 
-void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice) {
-    if (dst.isNull() || source.isNull() || src.isEmpty() || !toDevice.isAffine()) return;
+namespace {
+
+// A quarter turn, or no turn, worked out in floating point (-180 degrees, 1e-9 degrees, a product
+// of transforms) leaves rounding residues where the matrix should hold zeros, and the rotated
+// path would divide by them. An entry that moves no point of the source by 1/65536 of a device
+// pixel is such a residue: it becomes the zero it stands for, the shift loses the residue's
+// trace (rounded to 1/65536 of a pixel), and the picture is drawn as the axis-aligned case.
+QTransform withoutResidues(const QTransform& t, const QRectF& src) {
+    const double reach = std::max({std::fabs(src.left()), std::fabs(src.right()),
+                                   std::fabs(src.top()), std::fabs(src.bottom()), 1.0});
+    constexpr double Residue = 1.0 / 65536;
+    const auto clean = [reach](double e) { return std::fabs(e) * reach < Residue ? 0.0 : e; };
+    const double m11 = clean(t.m11()), m12 = clean(t.m12()), m21 = clean(t.m21()),
+                 m22 = clean(t.m22());
+    if (m11 == t.m11() && m12 == t.m12() && m21 == t.m21() && m22 == t.m22()) return t;
+    const auto shift = [](double d) { return std::nearbyint(d * 65536.0) / 65536.0; };
+    return QTransform(m11, m12, m21, m22, shift(t.dx()), shift(t.dy()));
+}
+
+}  // namespace
+
+void drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
+                 const QTransform& anyToDevice) {
+    if (dst.isNull() || source.isNull() || src.isEmpty() || !anyToDevice.isAffine()) return;
+    // Non-finite or absurd matrices draw nothing; the device area is cut to the destination while
+    // still in floating point, so no huge extent is ever converted to an integer.
+    for (double e : {anyToDevice.m11(), anyToDevice.m12(), anyToDevice.m21(), anyToDevice.m22(),
+                     anyToDevice.dx(), anyToDevice.dy()})
+        if (!std::isfinite(e)) return;
+    const QTransform toDevice = withoutResidues(anyToDevice, src);
     bool invertible = false;
     const QTransform inv = toDevice.inverted(&invertible);
     if (!invertible) return;
-    const QRect area = toDevice.mapRect(src).toAlignedRect().intersected(dst.rect());
+    const QRectF reach = toDevice.mapRect(src).intersected(QRectF(dst.rect()));
+    if (reach.isEmpty() || !std::isfinite(reach.width()) || !std::isfinite(reach.height())) return;
+    const QRect area = reach.toAlignedRect().intersected(dst.rect());
     if (area.isEmpty()) return;
     if (toDevice.m12() == 0.0 && toDevice.m21() == 0.0) {
         drawSeparable(dst, source, src, inv, area);

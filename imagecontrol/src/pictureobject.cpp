@@ -79,19 +79,27 @@ PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask,
 
 PictureRef PictureObject::CreateMetafile(const QPicture& picture) {
     const QRect bounds = picture.boundingRect();
-    if (picture.isNull() || bounds.isEmpty()) return nullptr;
+    // Content of any extent may come in a recorded picture: its size is worked out in 64 bits
+    // (QRect's own width overflows), and a size without HIMETRIC is refused.
+    const int64_t width = int64_t{bounds.right()} - bounds.left() + 1,
+                  height = int64_t{bounds.bottom()} - bounds.top() + 1;
+    if (picture.isNull() || width <= 0 || height <= 0 || !pvHimetricFits(width) ||
+        !pvHimetricFits(height))
+        return nullptr;
     PictureRef p(new PictureObject);
     p->m_kind = Metafile;
     p->m_metafile = picture;
-    p->m_width = pvPixelsToHimetric(bounds.width());
-    p->m_height = pvPixelsToHimetric(bounds.height());
+    p->m_width = pvPixelsToHimetric(static_cast<int32_t>(width));
+    p->m_height = pvPixelsToHimetric(static_cast<int32_t>(height));
     return p;
 }
 
 PictureRef PictureObject::CreateEnhancedMetafile(const QByteArray& svg) {
     auto renderer = std::make_unique<QSvgRenderer>(svg);
     const QSize size = renderer->defaultSize();
-    if (!renderer->isValid() || size.isEmpty()) return nullptr;
+    if (!renderer->isValid() || size.isEmpty() || !pvHimetricFits(size.width()) ||
+        !pvHimetricFits(size.height()))
+        return nullptr;
     PictureRef p(new PictureObject);
     p->m_kind = EnhancedMetafile;
     p->m_svg = std::move(renderer);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace alphaimage {
@@ -18,13 +19,28 @@ ScaleUnit pvScaleModeFromUnits(const QString& units) {
     return ScaleUnit::Twip;
 }
 
+namespace {
+
+// A length beyond 32 bits saturates (and a NaN, from a zero scale, is 0): converting it as it
+// stands would be undefined.
+int32_t saturated(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+}  // namespace
+
 int32_t pvHimetricToPixels(int32_t himetric, double twipsPerPixel) {
-    return static_cast<int32_t>(
+    return saturated(
         std::floor(static_cast<double>(himetric) * 1440.0 / 2540.0 / twipsPerPixel + 0.5));
 }
 
+bool pvHimetricFits(int64_t pixels) {
+    return std::fabs(static_cast<double>(pixels) * 2540.0 / 96.0) <= INT32_MAX;
+}
+
 int32_t pvPixelsToHimetric(int32_t pixels) {
-    return static_cast<int32_t>(std::nearbyint(static_cast<double>(pixels) * 2540.0 / 96.0));
+    return saturated(std::nearbyint(static_cast<double>(pixels) * 2540.0 / 96.0));
 }
 
 namespace {

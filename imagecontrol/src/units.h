@@ -18,7 +18,10 @@ ScaleUnit pvScaleModeFromUnits(const QString& units);
 int32_t pvHimetricToPixels(int32_t himetric, double twipsPerPixel);
 
 // Pixels at 96 dots per inch to HIMETRIC, rounded to nearest: the size a picture object records.
+// Both conversions saturate at the 32-bit range.
 int32_t pvPixelsToHimetric(int32_t pixels);
+// Whether a length in pixels has a HIMETRIC size (about 81 million pixels at most).
+bool pvHimetricFits(int64_t pixels);
 
 // A host colour (0x00BBGGRR, or a system colour with the high bit set) to its plain 0x00BBGGRR;
 // system colours come from the application palette. An unknown system colour index gives black.

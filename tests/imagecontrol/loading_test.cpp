@@ -245,7 +245,7 @@ TEST_F(Loading, BadInputGivesNoneAndRecordsOnlyRaisedFailures) {
         {"gdi+ truncated file", [&](Loader& l) { return l.GdipLoadPicture(truncated); }, false},
         {"gdi+ not an image", [&](Loader& l) { return l.GdipLoadPicture(text); }, false},
         {"gdi+ header of 100000 x 100000", [&](Loader& l) { return l.GdipLoadPicture(huge); },
-         false},
+         true},
         {"gdi+ empty array", [&](Loader& l) { return l.GdipLoadPictureArray({}); }, true},
         {"gdi+ array not an image", [&](Loader& l) { return l.GdipLoadPictureArray("no picture"); },
          false},
