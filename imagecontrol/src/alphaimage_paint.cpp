@@ -4,8 +4,10 @@
 #include "alphaimage/alphaimage.h"
 #include "gdip.h"
 #include "guardedstep.h"
+#include "sharedpixels.h"
 #include "units.h"
 
+#include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -67,6 +69,35 @@ bool AlphaImage::pvPrepareBitmap() {
         const qreal ratio = m_site->DevicePixelRatio();
         if (!(ratio > 0.0 && ratio <= 8.0)) return false;
         const QSize device = pvDeviceSize(ratio);
+        // Without an OwnerDraw handler the composition depends on the settings alone, and
+        // another instance may have made it already.
+        const bool shared = PictureBitmap && (!PictureKey || !PictureKey->matrixEnabled) &&
+                            !isSignalConnected(QMetaMethod::fromSignal(&AlphaImage::OwnerDraw));
+        sharedpixels::ComposedSettings settings;
+        if (shared) {
+            const float absZoom = std::fabs(m_zoom);
+            settings = {PictureBitmap->image.cacheKey(),
+                        PictureKey && PictureKey->keyEnabled,
+                        PictureKey ? PictureKey->keyLow : 0,
+                        PictureKey ? PictureKey->keyHigh : 0,
+                        W,
+                        H,
+                        device.width(),
+                        device.height(),
+                        ratio,
+                        m_pictureRatio,
+                        absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0,
+                        m_rotation,
+                        m_stretch};
+            QImage kept;
+            if (sharedpixels::FindComposed(settings, kept)) {
+                auto* bitmap = new GpBitmap;
+                bitmap->image = std::move(kept);
+                ComposedBitmap.reset(bitmap);
+                m_composedRatio = ratio;
+                return true;
+            }
+        }
         GpBitmap* created = nullptr;
         if (GdipCreateBitmapFromScan0(device.width(), device.height(), device.width() * 4,
                                       PixelFormat32bppPARGB, nullptr, &created) != Ok)
@@ -143,6 +174,7 @@ bool AlphaImage::pvPrepareBitmap() {
             }
         }
         graphics.reset();
+        if (shared && bitmap) sharedpixels::KeepComposed(settings, bitmap->image);
         if (bitmap != ComposedBitmap) ComposedBitmap = std::move(bitmap);
         m_composedRatio = ratio;
         return true;

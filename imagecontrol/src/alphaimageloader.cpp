@@ -3,6 +3,7 @@
 
 #include "gdip.h"
 #include "gdipresample.h"
+#include "sharedpixels.h"
 #include "units.h"
 
 #include <QBuffer>
@@ -378,6 +379,32 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
             pictureKey.reset();
             return true;
         }
+        // A picture already prepared with the same colour and scale is taken as it was made.
+        const int32_t effectiveMask =
+            p->Type() == PictureObject::Metafile || p->Type() == PictureObject::EnhancedMetafile
+                ? 0x00FF00FF
+                : mask;
+        const sharedpixels::PreparedSettings settings{
+            effectiveMask == -1 ? -1 : pvTranslateColor(effectiveMask), ScreenTwipsPerPixelX()};
+        sharedpixels::Prepared kept;
+        if (sharedpixels::FindPrepared(p, settings, kept)) {
+            gdip::ImageAttributesPtr key;
+            if (kept.keyed) {
+                gdip::GpImageAttributes* attributes = nullptr;
+                if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok) return false;
+                key.reset(attributes);
+                if (gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault,
+                                                          true, kept.keyColour,
+                                                          kept.keyColour) != gdip::Ok)
+                    return false;
+            }
+            auto* bitmap = new gdip::GpBitmap;
+            bitmap->image = kept.bitmap;
+            pictureBitmap.reset(bitmap);
+            pictureKey = std::move(key);
+            return true;
+        }
+
         int32_t W = pvHimetricToPixels(p->Width(), ScreenTwipsPerPixelX());
         int32_t H = pvHimetricToPixels(p->Height(), ScreenTwipsPerPixelX());
         if (p->Type() == PictureObject::Icon && p->DevicePixelRatio() != 1.0) {
@@ -458,6 +485,9 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
                                                       colour, colour) != gdip::Ok)
                 return false;
         }
+        sharedpixels::KeepPrepared(
+            p, settings,
+            {made->image, key != nullptr, mask != -1 ? pvColorToArgb(mask, 1.0) : gdip::ARGB{0}});
         pictureBitmap = std::move(made);
         pictureKey = std::move(key);
         return true;
