@@ -605,12 +605,58 @@ inline uint32_t samplePixel(const AffineSource& s, const PhaseTable& table, int 
 }
 
 #if defined(TAVIRO_X86_AVX2)
-// Eight device pixels at a time, one pixel per 32-bit lane: the same integer sums as sample4x4
-// (first pass rounded to 6 fraction bits, second pass to 8 bits, no sum ever leaves 16 bits where
-// the narrow kernel keeps it in 16), gathered instead of loaded, and the premultiplied blend of
-// blendRow. Returns how many pixels it did (a multiple of 8); only for premultiplied targets.
-__attribute__((target("avx2"))) int affineRowAvx2(const AffineSource& s, const PhaseTable& table,
-                                                  const RowSamples& at, int n, uint32_t* d) {
+// Two pixels whose 4 x 4 neighbourhoods lie wholly inside the source, one per 128-bit half: each
+// half runs sample4x4's SSE2 steps on its own pixel, so the sums are the very same, and each row
+// of four source pixels is one load where the wide kernel below gathers pixel by pixel (gathers
+// are slow on many processors). Writes the two premultiplied pixels to pa and pb.
+__attribute__((target("avx2"))) inline void samplePairAvx2(const AffineSource& s,
+                                                           const PhaseTable& table,
+                                                           const RowSamples& at, int a, int b,
+                                                           uint32_t& pa, uint32_t& pb) {
+#define TAVIRO_PAIRS(wa, wb, k)                                                                   \
+    _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(weightBits(wa[k], wa[k + 1]))), \
+                            _mm_set1_epi32(weightBits(wb[k], wb[k + 1])), 1)
+    const int32_t *wuA = table.w[at.fu[a]], *wuB = table.w[at.fu[b]];
+    const int32_t *wvA = table.w[at.fv[a]], *wvB = table.w[at.fv[b]];
+    const __m256i wu01 = TAVIRO_PAIRS(wuA, wuB, 0), wu23 = TAVIRO_PAIRS(wuA, wuB, 2);
+    const __m256i round = _mm256_set1_epi32(1 << (FirstShift - 1)), zero = _mm256_setzero_si256();
+    const uint32_t* rowA = s.base + (at.iv[a] - 1) * s.stride + (at.iu[a] - 1);
+    const uint32_t* rowB = s.base + (at.iv[b] - 1) * s.stride + (at.iu[b] - 1);
+    __m256i h[4];
+    for (int j = 0; j < 4; ++j, rowA += s.stride, rowB += s.stride) {
+        const __m256i x = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB)), 1);
+        const __m256i p01 =
+            _mm256_unpacklo_epi8(_mm256_unpacklo_epi8(x, _mm256_srli_si256(x, 4)), zero);
+        const __m256i p23 = _mm256_unpacklo_epi8(
+            _mm256_unpacklo_epi8(_mm256_srli_si256(x, 8), _mm256_srli_si256(x, 12)), zero);
+        const __m256i sum =
+            _mm256_add_epi32(_mm256_madd_epi16(p01, wu01), _mm256_madd_epi16(p23, wu23));
+        const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(sum, round), FirstShift);
+        h[j] = _mm256_packs_epi32(v, v);
+    }
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_madd_epi16(_mm256_unpacklo_epi16(h[0], h[1]), TAVIRO_PAIRS(wvA, wvB, 0)),
+        _mm256_madd_epi16(_mm256_unpacklo_epi16(h[2], h[3]), TAVIRO_PAIRS(wvA, wvB, 2)));
+    // finishPixels, per half.
+    __m256i v = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << (SecondShift - 1))),
+                                  SecondShift);
+    v = _mm256_packs_epi32(v, v);
+    v = _mm256_min_epi16(_mm256_max_epi16(v, zero), _mm256_set1_epi16(255));
+    v = _mm256_min_epi16(v, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF));
+    v = _mm256_packus_epi16(v, v);
+#undef TAVIRO_PAIRS
+    pa = static_cast<uint32_t>(_mm256_extract_epi32(v, 0));
+    pb = static_cast<uint32_t>(_mm256_extract_epi32(v, 4));
+}
+
+// The eight pixels at i of a row, one per 32-bit lane, each neighbourhood gathered pixel by pixel
+// with the edges clamped.
+__attribute__((target("avx2"))) inline void gatherEightAvx2(const AffineSource& s,
+                                                            const PhaseTable& table,
+                                                            const RowSamples& at, int i,
+                                                            uint32_t* out) {
     const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(0xFF);
     const __m256i left = _mm256_set1_epi32(s.clampLeft), right = _mm256_set1_epi32(s.clampRight);
     const __m256i top = _mm256_set1_epi32(s.clampTop), bottom = _mm256_set1_epi32(s.clampBottom);
@@ -618,61 +664,100 @@ __attribute__((target("avx2"))) int affineRowAvx2(const AffineSource& s, const P
     const __m256i firstRound = _mm256_set1_epi32(1 << (FirstShift - 1));
     const __m256i secondRound = _mm256_set1_epi32(1 << (SecondShift - 1));
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
-    const __m256i bias16 = _mm256_set1_epi16(128), full16 = _mm256_set1_epi16(255);
     const auto* weights = reinterpret_cast<const int*>(&table.w[0][0]);
     const auto* base = reinterpret_cast<const int*>(s.base);
+    const __m256i iu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.iu.data() + i)),
+                  iv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.iv.data() + i));
+    const __m256i fu4 = _mm256_slli_epi32(
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.fu.data() + i)), 2),
+                  fv4 = _mm256_slli_epi32(
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.fv.data() + i)), 2);
+    __m256i wu[4], wv[4], column[4];
+    __m256i position = _mm256_sub_epi32(iu, one);
+    __m256i row = _mm256_sub_epi32(iv, one);
+    __m256i rowStart[4];
+    for (int k = 0; k < 4; ++k) {
+        wu[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fu4, _mm256_set1_epi32(k)), 4);
+        wv[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fv4, _mm256_set1_epi32(k)), 4);
+        column[k] = _mm256_min_epi32(_mm256_max_epi32(position, left), right);
+        rowStart[k] =
+            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(row, top), bottom), stride);
+        position = _mm256_add_epi32(position, one);
+        row = _mm256_add_epi32(row, one);
+    }
+    __m256i acc[4] = {zero, zero, zero, zero};
+    for (int j = 0; j < 4; ++j) {
+        __m256i h[4] = {zero, zero, zero, zero};
+        for (int k = 0; k < 4; ++k) {
+            const __m256i p =
+                _mm256_i32gather_epi32(base, _mm256_add_epi32(rowStart[j], column[k]), 4);
+            h[0] = _mm256_add_epi32(h[0], _mm256_mullo_epi32(_mm256_and_si256(p, byte), wu[k]));
+            h[1] = _mm256_add_epi32(
+                h[1], _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), byte), wu[k]));
+            h[2] = _mm256_add_epi32(
+                h[2], _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 16), byte), wu[k]));
+            h[3] = _mm256_add_epi32(h[3], _mm256_mullo_epi32(_mm256_srli_epi32(p, 24), wu[k]));
+        }
+        for (int c = 0; c < 4; ++c)
+            acc[c] = _mm256_add_epi32(
+                acc[c],
+                _mm256_mullo_epi32(
+                    _mm256_srai_epi32(_mm256_add_epi32(h[c], firstRound), FirstShift), wv[j]));
+    }
+    __m256i v[4];
+    for (int c = 0; c < 4; ++c)
+        v[c] = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(acc[c], secondRound), SecondShift),
+                             zero),
+            full);
+    for (int c = 0; c < 3; ++c) v[c] = _mm256_min_epi32(v[c], v[3]);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out),
+        _mm256_or_si256(_mm256_or_si256(v[0], _mm256_slli_epi32(v[1], 8)),
+                        _mm256_or_si256(_mm256_slli_epi32(v[2], 16), _mm256_slli_epi32(v[3], 24))));
+}
+
+// Eight device pixels at a time: the same integer sums as sample4x4 (first pass rounded to 6
+// fraction bits, second pass to 8 bits, no sum ever leaves 16 bits where the narrow kernel keeps it
+// in 16), two by two where every neighbourhood lies inside the source, else gathered with the
+// edges clamped, and the premultiplied blend of blendRow. Returns how many pixels it did (a
+// multiple of 8); only for premultiplied targets.
+__attribute__((target("avx2"))) int affineRowAvx2(const AffineSource& s, const PhaseTable& table,
+                                                  const RowSamples& at, int n, uint32_t* d) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i left = _mm256_set1_epi32(s.clampLeft), right = _mm256_set1_epi32(s.clampRight);
+    const __m256i top = _mm256_set1_epi32(s.clampTop), bottom = _mm256_set1_epi32(s.clampBottom);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bias16 = _mm256_set1_epi16(128), full16 = _mm256_set1_epi16(255);
 #define TAVIRO_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i inside = TAVIRO_LOAD(at.inside.data() + i);
         if (_mm256_testz_si256(inside, inside)) continue;
         const __m256i iu = TAVIRO_LOAD(at.iu.data() + i), iv = TAVIRO_LOAD(at.iv.data() + i);
-        const __m256i fu4 = _mm256_slli_epi32(TAVIRO_LOAD(at.fu.data() + i), 2),
-                      fv4 = _mm256_slli_epi32(TAVIRO_LOAD(at.fv.data() + i), 2);
-        __m256i wu[4], wv[4], column[4];
-        __m256i position = _mm256_sub_epi32(iu, one);
-        __m256i row = _mm256_sub_epi32(iv, one);
-        __m256i rowStart[4];
-        for (int k = 0; k < 4; ++k) {
-            wu[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fu4, _mm256_set1_epi32(k)), 4);
-            wv[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fv4, _mm256_set1_epi32(k)), 4);
-            column[k] = _mm256_min_epi32(_mm256_max_epi32(position, left), right);
-            rowStart[k] =
-                _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(row, top), bottom), stride);
-            position = _mm256_add_epi32(position, one);
-            row = _mm256_add_epi32(row, one);
-        }
-        __m256i acc[4] = {zero, zero, zero, zero};
-        for (int j = 0; j < 4; ++j) {
-            __m256i h[4] = {zero, zero, zero, zero};
-            for (int k = 0; k < 4; ++k) {
-                const __m256i p =
-                    _mm256_i32gather_epi32(base, _mm256_add_epi32(rowStart[j], column[k]), 4);
-                h[0] = _mm256_add_epi32(h[0], _mm256_mullo_epi32(_mm256_and_si256(p, byte), wu[k]));
-                h[1] = _mm256_add_epi32(
-                    h[1],
-                    _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), byte), wu[k]));
-                h[2] = _mm256_add_epi32(
-                    h[2],
-                    _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 16), byte), wu[k]));
-                h[3] = _mm256_add_epi32(h[3], _mm256_mullo_epi32(_mm256_srli_epi32(p, 24), wu[k]));
+        // Whether every drawn pixel of the eight has its whole neighbourhood inside the source.
+        const __m256i interior = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(iu, left),
+                             _mm256_cmpgt_epi32(right, _mm256_add_epi32(iu, one))),
+            _mm256_and_si256(_mm256_cmpgt_epi32(iv, top),
+                             _mm256_cmpgt_epi32(bottom, _mm256_add_epi32(iv, one))));
+        uint32_t values[8];
+        if (_mm256_testc_si256(interior, inside)) {
+            // A pixel that is not drawn takes a drawn neighbour's place in its pair.
+            const int drawn = _mm256_movemask_ps(_mm256_castsi256_ps(inside));
+            for (int k = 0; k < 8; k += 2) {
+                const bool first = ((drawn >> k) & 1) != 0, second = ((drawn >> (k + 1)) & 1) != 0;
+                if (!first && !second) {
+                    values[k] = values[k + 1] = 0;
+                    continue;
+                }
+                const int a = first ? i + k : i + k + 1, b = second ? i + k + 1 : a;
+                samplePairAvx2(s, table, at, a, b, values[k], values[k + 1]);
             }
-            for (int c = 0; c < 4; ++c)
-                acc[c] = _mm256_add_epi32(
-                    acc[c],
-                    _mm256_mullo_epi32(
-                        _mm256_srai_epi32(_mm256_add_epi32(h[c], firstRound), FirstShift), wv[j]));
+        } else {
+            gatherEightAvx2(s, table, at, i, values);
         }
-        __m256i v[4];
-        for (int c = 0; c < 4; ++c)
-            v[c] = _mm256_min_epi32(
-                _mm256_max_epi32(
-                    _mm256_srai_epi32(_mm256_add_epi32(acc[c], secondRound), SecondShift), zero),
-                full);
-        for (int c = 0; c < 3; ++c) v[c] = _mm256_min_epi32(v[c], v[3]);
-        const __m256i p = _mm256_or_si256(
-            _mm256_or_si256(v[0], _mm256_slli_epi32(v[1], 8)),
-            _mm256_or_si256(_mm256_slli_epi32(v[2], 16), _mm256_slli_epi32(v[3], 24)));
+        const __m256i p = TAVIRO_LOAD(values);
         // d := p + round(d * (255 - alpha of p) / 255), as blendRow does.
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
 #define TAVIRO_UNDER(dst16, src16)                                                                 \
