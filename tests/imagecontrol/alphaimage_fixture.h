@@ -6,6 +6,7 @@
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/controlsite.h"
 #include "alphaimage/pictureobject.h"
+#include "alphaimage/propertybag.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -44,6 +45,20 @@ public:
     }
 
     int count(const QString& entry) const { return static_cast<int>(log.count(entry)); }
+};
+
+// A loaded instance of a fixed size on a screen of the given ratio, held by a window like every
+// instance on the table (the container does not let it size itself).
+struct LoadedInstance {
+    RecordingSite site;
+    QWidget window;
+    AlphaImage& image = *new AlphaImage(&window, &site);
+
+    explicit LoadedInstance(QSize size, qreal ratio = 1.0) {
+        site.ratio = ratio;
+        image.resize(size);
+        image.ReadProperties(VariantPropertyBag());
+    }
 };
 
 // A picture as the loaders make it: an icon holding premultiplied pixels, from straight ones.

@@ -17,16 +17,9 @@ constexpr uint32_t Green = 0xFF00FF00;
 constexpr uint32_t Blue = 0xFF0000FF;
 constexpr uint32_t White = 0xFFFFFFFF;
 
-// A loaded instance of a fixed size (the container does not let it size itself), held by a
-// window like every instance on the table.
-struct Composed {
-    RecordingSite site;
-    QWidget window;
-    AlphaImage& image = *new AlphaImage(&window, &site);
-
-    Composed(QSize size, const QImage& picture) {
-        image.resize(size);
-        image.ReadProperties(VariantPropertyBag());
+// A loaded instance holding the given picture.
+struct Composed : LoadedInstance {
+    Composed(QSize size, const QImage& picture) : LoadedInstance(size) {
         image.SetPicture(iconPicture(picture));
     }
 };

@@ -21,16 +21,10 @@ constexpr uint32_t White = 0xFFFFFFFF;
 
 // A loaded instance of a fixed size on a screen of the given ratio; the composed bitmap is
 // caught at each OwnerDraw, which is raised on it.
-struct OnScreen {
-    RecordingSite site;
-    QWidget window;
-    AlphaImage& image = *new AlphaImage(&window, &site);
+struct OnScreen : LoadedInstance {
     const QImage* composed = nullptr;
 
-    OnScreen(qreal ratio, QSize size) {
-        site.ratio = ratio;
-        image.resize(size);
-        image.ReadProperties(VariantPropertyBag());
+    OnScreen(qreal ratio, QSize size) : LoadedInstance(size, ratio) {
         QObject::connect(
             &image, &AlphaImage::OwnerDraw, &image,
             [this](gdip::GpGraphics* graphics, int32_t&, int32_t&, int32_t&, int32_t&,

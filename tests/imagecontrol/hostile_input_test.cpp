@@ -25,14 +25,8 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
 // A widget of a fixed size holding the quadrant picture, as the table's cards are held.
-struct Held {
-    RecordingSite site;
-    QWidget window;
-    AlphaImage& image = *new AlphaImage(&window, &site);
-
-    explicit Held(QSize size = QSize(12, 12)) {
-        image.resize(size);
-        image.ReadProperties(VariantPropertyBag());
+struct Held : LoadedInstance {
+    explicit Held(QSize size = QSize(12, 12)) : LoadedInstance(size) {
         image.SetPicture(iconPicture(quadrants(8, 6)));
     }
 };

@@ -15,15 +15,8 @@
 
 namespace {
 
-struct Shown {
-    RecordingSite site;
-    QWidget window;
-    AlphaImage& image = *new AlphaImage(&window, &site);
-
-    explicit Shown(QSize size = QSize(13, 11)) {
-        image.resize(size);
-        image.ReadProperties(VariantPropertyBag());
-    }
+struct Shown : LoadedInstance {
+    explicit Shown(QSize size = QSize(13, 11)) : LoadedInstance(size) {}
     QImage Show(const PictureRef& picture) {
         image.SetPicture(picture);
         return rendered(image);
