@@ -10,6 +10,7 @@
 //                                             an instruction count (callgrind) stops there too
 #include <sys/resource.h>
 
+#include "fontconfig_preload.h"
 #include "form1.h"
 #include "random.h"
 
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -136,6 +138,11 @@ std::unique_ptr<QWidget> BareWindow(const QString& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The table starts as the game does; the bare window as any Qt program does.
+    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    if (!bare) {
+        taviro::StartReadingFontConfiguration();
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1, QStringLiteral("table"));
@@ -144,7 +151,7 @@ int main(int argc, char* argv[]) {
     FirstPaint probe(args.contains(QStringLiteral("--exit-at-paint")));
     taviro::FastRandom random;
     std::unique_ptr<QWidget> window;
-    if (mode == QLatin1String("bare")) {
+    if (bare) {
         window = BareWindow(layout);
     } else {
         window = std::make_unique<taviro::Form1>(random);

@@ -4,6 +4,7 @@
 #include "alphaimage/propertybag.h"
 #include "centring.h"
 #include "clicklabel.h"
+#include "fontconfig_preload.h"
 #include "hint_key.h"
 #include "table_layout.h"
 
@@ -173,6 +174,8 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
     emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
 
+    // Everything from here on asks for fonts.
+    WaitForFontConfiguration();
     CreateDesignControls();
     CreateArrayElements();
     CreateStore();

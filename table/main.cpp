@@ -1,11 +1,13 @@
 // Taviro Solitaire: one window, one game; the program ends with the game.
 #include "desktopidentity.h"
+#include "fontconfig_preload.h"
 #include "form1.h"
 #include "random.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    taviro::StartReadingFontConfiguration();  // while the application connects to the display
     QApplication app(argc, argv);
     taviro::SetDesktopIdentity();
     taviro::FastRandom random;

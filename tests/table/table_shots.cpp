@@ -1,6 +1,7 @@
 // Screenshots of the real table for a person to look at: the start, the hint, a selected card,
 // a pending event and its hint, the open look-ahead and the end box. Run under Xvfb by
 // tools/table-screenshots; not a test (it asserts nothing, a person judges the pictures).
+#include "fontconfig_preload.h"
 #include "table_driver.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ void Shoot(QWidget& window, const char* name) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    StartReadingFontConfiguration();  // as the game starts
     QApplication app(argc, argv);
     g_folder = QCoreApplication::arguments().value(1, QStringLiteral("."));
     QDir().mkpath(g_folder);
