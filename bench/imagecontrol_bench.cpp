@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace alphaimage;
 
@@ -97,11 +99,22 @@ void Prepare_QtConvertPremultipliedToStraight(benchmark::State& state) {
 }
 BENCHMARK(Prepare_QtConvertPremultipliedToStraight)->Unit(benchmark::kMicrosecond);
 
-// The table's composition: a fresh premultiplied card-size surface, the picture drawn with
-// interpolation mode 7 at zoom 1 about the centre (half a pixel right and down), rotated by the
-// benchmark's argument in degrees, through the magenta key or without it.
-void drawCard(benchmark::State& state, bool keyed) {
+// The size of surface that holds the card turned by degrees at zoom about its centre; at zoom 1
+// the card's own size, as the table composes it (the corners that turn out are cut off).
+QSize surfaceFor(double degrees, double zoom) {
+    if (zoom == 1.0) return {CardWidth, CardHeight};
+    const double turn = degrees * M_PI / 180.0, c = std::fabs(std::cos(turn)),
+                 s = std::fabs(std::sin(turn));
+    return {static_cast<int>(std::ceil(zoom * (CardWidth * c + CardHeight * s))) + 2,
+            static_cast<int>(std::ceil(zoom * (CardWidth * s + CardHeight * c))) + 2};
+}
+
+// The table's composition: a fresh premultiplied surface, the picture drawn with interpolation
+// mode 7 about the centre (half a pixel right and down), rotated by the benchmark's argument
+// in degrees and zoomed as asked, through the magenta key or without it.
+void drawCard(benchmark::State& state, bool keyed, float zoom = 1.0f) {
     const float degrees = static_cast<float>(state.range(0));
+    const QSize size = surfaceFor(degrees, zoom);
     gdip::GpBitmap* raw = nullptr;
     gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, 0, gdip::PixelFormat32bppARGB, nullptr,
                                     &raw);
@@ -114,46 +127,84 @@ void drawCard(benchmark::State& state, bool keyed) {
                                           0xFFFF00FFu, 0xFFFF00FFu);
     for (auto _ : state) {
         gdip::GpBitmap* composed = nullptr;
-        gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, CardWidth * 4,
+        gdip::GdipCreateBitmapFromScan0(size.width(), size.height(), size.width() * 4,
                                         gdip::PixelFormat32bppPARGB, nullptr, &composed);
         const gdip::BitmapPtr owner(composed);
         gdip::GpGraphics* g = nullptr;
         gdip::GdipGetImageGraphicsContext(composed, &g);
         const gdip::GraphicsPtr graphics(g);
         gdip::GdipSetInterpolationMode(g, gdip::InterpolationModeHighQualityBicubic);
+        gdip::GdipScaleWorldTransform(g, zoom, zoom, gdip::MatrixOrderAppend);
         gdip::GdipRotateWorldTransform(g, degrees, gdip::MatrixOrderAppend);
-        gdip::GdipTranslateWorldTransform(g, CardWidth / 2.0f, CardHeight / 2.0f,
+        gdip::GdipTranslateWorldTransform(g, static_cast<float>(size.width()) / 2.0f,
+                                          static_cast<float>(size.height()) / 2.0f,
                                           gdip::MatrixOrderAppend);
         gdip::GdipDrawImageRectRect(g, raw, -48.0f, -78.0f, CardWidth, CardHeight, 0, 0, CardWidth,
                                     CardHeight, gdip::UnitPixel, keyed ? attributes : nullptr);
         benchmark::DoNotOptimize(composed->image.constBits());
     }
+    state.counters["target_px"] = static_cast<double>(size.width() * size.height());
 }
 
 void Draw_BicubicKeyed(benchmark::State& state) { drawCard(state, true); }
 BENCHMARK(Draw_BicubicKeyed)->Arg(0)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
 
+// Zoom 2 onto a surface that holds the whole turned card: a large target.
+void Draw_BicubicKeyedZoom2(benchmark::State& state) { drawCard(state, true, 2.0f); }
+BENCHMARK(Draw_BicubicKeyedZoom2)->Arg(30)->Unit(benchmark::kMicrosecond);
+
 void Draw_BicubicNoKey(benchmark::State& state) { drawCard(state, false); }
 BENCHMARK(Draw_BicubicNoKey)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
 
-// Qt's own smooth (bilinear) drawing of the same picture with the same transform.
-void Draw_QtSmoothPainter(benchmark::State& state) {
+// Qt's own smooth (bilinear) drawing of the same picture with the same transform. Qt may fill
+// large spans on its worker threads, so the fair comparison is wall clock ("Time").
+void qtSmoothPainter(benchmark::State& state, qreal zoom) {
     const qreal degrees = static_cast<qreal>(state.range(0));
+    const QSize size = surfaceFor(degrees, zoom);
     const QImage premultiplied =
         fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QImage surface(CardWidth, CardHeight, QImage::Format_ARGB32_Premultiplied);
+        QImage surface(size, QImage::Format_ARGB32_Premultiplied);
         surface.fill(0);
         QPainter painter(&surface);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(CardWidth / 2.0, CardHeight / 2.0);
+        painter.translate(size.width() / 2.0, size.height() / 2.0);
         painter.rotate(degrees);
+        painter.scale(zoom, zoom);
         painter.drawImage(QPointF(-48.0, -78.0), premultiplied);
         painter.end();
         benchmark::DoNotOptimize(surface.constBits());
     }
+    state.counters["target_px"] = static_cast<double>(size.width() * size.height());
 }
+
+void Draw_QtSmoothPainter(benchmark::State& state) { qtSmoothPainter(state, 1.0); }
 BENCHMARK(Draw_QtSmoothPainter)->Arg(0)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+void Draw_QtSmoothPainterZoom2(benchmark::State& state) { qtSmoothPainter(state, 2.0); }
+BENCHMARK(Draw_QtSmoothPainterZoom2)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The memory floor of a draw: a fresh surface of the same size, cleared, and every byte of it
+// written once more from a buffer of the same size (what any draw of the covered pixels must at
+// least move, the source being small enough to stay in cache).
+void memoryFloor(benchmark::State& state, double zoom) {
+    const QSize size = surfaceFor(static_cast<double>(state.range(0)), zoom);
+    const std::vector<uint32_t> from(static_cast<size_t>(size.width()) * size.height(),
+                                     0x80402010u);
+    for (auto _ : state) {
+        QImage surface(size, QImage::Format_ARGB32_Premultiplied);
+        surface.fill(0);
+        std::memcpy(surface.bits(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+    state.counters["target_px"] = static_cast<double>(size.width() * size.height());
+}
+
+void Draw_MemoryFloor(benchmark::State& state) { memoryFloor(state, 1.0); }
+BENCHMARK(Draw_MemoryFloor)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+void Draw_MemoryFloorZoom2(benchmark::State& state) { memoryFloor(state, 2.0); }
+BENCHMARK(Draw_MemoryFloorZoom2)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // Qt's smooth scaling of the same image by one pixel each way (no same-size shortcut).
 void Draw_QtSmoothScaled(benchmark::State& state) {

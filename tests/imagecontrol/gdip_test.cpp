@@ -465,9 +465,11 @@ uint64_t pixelDigest(const QImage& image) {
     return h;
 }
 
-// Rotated draws give, byte for byte, what the pixel-at-a-time resampler gave before the
-// eight-pixel kernel existed (digests recorded from it): zoomed, shrunk, a hair off zero, over
-// nothing and over a picture, into every surface format.
+// Rotated draws keep their pixels byte for byte: zoomed, shrunk, a hair off zero, over nothing and
+// over a picture, into every surface format (the first six digests recorded from the
+// pixel-at-a-time resampler, before the eight-pixel kernel existed); from a part of the picture
+// with fractional edges, from pictures too small for any whole 4 x 4 neighbourhood, and onto
+// large surfaces (those recorded from the eight-pixel kernel working through the rows one by one).
 TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
     struct Draw {
         int w, h;
@@ -475,6 +477,8 @@ TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
         QImage::Format format;
         bool overPicture;
         uint64_t digest;
+        int surfaceWidth = 120, surfaceHeight = 110;
+        double inset = 0;  // the drawn part of the picture: this far in from every edge
     };
     const Draw draws[] = {
         {97, 157, 30, 2, QImage::Format_ARGB32_Premultiplied, false, 0xb48efaa752104c99ull},
@@ -483,20 +487,35 @@ TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
         {13, 9, 1e-3, 1, QImage::Format_ARGB32_Premultiplied, true, 0xf680015e8e8eb53cull},
         {31, 17, 122.9, 0.98, QImage::Format_ARGB32, true, 0xd05dcf1f86b1d478ull},
         {29, 19, 200, 2.5, QImage::Format_RGB32, true, 0xa3f1077e56392879ull},
+        {41, 33, 17, 1.3, QImage::Format_ARGB32_Premultiplied, true, 0x25463677fee09c8ull, 120, 110,
+         2.75},
+        {41, 33, 250, 2.2, QImage::Format_ARGB32, false, 0x39dd924107e05cb5ull, 120, 110, 1.5},
+        {3, 2, 33, 9, QImage::Format_ARGB32_Premultiplied, true, 0x8eb847c4165a395full},
+        {1, 5, -140, 7, QImage::Format_ARGB32_Premultiplied, false, 0xb49f16cd2786a524ull},
+        {97, 157, 30, 2, QImage::Format_ARGB32_Premultiplied, false, 0xa5fd8af0c1f5c60bull, 331,
+         371},
+        {97, 157, -12, 3.1, QImage::Format_ARGB32_Premultiplied, true, 0x6ada2f27560f8cd1ull, 420,
+         530},
+        {61, 47, 101, 4.6, QImage::Format_ARGB32, true, 0xe9917ce12066d929ull, 300, 330},
+        {61, 47, 33, 5, QImage::Format_RGB32, true, 0x62b4b2fbbc1c5926ull, 390, 370},
     };
     for (const Draw& d : draws) {
-        SCOPED_TRACE(testing::Message() << d.w << "x" << d.h << " at " << d.rotation << " degrees");
+        SCOPED_TRACE(testing::Message()
+                     << d.w << "x" << d.h << " at " << d.rotation << " degrees, zoom " << d.zoom
+                     << " onto " << d.surfaceWidth << "x" << d.surfaceHeight);
         const QImage source = noisyPremultiplied(
             d.w, d.h, 7u * static_cast<uint32_t>(d.w) + static_cast<uint32_t>(d.h));
-        QImage surface = d.overPicture ? noisyPremultiplied(120, 110, 99u).convertToFormat(d.format)
-                                       : QImage(120, 110, d.format);
+        const int sw = d.surfaceWidth, sh = d.surfaceHeight;
+        QImage surface = d.overPicture ? noisyPremultiplied(sw, sh, 99u).convertToFormat(d.format)
+                                       : QImage(sw, sh, d.format);
         if (!d.overPicture) surface.fill(0);
         QTransform place;
-        place.translate(60.25, 55.5);
+        place.translate(sw / 2.0 + 0.25, sh / 2.0 + 0.5);
         place.rotate(d.rotation);
         place.scale(d.zoom, d.zoom);
         place.translate(-d.w / 2.0, -d.h / 2.0);
-        alphaimage::gdip::detail::drawBicubic(surface, source, QRectF(0, 0, d.w, d.h), place);
+        alphaimage::gdip::detail::drawBicubic(
+            surface, source, QRectF(d.inset, d.inset, d.w - 2 * d.inset, d.h - 2 * d.inset), place);
         EXPECT_EQ(pixelDigest(surface), d.digest);
     }
 }
