@@ -2,6 +2,10 @@
 
 #include "gdip.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -605,191 +609,255 @@ inline uint32_t samplePixel(const AffineSource& s, const PhaseTable& table, int 
 }
 
 #if defined(TAVIRO_X86_AVX2)
-// Two pixels whose 4 x 4 neighbourhoods lie wholly inside the source, one per 128-bit half: each
-// half runs sample4x4's SSE2 steps on its own pixel, so the sums are the very same, and each row
-// of four source pixels is one load where the wide kernel below gathers pixel by pixel (gathers
-// are slow on many processors). Writes the two premultiplied pixels to pa and pb.
-__attribute__((target("avx2"))) inline void samplePairAvx2(const AffineSource& s,
-                                                           const PhaseTable& table,
-                                                           const RowSamples& at, int a, int b,
-                                                           uint32_t& pa, uint32_t& pb) {
-#define TAVIRO_PAIRS(wa, wb, k)                                                                   \
-    _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(weightBits(wa[k], wa[k + 1]))), \
-                            _mm_set1_epi32(weightBits(wb[k], wb[k + 1])), 1)
-    const int32_t *wuA = table.w[at.fu[a]], *wuB = table.w[at.fu[b]];
-    const int32_t *wvA = table.w[at.fv[a]], *wvB = table.w[at.fv[b]];
-    const __m256i wu01 = TAVIRO_PAIRS(wuA, wuB, 0), wu23 = TAVIRO_PAIRS(wuA, wuB, 2);
-    const __m256i round = _mm256_set1_epi32(1 << (FirstShift - 1)), zero = _mm256_setzero_si256();
-    const uint32_t* rowA = s.base + (at.iv[a] - 1) * s.stride + (at.iu[a] - 1);
-    const uint32_t* rowB = s.base + (at.iv[b] - 1) * s.stride + (at.iu[b] - 1);
+// The source rectangle's pixels with its edge pixels repeated twice more on every side: the 4 x 4
+// neighbourhood of any sample whose centre lies inside the rectangle is then four plain runs of
+// four pixels, exactly the pixels the clamped indices of samplePixel read, with no edge cases
+// (gathering pixel by pixel is slow on many processors). Pixel (0, 0) is source pixel
+// (clampLeft - 2, clampTop - 2).
+struct PaddedSource {
+    const uint32_t* base = nullptr;
+    int stride = 0;
+    int originU = 0, originV = 0;
+};
+
+PaddedSource padSource(const AffineSource& s, std::vector<uint32_t>& buffer) {
+    const int width = s.clampRight - s.clampLeft + 5, height = s.clampBottom - s.clampTop + 5;
+    buffer.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in =
+            s.base + std::clamp(s.clampTop - 2 + y, s.clampTop, s.clampBottom) * s.stride;
+        uint32_t* out = buffer.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        out[0] = out[1] = in[s.clampLeft];
+        std::memcpy(out + 2, in + s.clampLeft, static_cast<size_t>(width - 4) * sizeof(uint32_t));
+        out[width - 2] = out[width - 1] = in[s.clampRight];
+    }
+    return {buffer.data(), width, s.clampLeft - 2, s.clampTop - 2};
+}
+
+// The phase table's weights as 16-bit pairs (weights 0 and 1, weights 2 and 3), each repeated over
+// 128 bits: one pixel's half of a register in one load.
+struct WidePhases {
+    alignas(16) uint32_t pairs[257][2][4];
+    explicit WidePhases(const PhaseTable& table) {
+        for (int f = 0; f <= 256; ++f)
+            for (int k = 0; k < 2; ++k)
+                for (uint32_t& lane : pairs[f][k])
+                    lane = (static_cast<uint32_t>(table.w[f][2 * k]) & 0xFFFFu) |
+                           (static_cast<uint32_t>(table.w[f][2 * k + 1]) << 16);
+    }
+};
+
+const WidePhases& widePhases() {
+    static const WidePhases table(phases());
+    return table;
+}
+
+// Two pixels, one per 128-bit half, each the very integer sums of sample4x4's SSE2 steps: first
+// pass rounded to 6 fraction bits, second pass summed and shifted back to 8 bits (not yet clamped).
+// at and bt are the offsets of the top-left pixels of their neighbourhoods in the padded source.
+__attribute__((target("avx2"))) inline __m256i samplePairAvx2(const PaddedSource& p,
+                                                              const WidePhases& w, int at, int bt,
+                                                              int fuA, int fuB, int fvA, int fvB) {
+#define TAVIRO_HALVES(a, b)                                                          \
+    _mm256_inserti128_si256(                                                         \
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a))), \
+        _mm_load_si128(reinterpret_cast<const __m128i*>(b)), 1)
+    const __m256i wu01 = TAVIRO_HALVES(w.pairs[fuA][0], w.pairs[fuB][0]),
+                  wu23 = TAVIRO_HALVES(w.pairs[fuA][1], w.pairs[fuB][1]);
+    // Per 128 bits, four pixels' bytes to the channels of pixels 0 and 1 (and 2 and 3) side by side
+    // in 16-bit lanes: blue 0, blue 1, green 0, green 1, ...
+    const __m256i pick01 = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                                            0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i pick23 =
+        _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12,
+                         -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const __m256i round = _mm256_set1_epi32(1 << (FirstShift - 1));
+    const uint32_t* rowA = p.base + at;
+    const uint32_t* rowB = p.base + bt;
     __m256i h[4];
-    for (int j = 0; j < 4; ++j, rowA += s.stride, rowB += s.stride) {
+    for (int j = 0; j < 4; ++j, rowA += p.stride, rowB += p.stride) {
         const __m256i x = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB)), 1);
-        const __m256i p01 =
-            _mm256_unpacklo_epi8(_mm256_unpacklo_epi8(x, _mm256_srli_si256(x, 4)), zero);
-        const __m256i p23 = _mm256_unpacklo_epi8(
-            _mm256_unpacklo_epi8(_mm256_srli_si256(x, 8), _mm256_srli_si256(x, 12)), zero);
         const __m256i sum =
-            _mm256_add_epi32(_mm256_madd_epi16(p01, wu01), _mm256_madd_epi16(p23, wu23));
-        const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(sum, round), FirstShift);
-        h[j] = _mm256_packs_epi32(v, v);
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(x, pick01), wu01),
+                             _mm256_madd_epi16(_mm256_shuffle_epi8(x, pick23), wu23));
+        h[j] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), FirstShift);
     }
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_madd_epi16(_mm256_unpacklo_epi16(h[0], h[1]), TAVIRO_PAIRS(wvA, wvB, 0)),
-        _mm256_madd_epi16(_mm256_unpacklo_epi16(h[2], h[3]), TAVIRO_PAIRS(wvA, wvB, 2)));
-    // finishPixels, per half.
-    __m256i v = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << (SecondShift - 1))),
-                                  SecondShift);
-    v = _mm256_packs_epi32(v, v);
-    v = _mm256_min_epi16(_mm256_max_epi16(v, zero), _mm256_set1_epi16(255));
-    v = _mm256_min_epi16(v, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF));
-    v = _mm256_packus_epi16(v, v);
-#undef TAVIRO_PAIRS
-    pa = static_cast<uint32_t>(_mm256_extract_epi32(v, 0));
-    pb = static_cast<uint32_t>(_mm256_extract_epi32(v, 4));
+    // The row sums fit 16 bits (at most 255 * 1.13 * 64 in size): rows 0 and 1, 2 and 3 side by
+    // side.
+    const __m256i h01 = _mm256_blend_epi16(h[0], _mm256_slli_epi32(h[1], 16), 0xAA);
+    const __m256i h23 = _mm256_blend_epi16(h[2], _mm256_slli_epi32(h[3], 16), 0xAA);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_madd_epi16(h01, TAVIRO_HALVES(w.pairs[fvA][0], w.pairs[fvB][0])),
+                         _mm256_madd_epi16(h23, TAVIRO_HALVES(w.pairs[fvA][1], w.pairs[fvB][1])));
+#undef TAVIRO_HALVES
+    return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << (SecondShift - 1))),
+                             SecondShift);
 }
 
-// The eight pixels at i of a row, one per 32-bit lane, each neighbourhood gathered pixel by pixel
-// with the edges clamped.
-__attribute__((target("avx2"))) inline void gatherEightAvx2(const AffineSource& s,
-                                                            const PhaseTable& table,
-                                                            const RowSamples& at, int i,
-                                                            uint32_t* out) {
-    const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(0xFF);
-    const __m256i left = _mm256_set1_epi32(s.clampLeft), right = _mm256_set1_epi32(s.clampRight);
-    const __m256i top = _mm256_set1_epi32(s.clampTop), bottom = _mm256_set1_epi32(s.clampBottom);
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>(s.stride));
-    const __m256i firstRound = _mm256_set1_epi32(1 << (FirstShift - 1));
-    const __m256i secondRound = _mm256_set1_epi32(1 << (SecondShift - 1));
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
-    const auto* weights = reinterpret_cast<const int*>(&table.w[0][0]);
-    const auto* base = reinterpret_cast<const int*>(s.base);
-    const __m256i iu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.iu.data() + i)),
-                  iv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.iv.data() + i));
-    const __m256i fu4 = _mm256_slli_epi32(
-                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.fu.data() + i)), 2),
-                  fv4 = _mm256_slli_epi32(
-                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at.fv.data() + i)), 2);
-    __m256i wu[4], wv[4], column[4];
-    __m256i position = _mm256_sub_epi32(iu, one);
-    __m256i row = _mm256_sub_epi32(iv, one);
-    __m256i rowStart[4];
-    for (int k = 0; k < 4; ++k) {
-        wu[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fu4, _mm256_set1_epi32(k)), 4);
-        wv[k] = _mm256_i32gather_epi32(weights, _mm256_add_epi32(fv4, _mm256_set1_epi32(k)), 4);
-        column[k] = _mm256_min_epi32(_mm256_max_epi32(position, left), right);
-        rowStart[k] =
-            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(row, top), bottom), stride);
-        position = _mm256_add_epi32(position, one);
-        row = _mm256_add_epi32(row, one);
-    }
-    __m256i acc[4] = {zero, zero, zero, zero};
-    for (int j = 0; j < 4; ++j) {
-        __m256i h[4] = {zero, zero, zero, zero};
-        for (int k = 0; k < 4; ++k) {
-            const __m256i p =
-                _mm256_i32gather_epi32(base, _mm256_add_epi32(rowStart[j], column[k]), 4);
-            h[0] = _mm256_add_epi32(h[0], _mm256_mullo_epi32(_mm256_and_si256(p, byte), wu[k]));
-            h[1] = _mm256_add_epi32(
-                h[1], _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), byte), wu[k]));
-            h[2] = _mm256_add_epi32(
-                h[2], _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 16), byte), wu[k]));
-            h[3] = _mm256_add_epi32(h[3], _mm256_mullo_epi32(_mm256_srli_epi32(p, 24), wu[k]));
-        }
-        for (int c = 0; c < 4; ++c)
-            acc[c] = _mm256_add_epi32(
-                acc[c],
-                _mm256_mullo_epi32(
-                    _mm256_srai_epi32(_mm256_add_epi32(h[c], firstRound), FirstShift), wv[j]));
-    }
-    __m256i v[4];
-    for (int c = 0; c < 4; ++c)
-        v[c] = _mm256_min_epi32(
-            _mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(acc[c], secondRound), SecondShift),
-                             zero),
-            full);
-    for (int c = 0; c < 3; ++c) v[c] = _mm256_min_epi32(v[c], v[3]);
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(out),
-        _mm256_or_si256(_mm256_or_si256(v[0], _mm256_slli_epi32(v[1], 8)),
-                        _mm256_or_si256(_mm256_slli_epi32(v[2], 16), _mm256_slli_epi32(v[3], 24))));
+// Two registers of four 64-bit lanes to one of their eight low halves, in order.
+__attribute__((target("avx2"))) inline __m256i lowHalves(__m256i lo, __m256i hi) {
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(
+                                        _mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), 0x88)),
+                                    0xD8);
 }
 
-// Eight device pixels at a time: the same integer sums as sample4x4 (first pass rounded to 6
-// fraction bits, second pass to 8 bits, no sum ever leaves 16 bits where the narrow kernel keeps it
-// in 16), two by two where every neighbourhood lies inside the source, else gathered with the
-// edges clamped, and the premultiplied blend of blendRow. Returns how many pixels it did (a
-// multiple of 8); only for premultiplied targets.
-__attribute__((target("avx2"))) int affineRowAvx2(const AffineSource& s, const PhaseTable& table,
-                                                  const RowSamples& at, int n, uint32_t* d) {
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i left = _mm256_set1_epi32(s.clampLeft), right = _mm256_set1_epi32(s.clampRight);
-    const __m256i top = _mm256_set1_epi32(s.clampTop), bottom = _mm256_set1_epi32(s.clampBottom);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i bias16 = _mm256_set1_epi16(128), full16 = _mm256_set1_epi16(255);
-#define TAVIRO_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i inside = TAVIRO_LOAD(at.inside.data() + i);
-        if (_mm256_testz_si256(inside, inside)) continue;
-        const __m256i iu = TAVIRO_LOAD(at.iu.data() + i), iv = TAVIRO_LOAD(at.iv.data() + i);
-        // Whether every drawn pixel of the eight has its whole neighbourhood inside the source.
-        const __m256i interior = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(iu, left),
-                             _mm256_cmpgt_epi32(right, _mm256_add_epi32(iu, one))),
-            _mm256_and_si256(_mm256_cmpgt_epi32(iv, top),
-                             _mm256_cmpgt_epi32(bottom, _mm256_add_epi32(iv, one))));
-        uint32_t values[8];
-        if (_mm256_testc_si256(interior, inside)) {
-            // A pixel that is not drawn takes a drawn neighbour's place in its pair.
-            const int drawn = _mm256_movemask_ps(_mm256_castsi256_ps(inside));
-            for (int k = 0; k < 8; k += 2) {
-                const bool first = ((drawn >> k) & 1) != 0, second = ((drawn >> (k + 1)) & 1) != 0;
-                if (!first && !second) {
-                    values[k] = values[k + 1] = 0;
-                    continue;
-                }
-                const int a = first ? i + k : i + k + 1, b = second ? i + k + 1 : a;
-                samplePairAvx2(s, table, at, a, b, values[k], values[k + 1]);
-            }
-        } else {
-            gatherEightAvx2(s, table, at, i, values);
+// Lanes of x (64-bit) with low <= x < high.
+__attribute__((target("avx2"))) inline __m256i within(__m256i x, __m256i low, __m256i high) {
+    return _mm256_andnot_si256(_mm256_cmpgt_epi64(low, x), _mm256_cmpgt_epi64(high, x));
+}
+
+// round(d * (255 - alpha of s) / 255) for 16-bit channels, exactly as blendRow works it out.
+__attribute__((target("avx2"))) inline __m256i under(__m256i dst16, __m256i src16) {
+    const __m256i inverse = _mm256_sub_epi16(
+        _mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src16, 0xFF), 0xFF));
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dst16, inverse), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Positions of one row in the fixed point of drawAffine: the first pixel's, the step, and the
+// source rectangle's edges.
+struct FixedRow {
+    int64_t u, v, stepU, stepV;
+    int64_t left, right, top, bottom;
+};
+
+// A whole row, eight device pixels at a time: where each samples (as drawAffine works it out one
+// pixel at a time), the samples two by two from the padded source, finished as finishPixels does,
+// and the premultiplied blend of blendRow. Only for premultiplied targets.
+__attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const WidePhases& w,
+                                                   const FixedRow& r, int n, uint32_t* d) {
+    constexpr int FractionBits = 24, PhaseShift = FractionBits - 8;
+    constexpr int64_t Half = int64_t{1} << (FractionBits - 1),
+                      PhaseRound = int64_t{1} << (PhaseShift - 1);
+    // Position to phase, counted from the padded source's pixel (1, 1), which is where the
+    // neighbourhood of the pixel at (0, 0) in those units begins. Non-negative for every drawn
+    // pixel, so a logical shift does what the arithmetic one does.
+    const __m256i toPhaseU = _mm256_set1_epi64x(
+        PhaseRound - Half - int64_t{p.originU + 1} * (int64_t{1} << FractionBits));
+    const __m256i toPhaseV = _mm256_set1_epi64x(
+        PhaseRound - Half - int64_t{p.originV + 1} * (int64_t{1} << FractionBits));
+    const __m256i left = _mm256_set1_epi64x(r.left), right = _mm256_set1_epi64x(r.right);
+    const __m256i top = _mm256_set1_epi64x(r.top), bottom = _mm256_set1_epi64x(r.bottom);
+    const __m256i stepU8 = _mm256_set1_epi64x(8 * r.stepU),
+                  stepV8 = _mm256_set1_epi64x(8 * r.stepV);
+    __m256i u0 = _mm256_setr_epi64x(r.u, r.u + r.stepU, r.u + 2 * r.stepU, r.u + 3 * r.stepU);
+    __m256i v0 = _mm256_setr_epi64x(r.v, r.v + r.stepV, r.v + 2 * r.stepV, r.v + 3 * r.stepV);
+    __m256i u1 = _mm256_add_epi64(u0, _mm256_set1_epi64x(4 * r.stepU));
+    __m256i v1 = _mm256_add_epi64(v0, _mm256_set1_epi64x(4 * r.stepV));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stride = _mm256_set1_epi32(p.stride), byte = _mm256_set1_epi32(255);
+    const __m256i zero = _mm256_setzero_si256(), full16 = _mm256_set1_epi16(255);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    alignas(32) int32_t offset[8], fu[8], fv[8];
+    for (int i = 0; i < n; i += 8) {
+        __m256i inside =
+            lowHalves(_mm256_and_si256(within(u0, left, right), within(v0, top, bottom)),
+                      _mm256_and_si256(within(u1, left, right), within(v1, top, bottom)));
+        const bool partial = n - i < 8;
+        if (partial)
+            inside = _mm256_and_si256(inside, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
+        if (!_mm256_testz_si256(inside, inside)) {
+            // Pixels not drawn sample the padded source's corner, a place as good as any.
+            const __m256i pu = _mm256_and_si256(
+                inside, lowHalves(_mm256_srli_epi64(_mm256_add_epi64(u0, toPhaseU), PhaseShift),
+                                  _mm256_srli_epi64(_mm256_add_epi64(u1, toPhaseU), PhaseShift)));
+            const __m256i pv = _mm256_and_si256(
+                inside, lowHalves(_mm256_srli_epi64(_mm256_add_epi64(v0, toPhaseV), PhaseShift),
+                                  _mm256_srli_epi64(_mm256_add_epi64(v1, toPhaseV), PhaseShift)));
+            _mm256_store_si256(
+                reinterpret_cast<__m256i*>(offset),
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 8), stride),
+                                 _mm256_srli_epi32(pu, 8)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fu), _mm256_and_si256(pu, byte));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fv), _mm256_and_si256(pv, byte));
+            __m256i sums[4];
+            for (int k = 0; k < 4; ++k)
+                sums[k] = samplePairAvx2(p, w, offset[2 * k], offset[2 * k + 1], fu[2 * k],
+                                         fu[2 * k + 1], fv[2 * k], fv[2 * k + 1]);
+            // finishPixels on all eight: halves hold pixels 0, 2, 4, 6 and 1, 3, 5, 7.
+            __m256i lo = _mm256_packs_epi32(sums[0], sums[1]),
+                    hi = _mm256_packs_epi32(sums[2], sums[3]);
+            lo = _mm256_min_epi16(_mm256_max_epi16(lo, zero), full16);
+            hi = _mm256_min_epi16(_mm256_max_epi16(hi, zero), full16);
+            lo = _mm256_min_epi16(lo,
+                                  _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF));
+            hi = _mm256_min_epi16(hi,
+                                  _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF));
+            const __m256i s = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order);
+            // d := s + round(d * (255 - alpha of s) / 255), as blendRow does.
+            const __m256i dv =
+                partial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), inside)
+                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i blended = _mm256_add_epi8(
+                s, _mm256_packus_epi16(
+                       under(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(s, zero)),
+                       under(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(s, zero))));
+            if (partial)
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), inside, blended);
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                                    _mm256_blendv_epi8(dv, blended, inside));
         }
-        const __m256i p = TAVIRO_LOAD(values);
-        // d := p + round(d * (255 - alpha of p) / 255), as blendRow does.
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-#define TAVIRO_UNDER(dst16, src16)                                                                 \
-    _mm256_srli_epi16(                                                                             \
-        _mm256_add_epi16(                                                                          \
-            _mm256_add_epi16(                                                                      \
-                _mm256_mullo_epi16(                                                                \
-                    dst16,                                                                         \
-                    _mm256_sub_epi16(full16, _mm256_shufflehi_epi16(                               \
-                                                 _mm256_shufflelo_epi16(src16, 0xFF), 0xFF))),     \
-                bias16),                                                                           \
-            _mm256_srli_epi16(                                                                     \
-                _mm256_add_epi16(                                                                  \
-                    _mm256_mullo_epi16(                                                            \
-                        dst16,                                                                     \
-                        _mm256_sub_epi16(full16, _mm256_shufflehi_epi16(                           \
-                                                     _mm256_shufflelo_epi16(src16, 0xFF), 0xFF))), \
-                    bias16),                                                                       \
-                8)),                                                                               \
-        8)
-        const __m256i blended = _mm256_add_epi8(
-            p, _mm256_packus_epi16(
-                   TAVIRO_UNDER(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(p, zero)),
-                   TAVIRO_UNDER(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(p, zero))));
-#undef TAVIRO_UNDER
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_blendv_epi8(dv, blended, inside));
+        u0 = _mm256_add_epi64(u0, stepU8);
+        u1 = _mm256_add_epi64(u1, stepU8);
+        v0 = _mm256_add_epi64(v0, stepV8);
+        v1 = _mm256_add_epi64(v1, stepV8);
     }
-#undef TAVIRO_LOAD
-    return i;
 }
 #endif
+
+// Rows of a large draw run in bands on the thread pool, the calling thread taking the first
+// band; each band writes its own rows and reads only what the caller prepared, so the pixels are
+// those of one pass. Below this many covered device pixels a draw stays on the calling thread,
+// where waking another costs more than it saves.
+constexpr double BandedPixels = 30000;
+
+template <typename Rows>
+void inBands(int top, int bottom, double coveredPixels, const Rows& rows) {
+    const int threads = std::min(QThread::idealThreadCount(), 8);
+    const int bands = coveredPixels < BandedPixels || threads < 2
+                          ? 1
+                          : std::min(threads, static_cast<int>(coveredPixels / (BandedPixels / 2)));
+    if (bands < 2 || bottom - top < 2 * bands) {
+        rows(top, bottom);
+        return;
+    }
+    class Band : public QRunnable {
+    public:
+        Band(const Rows& rows, int from, int to, QSemaphore& done)
+            : rows_(rows), from_(from), to_(to), done_(done) {}
+        void run() override {
+            rows_(from_, to_);
+            done_.release();
+        }
+
+    private:
+        const Rows& rows_;
+        int from_, to_;
+        QSemaphore& done_;
+    };
+    QSemaphore done;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::vector<Band*> started;
+    auto edge = [&](int band) {
+        return top + static_cast<int>(int64_t{bottom - top} * band / bands);
+    };
+    for (int band = 1; band < bands; ++band) {
+        auto* task = new Band(rows, edge(band), edge(band + 1), done);  // the pool deletes it
+        pool->start(task);
+        started.push_back(task);
+    }
+    rows(top, edge(1));
+    // A band the pool has not begun (its threads busy with other work) is done here.
+    for (Band* task : started)
+        if (pool->tryTake(task)) {
+            task->run();
+            delete task;
+        }
+    done.acquire(bands - 1);
+}
 
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
 // each row in fixed point (24 fraction bits), rounded to 1/256 of a pixel for the weights.
@@ -803,6 +871,9 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
                          static_cast<int>(std::floor(src.top())),
                          static_cast<int>(std::ceil(src.bottom())) - 1};
     const QImage::Format format = dst.format();
+    // Bands write rows of their own: the one detach and the row addresses come first.
+    uchar* const bits = dst.bits();
+    const qsizetype bytesPerLine = dst.bytesPerLine();
 
     constexpr int FractionBits = 24;
     constexpr double One = double(int64_t{1} << FractionBits);
@@ -814,43 +885,57 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     constexpr int PhaseShift = FractionBits - 8;
     constexpr int64_t PhaseRound = int64_t{1} << (PhaseShift - 1);
 #if defined(TAVIRO_X86_AVX2)
-    const bool wide = hasAvx2() && format == QImage::Format_ARGB32_Premultiplied;
+    // The padded copy's offsets are 32-bit: far larger pictures take the plain path.
+    constexpr int64_t WidePixels = int64_t{1} << 28;
+    const bool wide =
+        hasAvx2() && format == QImage::Format_ARGB32_Premultiplied &&
+        int64_t{s.clampRight - s.clampLeft + 5} * (s.clampBottom - s.clampTop + 5) < WidePixels;
+    thread_local std::vector<uint32_t> padded;
+    const PaddedSource p = wide ? padSource(s, padded) : PaddedSource{};
+    const WidePhases* w = wide ? &widePhases() : nullptr;
 #endif
-    thread_local RowSamples at;
 
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const double cy = y + 0.5;
-        const double ku = inv.m21() * cy + inv.dx(), kv = inv.m22() * cy + inv.dy();
-        int x0 = area.left(), x1 = area.right() + 1;
-        narrowSpan(inv.m11(), ku, src.left(), src.right(), x0, x1);
-        narrowSpan(inv.m12(), kv, src.top(), src.bottom(), x0, x1);
-        if (x0 >= x1) continue;
-        auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(y)) + x0;
-        const int n = x1 - x0;
-        at.resize(static_cast<size_t>(n));
-        int64_t u = fixed(inv.m11() * (x0 + 0.5) + ku), v = fixed(inv.m12() * (x0 + 0.5) + kv);
-        for (int i = 0; i < n; ++i, u += stepU, v += stepV) {
-            // Position of the pixel centre in 1/256 pixels: whole part and phase.
-            const int64_t pu = (u - Half + PhaseRound) >> PhaseShift,
-                          pv = (v - Half + PhaseRound) >> PhaseShift;
-            const bool inside = u >= left && u < right && v >= top && v < bottom;
-            at.inside[i] = inside ? -1 : 0;
-            // Outside pixels are never drawn; their neighbourhood is any valid one.
-            at.iu[i] = inside ? static_cast<int32_t>(pu >> 8) : s.clampLeft;
-            at.iv[i] = inside ? static_cast<int32_t>(pv >> 8) : s.clampTop;
-            at.fu[i] = static_cast<int32_t>(pu & 255);
-            at.fv[i] = static_cast<int32_t>(pv & 255);
-        }
-        int i = 0;
+    auto rows = [&](int firstRow, int endRow) {
+        thread_local RowSamples at;
+        for (int y = firstRow; y < endRow; ++y) {
+            const double cy = y + 0.5;
+            const double ku = inv.m21() * cy + inv.dx(), kv = inv.m22() * cy + inv.dy();
+            int x0 = area.left(), x1 = area.right() + 1;
+            narrowSpan(inv.m11(), ku, src.left(), src.right(), x0, x1);
+            narrowSpan(inv.m12(), kv, src.top(), src.bottom(), x0, x1);
+            if (x0 >= x1) continue;
+            auto* d = reinterpret_cast<uint32_t*>(bits + y * bytesPerLine) + x0;
+            const int n = x1 - x0;
+            int64_t u = fixed(inv.m11() * (x0 + 0.5) + ku), v = fixed(inv.m12() * (x0 + 0.5) + kv);
 #if defined(TAVIRO_X86_AVX2)
-        if (wide) i = affineRowAvx2(s, table, at, n, d);
+            if (wide) {
+                affineRowAvx2(p, *w, FixedRow{u, v, stepU, stepV, left, right, top, bottom}, n, d);
+                continue;
+            }
 #endif
-        for (; i < n; ++i) {
-            if (at.inside[i] == 0) continue;
-            const uint32_t p = samplePixel(s, table, at.iu[i], at.iv[i], at.fu[i], at.fv[i]);
-            if (p != 0) d[i] = blendPixel(d[i], p, format);
+            at.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i, u += stepU, v += stepV) {
+                // Position of the pixel centre in 1/256 pixels: whole part and phase.
+                const int64_t pu = (u - Half + PhaseRound) >> PhaseShift,
+                              pv = (v - Half + PhaseRound) >> PhaseShift;
+                const bool inside = u >= left && u < right && v >= top && v < bottom;
+                at.inside[i] = inside ? -1 : 0;
+                // Outside pixels are never drawn; their neighbourhood is any valid one.
+                at.iu[i] = inside ? static_cast<int32_t>(pu >> 8) : s.clampLeft;
+                at.iv[i] = inside ? static_cast<int32_t>(pv >> 8) : s.clampTop;
+                at.fu[i] = static_cast<int32_t>(pu & 255);
+                at.fv[i] = static_cast<int32_t>(pv & 255);
+            }
+            for (int i = 0; i < n; ++i) {
+                if (at.inside[i] == 0) continue;
+                const uint32_t px = samplePixel(s, table, at.iu[i], at.iv[i], at.fu[i], at.fv[i]);
+                if (px != 0) d[i] = blendPixel(d[i], px, format);
+            }
         }
-    }
+    };
+    // What the draw covers: the source rectangle's area times the transform's magnification.
+    const double covered = src.width() * src.height() / std::fabs(inv.determinant());
+    inBands(area.top(), area.bottom() + 1, covered, rows);
 }
 
 }  // namespace
