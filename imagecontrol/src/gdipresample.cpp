@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -675,6 +676,7 @@ __attribute__((target("avx2"))) inline __m256i samplePairAvx2(const PaddedSource
     const uint32_t* rowA = p.base + at;
     const uint32_t* rowB = p.base + bt;
     __m256i h[4];
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j, rowA += p.stride, rowB += p.stride) {
         const __m256i x = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA))),
@@ -773,6 +775,7 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
             _mm256_store_si256(reinterpret_cast<__m256i*>(fu), _mm256_and_si256(pu, byte));
             _mm256_store_si256(reinterpret_cast<__m256i*>(fv), _mm256_and_si256(pv, byte));
             __m256i sums[4];
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
                 sums[k] = samplePairAvx2(p, w, offset[2 * k], offset[2 * k + 1], fu[2 * k],
                                          fu[2 * k + 1], fv[2 * k], fv[2 * k + 1]);
@@ -790,10 +793,14 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
             const __m256i dv =
                 partial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), inside)
                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-            const __m256i blended = _mm256_add_epi8(
-                s, _mm256_packus_epi16(
-                       under(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(s, zero)),
-                       under(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(s, zero))));
+            // Over nothing (a fresh surface, the usual case) the blend is a copy.
+            const __m256i blended =
+                _mm256_testz_si256(dv, dv)
+                    ? s
+                    : _mm256_add_epi8(s, _mm256_packus_epi16(under(_mm256_unpacklo_epi8(dv, zero),
+                                                                   _mm256_unpacklo_epi8(s, zero)),
+                                                             under(_mm256_unpackhi_epi8(dv, zero),
+                                                                   _mm256_unpackhi_epi8(s, zero))));
             if (partial)
                 _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), inside, blended);
             else
@@ -808,55 +815,62 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
 }
 #endif
 
-// Rows of a large draw run in bands on the thread pool, the calling thread taking the first
-// band; each band writes its own rows and reads only what the caller prepared, so the pixels are
-// those of one pass. Below this many covered device pixels a draw stays on the calling thread,
-// where waking another costs more than it saves.
+// Rows of a large draw run in bands: the calling thread and helpers from the thread pool each take
+// the next band not yet taken until none is left, so a helper the machine is slow to wake costs
+// little. Each band writes its own rows and reads only what the caller prepared, so the pixels are
+// those of one pass. Below BandedPixels covered device pixels a draw stays on the calling thread,
+// where waking another costs more than it saves (measured with imagecontrol_bench).
 constexpr double BandedPixels = 30000;
+constexpr int BandsPerThread = 4;
+
+int processors() {
+    static const int count = QThread::idealThreadCount();
+    return count;
+}
 
 template <typename Rows>
 void inBands(int top, int bottom, double coveredPixels, const Rows& rows) {
-    const int threads = std::min(QThread::idealThreadCount(), 8);
-    const int bands = coveredPixels < BandedPixels || threads < 2
-                          ? 1
-                          : std::min(threads, static_cast<int>(coveredPixels / (BandedPixels / 2)));
-    if (bands < 2 || bottom - top < 2 * bands) {
+    const int helpers = std::min(processors(), 8) - 1;
+    const int bands = std::min((bottom - top) / 4, (helpers + 1) * BandsPerThread);
+    if (coveredPixels < BandedPixels || helpers < 1 || bands < 2) {
         rows(top, bottom);
         return;
     }
-    class Band : public QRunnable {
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int band = next++; band < bands; band = next++)
+            rows(top + static_cast<int>(int64_t{bottom - top} * band / bands),
+                 top + static_cast<int>(int64_t{bottom - top} * (band + 1) / bands));
+    };
+    class Helper : public QRunnable {
     public:
-        Band(const Rows& rows, int from, int to, QSemaphore& done)
-            : rows_(rows), from_(from), to_(to), done_(done) {}
+        Helper(const decltype(work)& work, QSemaphore& done) : work_(work), done_(done) {}
         void run() override {
-            rows_(from_, to_);
+            work_();
             done_.release();
         }
 
     private:
-        const Rows& rows_;
-        int from_, to_;
+        const decltype(work)& work_;
         QSemaphore& done_;
     };
     QSemaphore done;
     QThreadPool* pool = QThreadPool::globalInstance();
-    std::vector<Band*> started;
-    auto edge = [&](int band) {
-        return top + static_cast<int>(int64_t{bottom - top} * band / bands);
-    };
-    for (int band = 1; band < bands; ++band) {
-        auto* task = new Band(rows, edge(band), edge(band + 1), done);  // the pool deletes it
-        pool->start(task);
-        started.push_back(task);
+    std::vector<Helper*> started;
+    for (int h = 0; h < helpers; ++h) {
+        auto* helper = new Helper(work, done);  // the pool deletes it once run
+        pool->start(helper);
+        started.push_back(helper);
     }
-    rows(top, edge(1));
-    // A band the pool has not begun (its threads busy with other work) is done here.
-    for (Band* task : started)
-        if (pool->tryTake(task)) {
-            task->run();
-            delete task;
+    work();
+    // A helper the pool has not begun (its threads busy elsewhere) has nothing left to do.
+    int waiting = helpers;
+    for (Helper* helper : started)
+        if (pool->tryTake(helper)) {
+            delete helper;
+            --waiting;
         }
-    done.acquire(bands - 1);
+    done.acquire(waiting);
 }
 
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
