@@ -10,7 +10,7 @@
 //                                             an instruction count (callgrind) stops there too
 #include <sys/resource.h>
 
-#include "fontconfig_preload.h"
+#include "font_preload.h"
 #include "form1.h"
 #include "random.h"
 

@@ -4,7 +4,7 @@
 #include "alphaimage/propertybag.h"
 #include "centring.h"
 #include "clicklabel.h"
-#include "fontconfig_preload.h"
+#include "font_preload.h"
 #include "hint_key.h"
 #include "table_layout.h"
 
@@ -170,12 +170,13 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     InitTableArt();
     // Before the window is shown this is the ratio of the screen it will open on.
     artRatio_ = devicePixelRatioF();
+    StartFillingFontDatabase();
     StartDecoding(imageFolder);
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
     emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
 
     // Everything from here on asks for fonts.
-    WaitForFontConfiguration();
+    WaitForFonts();
     CreateDesignControls();
     CreateArrayElements();
     CreateStore();

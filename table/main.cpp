@@ -1,6 +1,6 @@
 // Taviro Solitaire: one window, one game; the program ends with the game.
 #include "desktopidentity.h"
-#include "fontconfig_preload.h"
+#include "font_preload.h"
 #include "form1.h"
 #include "random.h"
 
