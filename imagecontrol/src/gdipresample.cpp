@@ -655,16 +655,18 @@ const WidePhases& widePhases() {
 
 // Two pixels, one per 128-bit half, each the very integer sums of sample4x4's SSE2 steps: first
 // pass rounded to 6 fraction bits, second pass summed and shifted back to 8 bits (not yet clamped).
-// at and bt are the offsets of the top-left pixels of their neighbourhoods in the padded source.
-__attribute__((target("avx2"))) inline __m256i samplePairAvx2(const PaddedSource& p,
-                                                              const WidePhases& w, int at, int bt,
-                                                              int fuA, int fuB, int fvA, int fvB) {
+// All offsets are in bytes, ready for addressing: at and bt of the top-left pixels of the two
+// neighbourhoods in the padded source, the others of the two pixels' phases in the WidePhases.
+__attribute__((target("avx2"))) inline __m256i samplePairAvx2(const char* pixels, size_t rowBytes,
+                                                              const char* weights, size_t at,
+                                                              size_t bt, size_t uA, size_t uB,
+                                                              size_t vA, size_t vB) {
 #define TAVIRO_HALVES(a, b)                                                          \
     _mm256_inserti128_si256(                                                         \
         _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a))), \
         _mm_load_si128(reinterpret_cast<const __m128i*>(b)), 1)
-    const __m256i wu01 = TAVIRO_HALVES(w.pairs[fuA][0], w.pairs[fuB][0]),
-                  wu23 = TAVIRO_HALVES(w.pairs[fuA][1], w.pairs[fuB][1]);
+    const __m256i wu01 = TAVIRO_HALVES(weights + uA, weights + uB),
+                  wu23 = TAVIRO_HALVES(weights + uA + 16, weights + uB + 16);
     // Per 128 bits, four pixels' bytes to the channels of pixels 0 and 1 (and 2 and 3) side by side
     // in 16-bit lanes: blue 0, blue 1, green 0, green 1, ...
     const __m256i pick01 = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
@@ -673,11 +675,11 @@ __attribute__((target("avx2"))) inline __m256i samplePairAvx2(const PaddedSource
         _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12,
                          -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
     const __m256i round = _mm256_set1_epi32(1 << (FirstShift - 1));
-    const uint32_t* rowA = p.base + at;
-    const uint32_t* rowB = p.base + bt;
+    const char* rowA = pixels + at;
+    const char* rowB = pixels + bt;
     __m256i h[4];
 #pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j, rowA += p.stride, rowB += p.stride) {
+    for (int j = 0; j < 4; ++j, rowA += rowBytes, rowB += rowBytes) {
         const __m256i x = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB)), 1);
@@ -690,9 +692,9 @@ __attribute__((target("avx2"))) inline __m256i samplePairAvx2(const PaddedSource
     // side.
     const __m256i h01 = _mm256_blend_epi16(h[0], _mm256_slli_epi32(h[1], 16), 0xAA);
     const __m256i h23 = _mm256_blend_epi16(h[2], _mm256_slli_epi32(h[3], 16), 0xAA);
-    const __m256i sum =
-        _mm256_add_epi32(_mm256_madd_epi16(h01, TAVIRO_HALVES(w.pairs[fvA][0], w.pairs[fvB][0])),
-                         _mm256_madd_epi16(h23, TAVIRO_HALVES(w.pairs[fvA][1], w.pairs[fvB][1])));
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_madd_epi16(h01, TAVIRO_HALVES(weights + vA, weights + vB)),
+        _mm256_madd_epi16(h23, TAVIRO_HALVES(weights + vA + 16, weights + vB + 16)));
 #undef TAVIRO_HALVES
     return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << (SecondShift - 1))),
                              SecondShift);
@@ -752,7 +754,12 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
     const __m256i stride = _mm256_set1_epi32(p.stride), byte = _mm256_set1_epi32(255);
     const __m256i zero = _mm256_setzero_si256(), full16 = _mm256_set1_epi16(255);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    alignas(32) int32_t offset[8], fu[8], fv[8];
+    // Byte offsets of each pixel's neighbourhood and phases, read back one by one for addressing.
+    static_assert(sizeof(WidePhases::pairs[0]) == 32);
+    alignas(32) uint32_t offset[8], fu[8], fv[8];
+    const auto* pixels = reinterpret_cast<const char*>(p.base);
+    const auto* weights = reinterpret_cast<const char*>(w.pairs);
+    const size_t rowBytes = static_cast<size_t>(p.stride) * 4;
     for (int i = 0; i < n; i += 8) {
         __m256i inside =
             lowHalves(_mm256_and_si256(within(u0, left, right), within(v0, top, bottom)),
@@ -770,15 +777,20 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
                                   _mm256_srli_epi64(_mm256_add_epi64(v1, toPhaseV), PhaseShift)));
             _mm256_store_si256(
                 reinterpret_cast<__m256i*>(offset),
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 8), stride),
-                                 _mm256_srli_epi32(pu, 8)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fu), _mm256_and_si256(pu, byte));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fv), _mm256_and_si256(pv, byte));
+                _mm256_slli_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 8), stride),
+                                     _mm256_srli_epi32(pu, 8)),
+                    2));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fu),
+                               _mm256_slli_epi32(_mm256_and_si256(pu, byte), 5));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fv),
+                               _mm256_slli_epi32(_mm256_and_si256(pv, byte), 5));
             __m256i sums[4];
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                sums[k] = samplePairAvx2(p, w, offset[2 * k], offset[2 * k + 1], fu[2 * k],
-                                         fu[2 * k + 1], fv[2 * k], fv[2 * k + 1]);
+                sums[k] =
+                    samplePairAvx2(pixels, rowBytes, weights, offset[2 * k], offset[2 * k + 1],
+                                   fu[2 * k], fu[2 * k + 1], fv[2 * k], fv[2 * k + 1]);
             // finishPixels on all eight: halves hold pixels 0, 2, 4, 6 and 1, 3, 5, 7.
             __m256i lo = _mm256_packs_epi32(sums[0], sums[1]),
                     hi = _mm256_packs_epi32(sums[2], sums[3]);
