@@ -686,12 +686,16 @@ __attribute__((target("avx2"))) inline __m256i samplePairAvx2(const char* pixels
         const __m256i sum =
             _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(x, pick01), wu01),
                              _mm256_madd_epi16(_mm256_shuffle_epi8(x, pick23), wu23));
-        h[j] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), FirstShift);
+        h[j] = _mm256_add_epi32(sum, round);
     }
-    // The row sums fit 16 bits (at most 255 * 1.13 * 64 in size): rows 0 and 1, 2 and 3 side by
-    // side.
-    const __m256i h01 = _mm256_blend_epi16(h[0], _mm256_slli_epi32(h[1], 16), 0xAA);
-    const __m256i h23 = _mm256_blend_epi16(h[2], _mm256_slli_epi32(h[3], 16), 0xAA);
+    // Each row's sum shifted down by FirstShift fits 16 bits (at most 255 * 1.13 * 64 in size), so
+    // it is bits 8 to 23 of the rounded sum: rows 0 and 1, 2 and 3 side by side in 16-bit lanes,
+    // one shifted down and the other up into place.
+    static_assert(FirstShift == 8);
+    const __m256i h01 =
+        _mm256_blend_epi16(_mm256_srli_epi32(h[0], 8), _mm256_slli_epi32(h[1], 8), 0xAA);
+    const __m256i h23 =
+        _mm256_blend_epi16(_mm256_srli_epi32(h[2], 8), _mm256_slli_epi32(h[3], 8), 0xAA);
     const __m256i sum = _mm256_add_epi32(
         _mm256_madd_epi16(h01, TAVIRO_HALVES(weights + vA, weights + vB)),
         _mm256_madd_epi16(h23, TAVIRO_HALVES(weights + vA + 16, weights + vB + 16)));
