@@ -8,8 +8,12 @@
 //                                             with the same names, places, texts and visibility
 //   ... --exit-at-paint                       ends the process on the spot once painted, so that
 //                                             an instruction count (callgrind) stops there too
+//   ... --seed N                              deals the game of seed N instead of the clock's, so
+//                                             that an instruction count repeats (the first deal's
+//                                             events add log lines)
 #include <sys/resource.h>
 
+#include "desktopidentity.h"
 #include "font_preload.h"
 #include "form1.h"
 #include "random.h"
@@ -149,12 +153,17 @@ int main(int argc, char* argv[]) {
     const QString layout = args.value(2);
 
     FirstPaint probe(args.contains(QStringLiteral("--exit-at-paint")));
-    taviro::FastRandom random;
+    const qsizetype seedAt = args.indexOf(QStringLiteral("--seed"));
+    std::unique_ptr<taviro::FastRandom> random =
+        seedAt < 0 ? std::make_unique<taviro::FastRandom>()
+                   : std::make_unique<taviro::SeededRandom>(args.value(seedAt + 1).toULongLong());
     std::unique_ptr<QWidget> window;
     if (bare) {
         window = BareWindow(layout);
     } else {
-        window = std::make_unique<taviro::Form1>(random);
+        taviro::StartFillingFontDatabase();
+        taviro::SetDesktopIdentity();
+        window = std::make_unique<taviro::Form1>(*random);
         if (mode == QLatin1String("layout")) {
             WriteLayout(*window, layout);
             return 0;

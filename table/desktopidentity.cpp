@@ -1,6 +1,8 @@
 #include "desktopidentity.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 // The icon pictures are compiled into this static library; the linker keeps them only when named.
@@ -14,7 +16,11 @@ QIcon GameIcon() {
     // only the menu and software centres show, are left to the installed theme.
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128}) {
-        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+        // Read as PNG by name: QIcon::addFile asks every image plugin installed whether it knows
+        // the file, which loads them all on the window thread at start.
+        QImageReader reader(QStringLiteral(":/icon/%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

@@ -9,6 +9,7 @@
 int main(int argc, char* argv[]) {
     taviro::StartReadingFontConfiguration();  // while the application connects to the display
     QApplication app(argc, argv);
+    taviro::StartFillingFontDatabase();  // while the window reads its icon and art
     taviro::SetDesktopIdentity();
     taviro::FastRandom random;
     taviro::Form1 table(random);
