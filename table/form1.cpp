@@ -2,6 +2,7 @@
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
+#include "card_pictures.h"
 #include "centring.h"
 #include "clicklabel.h"
 #include "font_preload.h"
@@ -16,7 +17,6 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,13 +27,8 @@
 // The art is compiled into this static library; the linker keeps it only when it is named.
 static void InitTableArt() { Q_INIT_RESOURCE(table); }
 
-// Silent unless asked for (QT_LOGGING_RULES="taviro.pictures.info=true"): says where each card
-// picture came from, so an installed copy can be checked without a window.
-Q_LOGGING_CATEGORY(lcPictures, "taviro.pictures", QtWarningMsg)
-
 namespace taviro {
 
-using alphaimage::AlphaImageLoader;
 using alphaimage::VariantPropertyBag;
 
 namespace {
@@ -190,8 +185,11 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     RunEngine(NewGame);
 }
 
-// A window closed before its first paint still waits for the decoder (the future's destructor).
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // A window closed before its first paint still waits for the worker to finish the table art
+    // (the future's destructor), but not for the pictures it would decode after that paint.
+    cardPictures_->ReleaseRest(/*abandon=*/true);
+}
 
 QString Form1::DefaultImageFolder() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
@@ -341,29 +339,18 @@ void Form1::CreateArrayElements() {
 }
 
 void Form1::StartDecoding(const QString& imageFolder) {
-    // Decoding the ten card pictures and the progressive JPEG of the table is most of the work
-    // of start-up, and it needs nothing of the window: a second core does it while this one
-    // builds the controls. Only decoding leaves this thread; the game and every click stay on the
-    // window's one thread. The pictures come first: the first deal needs them before the first
-    // paint needs the art.
-    std::promise<KindPictures> pictures;
-    cardPicturesDecode_ = pictures.get_future();
-    tableArtDecode_ = std::async(std::launch::async, [imageFolder, ratio = artRatio_,
-                                                      pictures = std::move(pictures)]() mutable {
-        AlphaImageLoader loader;
-        loader.SetDevicePixelRatio(ratio);  // the @2x card files on a screen above 1x
-        KindPictures decoded{};
-        for (size_t i = 1; i <= KindCount; ++i) {
-            const std::string_view file = KindImages[i];
-            const QString path =
-                imageFolder + QLatin1Char('/') +
-                QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
-            // A missing or broken file gives no picture; that kind is then shown by its label.
-            decoded[i] = loader.GdipLoadPicture(path);
-            qCInfo(lcPictures) << (decoded[i] ? "loaded" : "no picture from") << path;
-        }
-        pictures.set_value(std::move(decoded));
-        return ReadArt(QStringLiteral(":/table.jpg"), "jpeg", ratio);
+    // Decoding the progressive JPEG of the table is the largest piece of work of start-up, and it
+    // needs nothing of the window: a second core does it while this one builds the controls and
+    // decodes the card pictures the first deal shows. After the first paint the worker decodes
+    // the other kinds. Only decoding leaves this thread; the game and every click stay on the
+    // window's one thread.
+    cardPictures_ = std::make_shared<CardPictures>(imageFolder, artRatio_);
+    std::promise<QImage> art;
+    tableArtDecode_ = art.get_future();
+    decoding_ = std::async(std::launch::async, [pictures = cardPictures_, ratio = artRatio_,
+                                                art = std::move(art)]() mutable {
+        art.set_value(ReadArt(QStringLiteral(":/table.jpg"), "jpeg", ratio));
+        pictures->DecodeRest();
     });
 }
 
@@ -377,18 +364,17 @@ void Form1::EnsureKindPicture(int16_t kind) {
     if (kind < 1 || kind > KindCount || kindLoaded_[static_cast<size_t>(kind)]) {
         return;
     }
-    if (cardPicturesDecode_.valid()) {
-        cardPictures_ = cardPicturesDecode_.get();
-    }
     kindLoaded_[static_cast<size_t>(kind)] = true;
-    aiRes[static_cast<size_t>(kind)]->SetPicture(cardPictures_[static_cast<size_t>(kind)]);
+    aiRes[static_cast<size_t>(kind)]->SetPicture(cardPictures_->Take(kind));
 }
 
 void Form1::LoadRemainingPictures() {
+    // The worker and this thread share the kinds not yet shown, so that they are all ready
+    // before a click can ask for one.
+    cardPictures_->ReleaseRest();
     for (int16_t kind = 1; kind <= KindCount; ++kind) {
         EnsureKindPicture(kind);
     }
-    cardPictures_ = {};  // the stores hold them now
 }
 
 void Form1::LayOutEmblems() {

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -28,6 +29,7 @@ namespace taviro {
 using alphaimage::AlphaImage;
 using alphaimage::PictureRef;
 
+class CardPictures;
 class ClickLabel;
 class FocusFrame;
 class KeyboardLayer;
@@ -102,12 +104,12 @@ private:
     GameState state_{};
     Game game_;
     bool ended_ = false;
-    // The card pictures and then the table art are decoded on a worker thread while the controls
-    // are built; the first card shown and the first paint take them (waiting if need be).
-    using KindPictures = std::array<PictureRef, KindCount + 1>;
-    std::future<KindPictures> cardPicturesDecode_;
+    // The table art is decoded on a worker thread while the controls are built, and the first
+    // paint takes it (waiting if need be); the card pictures come from cardPictures_, shared with
+    // that worker, which decodes the kinds not yet shown once the window has painted.
+    std::shared_ptr<CardPictures> cardPictures_;
     std::future<QImage> tableArtDecode_;
-    KindPictures cardPictures_{};
+    std::future<void> decoding_;  // the worker; waited for when the window goes
     QImage tableArt_;
     qreal artRatio_ = 1.0;  // the device pixel ratio the art was loaded for
     QPixmap cardBack_;
