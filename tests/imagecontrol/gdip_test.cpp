@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -465,22 +467,46 @@ uint64_t pixelDigest(const QImage& image) {
     return h;
 }
 
+// A noisy picture of w x h turned and zoomed about the centre of a surface (a noisy picture
+// itself, or transparent), with the part of the picture inset from its edges; the surface's digest.
+struct RotatedDraw {
+    int w, h;
+    double rotation, zoom;
+    QImage::Format format;
+    bool overPicture;
+    uint64_t digest;
+    int surfaceWidth = 120, surfaceHeight = 110;
+    double inset = 0;  // the drawn part of the picture: this far in from every edge
+};
+
+uint64_t drawnDigest(const RotatedDraw& d) {
+    const QImage source =
+        noisyPremultiplied(d.w, d.h, 7u * static_cast<uint32_t>(d.w) + static_cast<uint32_t>(d.h));
+    const int sw = d.surfaceWidth, sh = d.surfaceHeight;
+    QImage surface = d.overPicture ? noisyPremultiplied(sw, sh, 99u).convertToFormat(d.format)
+                                   : QImage(sw, sh, d.format);
+    if (!d.overPicture) surface.fill(0);
+    QTransform place;
+    place.translate(sw / 2.0 + 0.25, sh / 2.0 + 0.5);
+    place.rotate(d.rotation);
+    place.scale(d.zoom, d.zoom);
+    place.translate(-d.w / 2.0, -d.h / 2.0);
+    alphaimage::gdip::detail::drawBicubic(
+        surface, source, QRectF(d.inset, d.inset, d.w - 2 * d.inset, d.h - 2 * d.inset), place);
+    return pixelDigest(surface);
+}
+
+// The card at zoom 2, large enough to be drawn in bands.
+const RotatedDraw LargeCard{
+    97, 157, 30, 2, QImage::Format_ARGB32_Premultiplied, false, 0xa5fd8af0c1f5c60bull, 331, 371};
+
 // Rotated draws keep their pixels byte for byte: zoomed, shrunk, a hair off zero, over nothing and
 // over a picture, into every surface format (the first six digests recorded from the
 // pixel-at-a-time resampler, before the eight-pixel kernel existed); from a part of the picture
 // with fractional edges, from pictures too small for any whole 4 x 4 neighbourhood, and onto
 // large surfaces (those recorded from the eight-pixel kernel working through the rows one by one).
 TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
-    struct Draw {
-        int w, h;
-        double rotation, zoom;
-        QImage::Format format;
-        bool overPicture;
-        uint64_t digest;
-        int surfaceWidth = 120, surfaceHeight = 110;
-        double inset = 0;  // the drawn part of the picture: this far in from every edge
-    };
-    const Draw draws[] = {
+    const RotatedDraw draws[] = {
         {97, 157, 30, 2, QImage::Format_ARGB32_Premultiplied, false, 0xb48efaa752104c99ull},
         {97, 157, -75, 1.7, QImage::Format_ARGB32_Premultiplied, true, 0x7f25def12e774582ull},
         {37, 23, 45, 0.4, QImage::Format_ARGB32_Premultiplied, true, 0x19944d08d83ad4f6ull},
@@ -492,32 +518,35 @@ TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
         {41, 33, 250, 2.2, QImage::Format_ARGB32, false, 0x39dd924107e05cb5ull, 120, 110, 1.5},
         {3, 2, 33, 9, QImage::Format_ARGB32_Premultiplied, true, 0x8eb847c4165a395full},
         {1, 5, -140, 7, QImage::Format_ARGB32_Premultiplied, false, 0xb49f16cd2786a524ull},
-        {97, 157, 30, 2, QImage::Format_ARGB32_Premultiplied, false, 0xa5fd8af0c1f5c60bull, 331,
-         371},
+        LargeCard,
         {97, 157, -12, 3.1, QImage::Format_ARGB32_Premultiplied, true, 0x6ada2f27560f8cd1ull, 420,
          530},
         {61, 47, 101, 4.6, QImage::Format_ARGB32, true, 0xe9917ce12066d929ull, 300, 330},
         {61, 47, 33, 5, QImage::Format_RGB32, true, 0x62b4b2fbbc1c5926ull, 390, 370},
     };
-    for (const Draw& d : draws) {
+    for (const RotatedDraw& d : draws) {
         SCOPED_TRACE(testing::Message()
                      << d.w << "x" << d.h << " at " << d.rotation << " degrees, zoom " << d.zoom
                      << " onto " << d.surfaceWidth << "x" << d.surfaceHeight);
-        const QImage source = noisyPremultiplied(
-            d.w, d.h, 7u * static_cast<uint32_t>(d.w) + static_cast<uint32_t>(d.h));
-        const int sw = d.surfaceWidth, sh = d.surfaceHeight;
-        QImage surface = d.overPicture ? noisyPremultiplied(sw, sh, 99u).convertToFormat(d.format)
-                                       : QImage(sw, sh, d.format);
-        if (!d.overPicture) surface.fill(0);
-        QTransform place;
-        place.translate(sw / 2.0 + 0.25, sh / 2.0 + 0.5);
-        place.rotate(d.rotation);
-        place.scale(d.zoom, d.zoom);
-        place.translate(-d.w / 2.0, -d.h / 2.0);
-        alphaimage::gdip::detail::drawBicubic(
-            surface, source, QRectF(d.inset, d.inset, d.w - 2 * d.inset, d.h - 2 * d.inset), place);
-        EXPECT_EQ(pixelDigest(surface), d.digest);
+        EXPECT_EQ(drawnDigest(d), d.digest);
     }
+}
+
+// With every thread of the pool busy elsewhere, a large draw does all its bands itself and neither
+// waits for the pool nor changes a pixel.
+TEST(Bicubic, ALargeDrawFinishesWhileThePoolIsBusy) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore release, running;
+    const int threads = pool->maxThreadCount();
+    for (int t = 0; t < threads; ++t)
+        pool->start([&] {
+            running.release();
+            release.acquire();
+        });
+    running.acquire(threads);
+    EXPECT_EQ(drawnDigest(LargeCard), LargeCard.digest);
+    release.release(threads);
+    pool->waitForDone();
 }
 
 TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw) {
