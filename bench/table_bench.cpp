@@ -35,8 +35,24 @@ struct Table {
     }
 };
 
+// Lets the table paint everything pending, as it has when a player clicks: restoring the table
+// posts more than one round of paint events, and what one processEvents() leaves would otherwise
+// be painted inside the timed click.
+void Settle() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+    }
+}
+
 void Click(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+// A click painted as in play: the event loop paints what the click changed. Out of line, so that
+// `valgrind --tool=callgrind --toggle-collect='*ClickThroughEventLoop*'` counts the click alone.
+[[gnu::noinline]] void ClickThroughEventLoop(QWidget* control) {
+    Click(control);
+    QCoreApplication::processEvents();
 }
 
 // Click on "Сброс руки", then the whole window painted.
@@ -61,10 +77,9 @@ void BM_DiscardHandClickToEventLoopPaint(benchmark::State& bench) {
     for (auto _ : bench) {
         bench.PauseTiming();
         table.form->RestoreStateForBench(table.start);
-        QCoreApplication::processEvents();
+        Settle();
         bench.ResumeTiming();
-        Click(discard);
-        QCoreApplication::processEvents();
+        ClickThroughEventLoop(discard);
     }
 }
 BENCHMARK(BM_DiscardHandClickToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
