@@ -1,5 +1,7 @@
 #include "focusframe.h"
 
+#include "stacking.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -52,7 +54,7 @@ void FocusFrame::Follow() {
         setGeometry(around);
     }
     show();
-    raise();
+    BringToFront(this);
 }
 
 bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include "card_texts.h"
 #include "clicklabel.h"
 #include "focusframe.h"
+#include "stacking.h"
 #include "table_layout.h"
 
 #include <QPushButton>
@@ -23,21 +24,6 @@ QColor HostColour(uint32_t bgr) {
 QString KindName(int16_t kind) {
     const std::string_view name = KindNames[static_cast<size_t>(kind)];
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-// Brings a control to the front. raise() repaints a control even when nothing lies over it,
-// which after every click would repaint every card on the table; when no control after it in
-// the stacking order overlaps it (shown or not), it already stands in front.
-void BringToFront(QWidget* control) {
-    const QObjectList& siblings = control->parentWidget()->children();
-    const QRect place = control->geometry();
-    for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
-        const auto* other = qobject_cast<const QWidget*>(siblings[i]);
-        if (other != nullptr && other->geometry().intersects(place)) {
-            control->raise();
-            return;
-        }
-    }
 }
 
 void SetBackground(QLabel* label, const QColor& colour) {
@@ -128,7 +114,13 @@ void Form1::ShowAll() {
             QLabel* emblem = Iclan[static_cast<size_t>(e)];
             if (g < s.ClanGoals[static_cast<size_t>(c)]) {
                 emblem->show();
-                BringToFront(emblem);
+                // The clan's lower banners are brought forward after this one.
+                std::array<QWidget*, 2> lower{};
+                size_t count = 0;
+                for (int h = g + 1; h < 3; ++h) {
+                    lower[count++] = Iclan[static_cast<size_t>(e + h - g)];
+                }
+                BringToFront(emblem, std::span(lower.data(), count));
             } else {
                 emblem->hide();
             }
