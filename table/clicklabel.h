@@ -2,14 +2,14 @@
 // deck picture of the table; QLabel itself has no click signal.
 #pragma once
 
-#include <QLabel>
+#include "cachedlabel.h"
 
 namespace taviro {
 
-class ClickLabel : public QLabel {
+class ClickLabel : public CachedLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    using CachedLabel::CachedLabel;
 
 signals:
     void Click();

@@ -314,8 +314,8 @@ void Form1::CreateDesignControls() {
     samurai.setColor(QPalette::Window, QColor(255, 128, 255));
     LBCard[0]->setPalette(samurai);
     aiCard[0] = MakeImage(this, ArrayName("aiCard", 0), layout::HandPictureTemplate);
-    LBPlay[0] = MakeCardLabel<QLabel>(this, ArrayName("LBPlay", 0), QStringLiteral("пусто"),
-                                      layout::LineLabelTemplate, true);
+    LBPlay[0] = MakeCardLabel<CachedLabel>(this, ArrayName("LBPlay", 0), QStringLiteral("пусто"),
+                                           layout::LineLabelTemplate, true);
     aiPlay[0] = MakeImage(this, ArrayName("aiPlay", 0), layout::LinePictureTemplate);
     LBDeck[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBDeck", 0), QStringLiteral("пусто"),
                                           layout::LookLabelTemplate, true);

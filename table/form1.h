@@ -29,6 +29,7 @@ namespace taviro {
 using alphaimage::AlphaImage;
 using alphaimage::PictureRef;
 
+class CachedLabel;
 class CardPictures;
 class ClickLabel;
 class FocusFrame;
@@ -139,7 +140,7 @@ private:
     // Element 0 of each array is the hidden design template that anchors its row.
     std::array<ClickLabel*, HandSize + 1> LBCard{};
     std::array<AlphaImage*, HandSize + 1> aiCard{};
-    std::array<QLabel*, LineSize + 1> LBPlay{};
+    std::array<CachedLabel*, LineSize + 1> LBPlay{};
     std::array<AlphaImage*, LineSize + 1> aiPlay{};
     std::array<ClickLabel*, LookSize + 2> LBDeck{};  // element 5 exists but is never used
     std::array<AlphaImage*, LookSize + 2> aiDeck{};
