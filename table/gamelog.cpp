@@ -3,9 +3,33 @@
 #include "form1.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 namespace taviro {
+
+namespace {
+
+// Lines at the end of the log whose shaped glyphs are kept: more than the box shows.
+constexpr int kLinesKeptShaped = 48;
+
+// The box lays out and shapes a line when it is added, and drops the glyphs again; every paint
+// after a new line (the box repaints all it shows) would shape every line in view once more.
+// The newest lines keep their glyphs instead; a line further back gives them up and is laid out
+// again should the player scroll back to it.
+void KeepNewestLinesShaped(QTextDocument* document) {
+    QTextBlock block = document->lastBlock();
+    for (int n = 0; n < kLinesKeptShaped && block.isValid(); ++n, block = block.previous()) {
+        block.layout()->setCacheEnabled(true);
+    }
+    for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+        block.layout()->setCacheEnabled(false);
+        block.layout()->clearLayout();
+    }
+}
+
+}  // namespace
 
 void Form1::DebugTxt(const QString& text) {
     // Appending at the end lays out the new line only: the hundredth line costs what the first
@@ -13,6 +37,7 @@ void Form1::DebugTxt(const QString& text) {
     QTextCursor caret(Text1->document());
     caret.movePosition(QTextCursor::End);
     caret.insertText(QStringLiteral(">") + text + QStringLiteral("\r\n"));
+    KeepNewestLinesShaped(Text1->document());
     // Caret after the final line break, nothing selected, the caret's line in view. The box's own
     // caret, when it stood at the end, has moved along with the insertion; handing it over again
     // would only recompute the old and new selection areas for nothing.

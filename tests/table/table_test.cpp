@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -448,6 +449,25 @@ TEST(TableLog, NewestLineStaysInView) {
     const QTextBlock last = log->document()->lastBlock().previous();
     EXPECT_TRUE(last.text().startsWith(QStringLiteral(">Строка 79")));
     EXPECT_GT(last.layout()->lineCount(), 1);  // wrapped, not cut
+}
+
+// Only the newest lines keep their shaped glyphs; lines further back give them up and must be
+// laid out again, and look as they did, when the player scrolls back to them.
+TEST(TableLog, ScrolledBackLinesLookAsWhenLaidOutAfresh) {
+    TableDriver t(1);
+    auto* log = t.Find<QPlainTextEdit>("Text1");
+    for (int i = 0; i < 120; ++i) {
+        t.Form().Log("Строка" + NumberText(i) + " достаточно длинная, чтобы перенестись");
+    }
+    for (const int line : {0, 60, log->verticalScrollBar()->maximum()}) {
+        log->verticalScrollBar()->setValue(line);
+        const QImage shown = log->viewport()->grab().toImage();
+        QTextDocument* document = log->document();
+        document->markContentsDirty(0, document->characterCount());
+        log->verticalScrollBar()->setValue(line);
+        const QImage afresh = log->viewport()->grab().toImage();
+        EXPECT_EQ(shown, afresh) << "scrolled to line " << line;
+    }
 }
 
 TEST(TableEnd, EndBoxThenTheProgramEnds) {
