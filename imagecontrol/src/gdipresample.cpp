@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -852,29 +853,35 @@ void inBands(int top, int bottom, double coveredPixels, const Rows& rows) {
         rows(top, bottom);
         return;
     }
-    std::atomic<int> next{0};
-    auto work = [&] {
+    // What the helpers share with the caller outlives the call for any helper still returning
+    // from its last release when the caller wakes.
+    struct Shared {
+        std::atomic<int> next{0};
+        QSemaphore done;
+    };
+    const auto shared = std::make_shared<Shared>();
+    auto work = [&rows, top, bottom, bands, &next = shared->next] {
         for (int band = next++; band < bands; band = next++)
             rows(top + static_cast<int>(int64_t{bottom - top} * band / bands),
                  top + static_cast<int>(int64_t{bottom - top} * (band + 1) / bands));
     };
     class Helper : public QRunnable {
     public:
-        Helper(const decltype(work)& work, QSemaphore& done) : work_(work), done_(done) {}
+        Helper(const decltype(work)& work, std::shared_ptr<Shared> shared)
+            : work_(work), shared_(std::move(shared)) {}
         void run() override {
             work_();
-            done_.release();
+            shared_->done.release();
         }
 
     private:
         const decltype(work)& work_;
-        QSemaphore& done_;
+        std::shared_ptr<Shared> shared_;
     };
-    QSemaphore done;
     QThreadPool* pool = QThreadPool::globalInstance();
     std::vector<Helper*> started;
     for (int h = 0; h < helpers; ++h) {
-        auto* helper = new Helper(work, done);  // the pool deletes it once run
+        auto* helper = new Helper(work, shared);  // the pool deletes it once run
         pool->start(helper);
         started.push_back(helper);
     }
@@ -886,7 +893,7 @@ void inBands(int top, int bottom, double coveredPixels, const Rows& rows) {
             delete helper;
             --waiting;
         }
-    done.acquire(waiting);
+    shared->done.acquire(waiting);
 }
 
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
