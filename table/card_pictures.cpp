@@ -31,6 +31,17 @@ PictureRef CardPictures::Take(int16_t kind) {
     return pictures_[static_cast<size_t>(kind)];
 }
 
+void CardPictures::DecodeAhead(std::vector<int16_t> kinds) {
+    ahead_ = std::async(std::launch::async, [this, kinds = std::move(kinds)] {
+        std::unique_lock lock(mutex_);
+        for (auto kind = kinds.rbegin(); kind != kinds.rend() && !abandoned_; ++kind) {
+            if (*kind >= 1 && *kind <= KindCount) {
+                DecodeIfWaiting(lock, *kind);
+            }
+        }
+    });
+}
+
 void CardPictures::ReleaseRest(bool abandon) {
     {
         const std::lock_guard lock(mutex_);

@@ -14,7 +14,9 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <mutex>
+#include <vector>
 
 namespace taviro {
 
@@ -26,6 +28,10 @@ public:
     // The picture of a kind (1 to KindCount), or none for a missing or broken file: decoded on
     // the spot when no thread has begun it, else once the thread that has is done with it.
     alphaimage::PictureRef Take(int16_t kind);
+
+    // Starts decoding kinds on a helper thread, from the last to the first, while the caller
+    // takes them from the first: the two meet halfway. Kinds already begun are skipped.
+    void DecodeAhead(std::vector<int16_t> kinds);
 
     // Lets DecodeRest begin; abandoned, DecodeRest returns at once without decoding anything.
     void ReleaseRest(bool abandon = false);
@@ -48,6 +54,7 @@ private:
     bool abandoned_ = false;
     std::array<State, KindCount + 1> state_{};
     std::array<alphaimage::PictureRef, KindCount + 1> pictures_{};
+    std::future<void> ahead_;  // last, so that it is waited for before the rest goes
 };
 
 }  // namespace taviro

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 // The art is compiled into this static library; the linker keeps it only when it is named.
 static void InitTableArt() { Q_INIT_RESOURCE(table); }
 
@@ -368,6 +371,22 @@ void Form1::EnsureKindPicture(int16_t kind) {
     aiRes[static_cast<size_t>(kind)]->SetPicture(cardPictures_->Take(kind));
 }
 
+void Form1::DecodeHandPicturesAhead() {
+    // Only the first deal finds several kinds not yet decoded; after the first paint every kind is.
+    std::vector<int16_t> kinds;
+    for (int16_t k = 1; k <= HandSize; ++k) {
+        const CardId card = HandSlots(state_, k);
+        const int16_t kind = card == 0 ? int16_t{0} : state_.Cards[static_cast<size_t>(card)].Kind;
+        if (kind >= 1 && kind <= KindCount && !kindLoaded_[static_cast<size_t>(kind)] &&
+            std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+            kinds.push_back(kind);
+        }
+    }
+    if (kinds.size() >= 2) {
+        cardPictures_->DecodeAhead(std::move(kinds));
+    }
+}
+
 void Form1::LoadRemainingPictures() {
     // The worker and this thread share the kinds not yet shown, so that they are all ready
     // before a click can ask for one.
@@ -472,7 +491,10 @@ void Form1::paintEvent(QPaintEvent* event) {
 
 void Form1::Log(const std::string& text) { DebugTxt(QString::fromStdString(text)); }
 
-void Form1::Redraw() { ShowAll(); }
+void Form1::Redraw() {
+    DecodeHandPicturesAhead();
+    ShowAll();
+}
 
 void Form1::ShowMessage(const std::string& text, const std::string& caption) {
     // The engine separates lines with CR LF; a Qt label breaks lines at LF alone.

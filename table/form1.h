@@ -85,6 +85,8 @@ private:
     void StartDecoding(const QString& imageFolder);
     // The hidden store aiRes(1..10), one control per kind, which every card shown shares from.
     void CreateStore();
+    // Has a helper decode, beside this thread, the pictures of the hand's kinds not yet decoded.
+    void DecodeHandPicturesAhead();
     // Gives a kind's store its decoded picture the first time a card of that kind is shown.
     void EnsureKindPicture(int16_t kind);
     // Gives the stores of the kinds not yet shown their pictures, once the window is on the screen.

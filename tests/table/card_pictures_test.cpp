@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,16 @@ TEST_F(CardPicturesTest, TheWorkerWaitsForTheReleaseAndEachKindIsDecodedOnce) {
     }
     worker.join();
     EXPECT_EQ(Decoded().size(), KindCount) << Decoded().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CardPicturesTest, AHelperDecodingAheadSharesTheKindsWithTheCaller) {
+    CardPictures pictures(folder_, 1.0);
+    const std::vector<int16_t> kinds{2, 5, 7, 9};
+    pictures.DecodeAhead(kinds);
+    for (const int16_t kind : kinds) {
+        EXPECT_NE(pictures.Take(kind), nullptr) << kind;
+    }
+    EXPECT_EQ(Decoded().size(), 4) << Decoded().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CardPicturesTest, AnAbandonedWorkerDecodesNothingAndAMissingFileGivesNoPicture) {
