@@ -101,9 +101,9 @@ void CachedLabel::paintEvent(QPaintEvent* event) {
     }
     std::optional<Look> now;
     {
-        // Only one painter may be open on the label, and rendering it opens one. Kept pixels
-        // serve paints on the window's surface; a paint into a picture (grab(), render()) is
-        // left to QLabel, since rendering the label for its look would take that paint's place.
+        // Kept pixels serve paints on the window's surface, in its format; a paint into a
+        // picture (grab(), render()) is left to QLabel. The probe is closed before the label's
+        // painter opens: a widget takes one painter at a time.
         const QPainter probe(this);
         const QPaintDevice* surface =
             probe.paintEngine() != nullptr ? probe.paintEngine()->paintDevice() : nullptr;
