@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <optional>
 
 namespace taviro {
 
@@ -99,33 +98,27 @@ void CachedLabel::paintEvent(QPaintEvent* event) {
         QLabel::paintEvent(event);
         return;
     }
-    std::optional<Look> now;
-    {
-        // Kept pixels serve paints on the window's surface, in its format; a paint into a
-        // picture (grab(), render()) is left to QLabel. The probe is closed before the label's
-        // painter opens: a widget takes one painter at a time.
-        const QPainter probe(this);
-        const QPaintDevice* surface =
-            probe.paintEngine() != nullptr ? probe.paintEngine()->paintDevice() : nullptr;
-        QBackingStore* store = backingStore();
-        if (surface != nullptr && surface->devType() == QInternal::Image && store != nullptr &&
-            surface == store->paintDevice()) {
-            now = LookOf(*this, *surface);
-        }
-    }
-    if (!now) {
+    // Kept pixels serve paints on the window's surface, in its format; a paint into a picture
+    // (grab(), render()) is left to QLabel.
+    QPainter painter(this);
+    const QPaintDevice* surface =
+        painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+    QBackingStore* store = backingStore();
+    if (surface == nullptr || surface->devType() != QInternal::Image || store == nullptr ||
+        surface != store->paintDevice()) {
+        painter.end();  // a widget takes one painter at a time
         QLabel::paintEvent(event);
         return;
     }
+    const Look now = LookOf(*this, *surface);
     std::deque<KeptLook>& looks = KeptLooks();
     const auto found = std::find_if(looks.begin(), looks.end(),
-                                    [&now](const KeptLook& kept) { return kept.look == *now; });
+                                    [&now](const KeptLook& kept) { return kept.look == now; });
     if (found == looks.end()) {
-        KeepLook(*now);
+        KeepLook(now);
     } else if (found != looks.begin()) {
         std::rotate(looks.begin(), found, found + 1);
     }
-    QPainter painter(this);
     painter.drawImage(0, 0, looks.front().pixels);
 }
 
