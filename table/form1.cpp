@@ -7,6 +7,7 @@
 #include "clicklabel.h"
 #include "font_preload.h"
 #include "hint_key.h"
+#include "large_page_image.h"
 #include "table_layout.h"
 
 #include <QAbstractButton>
@@ -111,7 +112,7 @@ Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name) {
 QImage ReadArt(const QString& path, const char* format) {
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return ReadIntoLargePages(reader);
 }
 
 // The art for a screen of the given device pixel ratio: above 1, the "@2x" file beside the 1x one
