@@ -2,7 +2,9 @@
 // the box holds (the player may have typed into it) and keeps the newest line in view.
 #include "form1.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -34,10 +36,19 @@ void KeepNewestLinesShaped(QTextDocument* document) {
 void Form1::DebugTxt(const QString& text) {
     // Appending at the end lays out the new line only: the hundredth line costs what the first
     // did, where rewriting the whole text would grow with the log.
-    QTextCursor caret(Text1->document());
+    QTextDocument* document = Text1->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    QTextCursor caret(document);
     caret.movePosition(QTextCursor::End);
-    caret.insertText(QStringLiteral(">") + text + QStringLiteral("\r\n"));
-    KeepNewestLinesShaped(Text1->document());
+    const int start = caret.position();
+    {
+        // The box's layout asks for everything in view to be repainted after any change, though
+        // an append changes only the lines from the last one on; the box is told below.
+        const QSignalBlocker quiet(layout);
+        caret.insertText(QStringLiteral(">") + text + QStringLiteral("\r\n"));
+    }
+    KeepNewestLinesShaped(document);
+    emit layout->documentSizeChanged(layout->documentSize());  // the box's scroll range
     // Caret after the final line break, nothing selected, the caret's line in view. The box's own
     // caret, when it stood at the end, has moved along with the insertion; handing it over again
     // would only recompute the old and new selection areas for nothing.
@@ -45,7 +56,14 @@ void Form1::DebugTxt(const QString& text) {
     if (current.hasSelection() || current.position() != caret.position()) {
         Text1->setTextCursor(caret);
     }
+    // Scrolling moves the lines already painted; only the changed lines are painted afresh.
     Text1->ensureCursorVisible();
+    QWidget* view = Text1->viewport();
+    // From the start of the block written into: a word carried on from typed text can wrap it
+    // from an earlier line on.
+    QTextCursor firstChanged(document->findBlock(start));
+    const int top = Text1->cursorRect(firstChanged).top();
+    view->update(QRect(0, top, view->width(), view->height() - top));
 }
 
 }  // namespace taviro

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -467,6 +468,63 @@ TEST(TableLog, ScrolledBackLinesLookAsWhenLaidOutAfresh) {
         log->verticalScrollBar()->setValue(line);
         const QImage afresh = log->viewport()->grab().toImage();
         EXPECT_EQ(shown, afresh) << "scrolled to line " << line;
+    }
+}
+
+// What the screen shows of a widget. The window's own surface may be behind it: on X11 the box's
+// scrolling moves pixels on the server.
+QImage OnScreen(const QWidget& widget) {
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+    return widget.screen()
+        ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage();
+}
+
+// Short and wrapped lines, some empty; after typed text, a word that carries the typed one on.
+std::string LogLine(int n, bool afterTyping) {
+    if (afterTyping) {
+        return "Длинноеслово";
+    }
+    if (n % 3 == 2) {
+        return "";
+    }
+    return "Строка" + NumberText(n) + (n % 2 ? " и ещё одна, чтобы перенестись" : "");
+}
+
+// An append paints only the lines it changed and moves the others up: the box must show what a
+// full repaint shows, while it fills, once it scrolls, and when a line brings it back from a
+// player's scrolling.
+TEST(TableLog, AppendedLinesShowWhatAFullRepaintShows) {
+    TableDriver t(1);
+    auto* log = t.Find<QPlainTextEdit>("Text1");
+    log->setPlainText(QString());
+    QCoreApplication::processEvents();
+    struct Stage {
+        const char* name;
+        int lines;
+        bool scrolledBack;
+        const char* typed;  // by the player at the end, before the lines
+    };
+    int n = 0;
+    for (const Stage& stage : {Stage{"filling", 2, false, ""}, Stage{"scrolling", 30, false, ""},
+                               Stage{"back from line 0", 1, true, ""},
+                               Stage{"after typed words", 1, false, "нота нота нота нота"}}) {
+        if (stage.scrolledBack) {
+            log->verticalScrollBar()->setValue(0);
+            QCoreApplication::processEvents();
+        }
+        if (*stage.typed != 0) {
+            log->moveCursor(QTextCursor::End);
+            log->insertPlainText(QString::fromUtf8(stage.typed));
+            QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < stage.lines; ++i, ++n) {
+            t.Form().Log(LogLine(n, *stage.typed != 0));
+            QCoreApplication::processEvents();  // painted line by line, as in play
+        }
+        const QImage painted = OnScreen(*log->viewport());
+        log->viewport()->repaint();
+        EXPECT_EQ(painted, OnScreen(*log->viewport())) << stage.name;
     }
 }
 
