@@ -38,7 +38,6 @@ using alphaimage::VariantPropertyBag;
 namespace {
 
 const QColor kTableColour(229, 220, 198);  // 0x00C6DCE5
-constexpr int kEmblemColumns = 4;          // the strip holds the four clan banners side by side
 
 // Verdana where it is installed; elsewhere DejaVu Sans, which is what fontconfig gives in its
 // place on Debian, named directly: a family that is not installed sends Qt through fontconfig's
@@ -172,7 +171,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     StartFillingFontDatabase();
     StartDecoding(imageFolder);
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
-    emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
+    LoadEmblemCells();
 
     // Everything from here on asks for fonts.
     WaitForFonts();
@@ -219,7 +218,7 @@ void Form1::ReloadArtForRatio() {
     }
     tableArt_ = ReadArt(QStringLiteral(":/table.jpg"), "jpeg", artRatio_);
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
-    emblemStrip_ = LoadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
+    LoadEmblemCells();
     Image1->setPixmap(cardBack_);
     for (int i = 1; i <= 3 * ClanCount; ++i) {
         Iclan[static_cast<size_t>(i)]->setPixmap(EmblemCell((i - 1) / 3));
@@ -227,11 +226,20 @@ void Form1::ReloadArtForRatio() {
     update();
 }
 
-QPixmap Form1::EmblemCell(int col) const {
-    // Cut in the strip's own pixels, so a 2x strip gives 2x cells of the same logical size.
-    const int cellWidth = emblemStrip_.width() / kEmblemColumns;
-    return emblemStrip_.copy(cellWidth * col, 0, cellWidth, emblemStrip_.height());
+void Form1::LoadEmblemCells() {
+    // Cut once in the strip's own pixels, so a 2x strip gives 2x cells of the same logical size;
+    // the three banners of a clan share their cell's pixels.
+    const QImage strip = ReadArt(QStringLiteral(":/clans.bmp"), "bmp", artRatio_);
+    const int cellWidth = strip.width() / kEmblemColumns;
+    for (int col = 0; col < kEmblemColumns; ++col) {
+        emblemCells_[static_cast<size_t>(col)] =
+            strip.isNull()
+                ? QPixmap()
+                : QPixmap::fromImage(strip.copy(cellWidth * col, 0, cellWidth, strip.height()));
+    }
 }
+
+QPixmap Form1::EmblemCell(int col) const { return emblemCells_[static_cast<size_t>(col)]; }
 
 bool Form1::event(QEvent* event) {
     // Moved to a screen of another device pixel ratio: the art follows when the ratio crosses 1.

@@ -78,6 +78,8 @@ protected:
 private:
     // Reads the table art, card back and emblem strip again for the window's device pixel ratio.
     void ReloadArtForRatio();
+    // Cuts the emblem strip into its cells, one a clan.
+    void LoadEmblemCells();
     // Cell col (0 to 3) of the emblem strip: the banner of clan col + 1.
     QPixmap EmblemCell(int col) const;
     void CreateDesignControls();
@@ -116,7 +118,8 @@ private:
     QImage tableArt_;
     qreal artRatio_ = 1.0;  // the device pixel ratio the art was loaded for
     QPixmap cardBack_;
-    QPixmap emblemStrip_;
+    static constexpr int kEmblemColumns = 4;  // the strip holds the four clan banners side by side
+    std::array<QPixmap, kEmblemColumns> emblemCells_;
     std::array<bool, KindCount + 1> kindLoaded_{};
     bool remainingScheduled_ = false;
     QString imageFolder_;
