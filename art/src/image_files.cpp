@@ -1,8 +1,15 @@
 #include "image_files.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -25,12 +32,91 @@ bool saveRgbaPng(const QImage& image, const QString& path) {
     return write(writer, image.convertToFormat(QImage::Format_ARGB32), path);
 }
 
+namespace {
+
+// libjpeg reports a fatal error through error_exit, which must not return.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1);
+}
+
+// The scans of our progressive files: the DC of all components first, then all the AC of each
+// component in one scan. Without the successive approximation of libjpeg's standard script
+// (which Qt's writer uses), a decoder reads each coefficient once: the table art decodes with
+// half the instructions. The first scan still gives the whole picture at an eighth.
+const jpeg_scan_info kScans[] = {
+    {3, {0, 1, 2, 0}, 0, 0, 0, 0},
+    {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+    {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+    {1, {2, 0, 0, 0}, 1, 63, 0, 0},
+};
+
+// The same DCT coefficients in a progressive file of kScans, as jpegtran -scans would write
+// them: no pixel changes. Only plain C data lives here, as longjmp skips destructors.
+bool repackScans(const unsigned char* data, unsigned long size, unsigned char** out,
+                 unsigned long* outSize) {
+    JpegError error{};
+    jpeg_decompress_struct in{};
+    jpeg_compress_struct repacked{};
+    in.err = jpeg_std_error(&error.manager);
+    repacked.err = &error.manager;
+    error.manager.error_exit = jumpBack;
+    if (setjmp(error.back) != 0) {
+        jpeg_destroy_compress(&repacked);
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    jpeg_create_decompress(&in);
+    jpeg_create_compress(&repacked);
+    jpeg_mem_src(&in, data, size);
+    jpeg_read_header(&in, TRUE);
+    if (in.num_components != 3) {
+        jpeg_destroy_compress(&repacked);
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+    jpeg_copy_critical_parameters(&in, &repacked);
+    repacked.optimize_coding = TRUE;
+    repacked.scan_info = kScans;
+    repacked.num_scans = static_cast<int>(std::size(kScans));
+    jpeg_mem_dest(&repacked, out, outSize);
+    jpeg_write_coefficients(&repacked, coefficients);
+    jpeg_finish_compress(&repacked);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_compress(&repacked);
+    jpeg_destroy_decompress(&in);
+    return true;
+}
+
+}  // namespace
+
 bool saveProgressiveJpeg(const QImage& image, const QString& path, int quality) {
-    QImageWriter writer(path, "jpeg");
+    // Qt encodes; libjpeg then lays the coefficients out in our scans.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "jpeg");
     writer.setQuality(quality);
     writer.setProgressiveScanWrite(true);
     writer.setOptimizedWrite(true);
-    return write(writer, image.convertToFormat(QImage::Format_RGB32), path);
+    if (!write(writer, image.convertToFormat(QImage::Format_RGB32), path)) return false;
+    unsigned char* repacked = nullptr;
+    unsigned long repackedSize = 0;
+    const QByteArray& bytes = encoded.data();
+    const bool ok = repackScans(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                static_cast<unsigned long>(bytes.size()), &repacked, &repackedSize);
+    QFile file(path);
+    const bool saved =
+        ok && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        file.write(reinterpret_cast<const char*>(repacked), static_cast<qint64>(repackedSize)) ==
+            static_cast<qint64>(repackedSize);
+    std::free(repacked);
+    if (!saved) std::fprintf(stderr, "cannot write %s as a progressive JPEG\n", qPrintable(path));
+    return saved;
 }
 
 bool saveBmp24(const QImage& image, const QString& path) {

@@ -5,15 +5,19 @@
 #include "game.h"
 #include "table_layout.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,27 @@ std::optional<int> jpegFrameMarker(const QByteArray& b) {
         at += 2 + length;
     }
     return std::nullopt;
+}
+
+// The successive-approximation bits (Ah, Al) of every scan of a JPEG file, in order.
+std::vector<int> jpegScanApproximations(const QByteArray& b) {
+    std::vector<int> scans;
+    int at = 2;
+    while (at + 4 <= b.size() && static_cast<uint8_t>(b[at]) == 0xFF) {
+        const int marker = static_cast<uint8_t>(b[at + 1]);
+        if (marker == 0xD9) break;
+        const int length = static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
+        at += 2 + length;
+        if (marker != 0xDA) continue;
+        scans.push_back(static_cast<uint8_t>(b[at - 1]));
+        // Past the entropy-coded data: to the next marker that is neither a stuffed byte nor
+        // a restart.
+        while (at + 1 < b.size() &&
+               !(static_cast<uint8_t>(b[at]) == 0xFF && static_cast<uint8_t>(b[at + 1]) != 0 &&
+                 (static_cast<uint8_t>(b[at + 1]) & 0xF8) != 0xD0))
+            ++at;
+    }
+    return scans;
 }
 
 double meanLuma(const QImage& image, const QRect& area) {
@@ -232,6 +257,28 @@ TEST(TableArt, JpegsAreProgressiveOfTheirSizeAndDarkUnderWhiteTextAtBothScales) 
         SCOPED_TRACE(c.file);
         EXPECT_LT(meanDifferenceAt1x(pictures[1], pictures[2]), 6.0);
     }
+}
+
+TEST(TableArt, JpegScansGiveEachCoefficientWhole) {
+    // No scan refines coefficients a bit at a time, which doubles the table art's decoding.
+    for (const char* base : {"table/resources/table.jpg", "table/resources/cardback.jpg"})
+        for (int scale : {1, 2}) {
+            const std::string file = fileAt(base, scale);
+            SCOPED_TRACE(file);
+            const std::vector<int> scans = jpegScanApproximations(readAll(sourcePath(file)));
+            EXPECT_GE(scans.size(), 2u);
+            EXPECT_EQ(std::count(scans.begin(), scans.end(), 0), std::ssize(scans));
+        }
+    // Qt's own progressive writer refines: the check sees it.
+    QBuffer refined;
+    refined.open(QIODevice::WriteOnly);
+    QImageWriter writer(&refined, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(writer.write(image));
+    const std::vector<int> scans = jpegScanApproximations(refined.data());
+    EXPECT_GT(std::count_if(scans.begin(), scans.end(), [](int s) { return s != 0; }), 0);
 }
 
 TEST(TableArt, JpegFrameMarkerIsFoundPastOtherSegments) {
