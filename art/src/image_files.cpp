@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace {
 
@@ -20,16 +21,54 @@ bool write(QImageWriter& writer, const QImage& image, const QString& path) {
     return false;
 }
 
+void pngFailed(png_structp png, png_const_charp message) {
+    std::fprintf(stderr, "libpng: %s\n", message);
+    png_longjmp(png, 1);
+}
+
+// Only plain C data lives here, as longjmp skips destructors.
+bool writeUnfilteredPng(const QImage& rgba, FILE* file) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width()),
+                 static_cast<png_uint_32>(rgba.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int y = 0; y < rgba.height(); ++y) png_write_row(png, rgba.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
 
 bool saveRgbaPng(const QImage& image, const QString& path) {
-    // Format_ARGB32 makes Qt write colour type 6 (RGBA) even when every pixel is opaque.
-    // Qt's PNG writer reads both its settings as 0..100: quality 0 (or compression 100) is
-    // zlib's strongest level, while setCompression(9) means almost none (zlib level 0; a 1x
-    // card came out at 61 KB that way, 10 KB at quality 0).
-    QImageWriter writer(path, "png");
-    writer.setQuality(0);
-    return write(writer, image.convertToFormat(QImage::Format_ARGB32), path);
+    // Written with libpng, as Qt's PNG writer has no say over the row filters: unfiltered rows
+    // of these flat-coloured cards are smaller than libpng's adaptive choice (mostly Paeth) and
+    // take a third fewer instructions to decode (1.8 M against 2.8 M a card), which the table
+    // does at start-up. Colour type 6 (RGBA) even where every pixel is opaque; zlib's strongest
+    // level.
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    const bool written = writeUnfilteredPng(rgba, file);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) std::fprintf(stderr, "cannot write %s as PNG\n", qPrintable(path));
+    return written && closed;
 }
 
 namespace {

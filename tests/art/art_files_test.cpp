@@ -63,6 +63,24 @@ std::optional<int> jpegFrameMarker(const QByteArray& b) {
     return std::nullopt;
 }
 
+// The filter byte of each row of an 8-bit RGBA PNG file, from its inflated image data.
+std::vector<int> pngRowFilters(const QByteArray& b, QSize size) {
+    const qsizetype rowBytes = 1 + qsizetype{size.width()} * 4;
+    QByteArray data;
+    const uint32_t expected = static_cast<uint32_t>(rowBytes * size.height());
+    for (int shift : {24, 16, 8, 0}) data.append(static_cast<char>(expected >> shift & 0xFF));
+    for (qsizetype at = 8; at + 8 <= b.size();) {
+        const qsizetype length = bigEndian32(b, static_cast<int>(at));
+        if (b.mid(at + 4, 4) == "IDAT") data.append(b.mid(at + 8, length));
+        at += 12 + length;
+    }
+    const QByteArray pixels = qUncompress(data);
+    std::vector<int> filters;
+    for (qsizetype row = 0; row + rowBytes <= pixels.size(); row += rowBytes)
+        filters.push_back(static_cast<uint8_t>(pixels[row]));
+    return filters;
+}
+
 // The successive-approximation bits (Ah, Al) of every scan of a JPEG file, in order.
 std::vector<int> jpegScanApproximations(const QByteArray& b) {
     std::vector<int> scans;
@@ -149,6 +167,12 @@ TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSizeAtBothScales) {
             // Stored with real compression: a card is mostly flat colour, and the raw pixels
             // would be four bytes each.
             EXPECT_LT(bytes.size(), size.width() * size.height() * 4 / 3);
+
+            // Unfiltered rows, which the table decodes at start-up for a third fewer
+            // instructions than filtered ones.
+            const std::vector<int> filters = pngRowFilters(bytes, size);
+            EXPECT_EQ(std::ssize(filters), size.height());
+            EXPECT_EQ(std::count(filters.begin(), filters.end(), 0), std::ssize(filters));
 
             const QImage image = QImage::fromData(bytes, "PNG");
             ASSERT_FALSE(image.isNull());
