@@ -37,11 +37,14 @@ struct Table {
 
 // Lets the table paint everything pending, as it has when a player clicks: restoring the table
 // posts more than one round of paint events, and what one processEvents() leaves would otherwise
-// be painted inside the timed click.
+// be painted inside the timed click. The window system then takes what was painted (a round trip
+// to the X server), as it has long done by the time a player clicks: the timed click would
+// otherwise wait for the server to finish the restored table before painting over it.
 void Settle() {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents();
     }
+    QGuiApplication::sync();
 }
 
 void Click(QWidget* control) {
@@ -83,6 +86,25 @@ void BM_DiscardHandClickToEventLoopPaint(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_DiscardHandClickToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same click as a player makes it: the button goes down and is painted pressed, and some
+// time later it comes up; timed from the release, which runs the discard, to the painted table.
+void BM_DiscardHandReleaseToEventLoopPaint(benchmark::State& bench) {
+    Table table;
+    auto* discard = table.Find<QPushButton>("CMDDeclineALL");
+    const QPoint centre = discard->rect().center();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        table.form->RestoreStateForBench(table.start);
+        Settle();
+        QTest::mousePress(discard, Qt::LeftButton, {}, centre);
+        Settle();
+        bench.ResumeTiming();
+        QTest::mouseRelease(discard, Qt::LeftButton, {}, centre);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DiscardHandReleaseToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Selecting a card: a plain redraw with one raised card and three buttons.
 void BM_SelectClickToPaint(benchmark::State& bench) {
