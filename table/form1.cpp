@@ -2,6 +2,7 @@
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
+#include "captionbutton.h"
 #include "card_pictures.h"
 #include "centring.h"
 #include "clicklabel.h"
@@ -62,7 +63,7 @@ QString ArrayName(const char* name, int index) {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place,
                         double points, const QString& tip) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new CaptionButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
     button->setFont(VerdanaBold(points));
