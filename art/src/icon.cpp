@@ -1,7 +1,8 @@
 #include "icon.h"
 
+#include "image_files.h"
+
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -36,15 +37,8 @@ bool renderIcons(const QDir& root) {
         }
         const QString path = root.filePath(folder + QLatin1Char('/') + QLatin1String(IconName) +
                                            QStringLiteral(".png"));
-        // Qt 6.4 reads the PNG compression on a scale of 0 to 100 (9 stores next to nothing), so
-        // 100 is zlib's best.
-        QImageWriter writer(path, "png");
-        writer.setCompression(100);
-        if (!writer.write(icon.convertToFormat(QImage::Format_ARGB32))) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
-                         qPrintable(writer.errorString()));
-            return false;
-        }
+        // Unfiltered, as the cards: the window reads six of these sizes at start-up.
+        if (!saveRgbaPng(icon, path)) return false;
     }
     return true;
 }

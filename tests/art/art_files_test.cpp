@@ -181,6 +181,19 @@ TEST(CardPictures, EveryKindHasAnRgbaPngOfCardSizeAtBothScales) {
         }
 }
 
+TEST(Icons, PngsHaveUnfilteredRows) {
+    // The window reads six of them at start-up.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string file = "packaging/icons/hicolor/" + std::to_string(size) + "x" +
+                                 std::to_string(size) + "/apps/io.github.taviro.Solitaire.png";
+        SCOPED_TRACE(file);
+        const std::vector<int> filters =
+            pngRowFilters(readAll(sourcePath(file)), QSize(size, size));
+        EXPECT_EQ(std::ssize(filters), size);
+        EXPECT_EQ(std::count(filters.begin(), filters.end(), 0), std::ssize(filters));
+    }
+}
+
 TEST(CardPictures, EveryKindHasItsSceneInTheArtSources) {
     // The renderer draws img/<file>.png from art/cards/<file>.svg for every row of the kind table.
     for (int kind = 1; kind <= taviro::KindCount; ++kind) {
