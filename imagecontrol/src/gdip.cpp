@@ -1,5 +1,6 @@
 #include "gdip.h"
 
+#include "gdipkept.h"
 #include "gdipresample.h"
 
 #include <QFileInfo>
@@ -42,6 +43,21 @@ PixelFormat formatOf(const QImage& image) {
 bool finite(float v) { return std::isfinite(v); }
 
 using detail::div255;
+
+// What a premultiplied (and perhaps keyed) copy of a straight picture depends on.
+struct PreparedKey {
+    qint64 source = 0;  // QImage::cacheKey of the picture
+    QImage::Format format = QImage::Format_Invalid;
+    QRect pixels;  // the part of the picture copied
+    bool keyed = false;
+    ARGB key = 0;  // colour bits only
+    bool operator==(const PreparedKey&) const = default;
+};
+
+detail::KeptImages<PreparedKey>& keptPrepared() {
+    static detail::KeptImages<PreparedKey> kept;
+    return kept;
+}
 
 // Copies rows of 32-bit pixels of src (any 32-bit storage format) into a new image of the wanted
 // storage format, converting straight <-> premultiplied with our exact passes.
@@ -362,6 +378,7 @@ GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride
     }
     auto* created = new GpBitmap;
     created->image = std::move(image);
+    created->callerPixels = scan0;
     *bitmap = created;
     return Ok;
 }
@@ -483,6 +500,10 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
     if (bitmap == nullptr || lockedData == nullptr) return InvalidParameter;
     if (!bitmap->locked) return WrongState;
+    // Writes through a lock of the storage format went straight into the pixels: a new cache key
+    // tells every copy kept for drawing that they are out of date.
+    if ((lockedData->Reserved & ImageLockModeWrite) != 0 && bitmap->lockBuffer.isNull())
+        bitmap->image.detach();
     if ((lockedData->Reserved & ImageLockModeWrite) != 0 && !bitmap->lockBuffer.isNull()) {
         const QImage back =
             convertedArea(bitmap->lockBuffer, bitmap->lockBuffer.rect(), bitmap->image.format());
@@ -666,6 +687,8 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
 
     // Pixels to premultiplied, through the attributes when there are any.
     const QImage& stored = image->image;
+    // A caller's buffer may change behind Qt's back: nothing made from it is kept.
+    const bool keepable = stored.constBits() != image->callerPixels;
     QImage prepared;
     bool usesScratch = false;
     // Working copies of card-sized pictures live in one buffer kept by the thread: a table draws
@@ -687,31 +710,47 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     const bool singleKey =
         recolour && !attributes->matrixEnabled &&
         (attributes->keyLow & 0x00FFFFFFu) == (attributes->keyHigh & 0x00FFFFFFu);
-    if (singleKey && stored.format() == QImage::Format_ARGB32) {
-        // The common case, a picture keyed on one colour: keyed and premultiplied in one pass.
-        prepared = workingImage(pixels.size());
-        if (prepared.isNull()) return OutOfMemory;
-        for (int y = 0; y < pixels.height(); ++y)
-            detail::premultiplyKeyedRow(
-                reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
-                reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width(), attributes->keyLow);
+    // The straight picture premultiplied, keyed on one colour or not at all: made once and kept
+    // for the next draw of the same pixels with the same key.
+    const bool premultiplying =
+        singleKey ? stored.format() == QImage::Format_ARGB32
+                  : !recolour && stored.format() != QImage::Format_ARGB32_Premultiplied;
+    const PreparedKey preparedKey{stored.cacheKey(), stored.format(), pixels, singleKey,
+                                  singleKey ? attributes->keyLow & 0x00FFFFFFu : 0u};
+    // Whether prepared is itself kept (or the caller's own lasting image), so that what the
+    // resampler derives from it may be kept too.
+    bool lasting = false;
+    if (premultiplying && keepable && keptPrepared().find(preparedKey, prepared)) {
         origin = pixels.topLeft();
+        lasting = true;
+    } else if (premultiplying) {
+        // Kept copies own their pixels; the others borrow the thread's working buffer.
+        const bool keep = keepable && qsizetype{pixels.width()} * pixels.height() * 4 <=
+                                          detail::KeptImages<PreparedKey>::LargestKept;
+        prepared = keep ? QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)
+                        : workingImage(pixels.size());
+        if (prepared.isNull()) return OutOfMemory;
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* in =
+                reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x();
+            auto* out = reinterpret_cast<ARGB*>(prepared.scanLine(y));
+            if (singleKey)
+                detail::premultiplyKeyedRow(in, out, pixels.width(), attributes->keyLow);
+            else
+                detail::premultiplyRow(in, out, pixels.width());
+        }
+        if (keep) keptPrepared().keep(preparedKey, prepared);
+        origin = pixels.topLeft();
+        lasting = keep;
     } else if (recolour) {
         QImage straight = convertedArea(stored, pixels, QImage::Format_ARGB32);
         if (straight.isNull()) return OutOfMemory;
         applyAttributes(straight, *attributes);
         prepared = convertedArea(straight, straight.rect(), QImage::Format_ARGB32_Premultiplied);
         origin = pixels.topLeft();
-    } else if (stored.format() == QImage::Format_ARGB32_Premultiplied) {
-        prepared = stored;  // shared, not copied
     } else {
-        prepared = workingImage(pixels.size());
-        if (prepared.isNull()) return OutOfMemory;
-        for (int y = 0; y < pixels.height(); ++y)
-            detail::premultiplyRow(
-                reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x(),
-                reinterpret_cast<ARGB*>(prepared.scanLine(y)), pixels.width());
-        origin = pixels.topLeft();
+        prepared = stored;  // premultiplied already: shared, not copied
+        lasting = keepable;
     }
     if (prepared.isNull()) return OutOfMemory;
     const QRectF local = src.translated(-origin);
@@ -751,7 +790,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             blendCopy(target, prepared, inside.intersected(prepared.rect()),
                       static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
         } else if (bicubic) {
-            detail::drawBicubic(target, prepared, local, toDevice);
+            detail::drawBicubic(target, prepared, local, toDevice, lasting);
         } else {
             QPainter p(&target);
             p.setRenderHint(QPainter::SmoothPixmapTransform,
@@ -785,7 +824,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         }
         layer.fill(0);
         detail::drawBicubic(layer, prepared, local,
-                            toDevice * QTransform::fromTranslate(-box.x(), -box.y()));
+                            toDevice * QTransform::fromTranslate(-box.x(), -box.y()), lasting);
         p.drawImage(box.topLeft(), layer);
     } else {
         p.setRenderHint(QPainter::SmoothPixmapTransform,

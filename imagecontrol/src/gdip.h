@@ -93,6 +93,10 @@ class GpImage {
 public:
     virtual ~GpImage() = default;
     QImage image;  // Format_ARGB32 or Format_ARGB32_Premultiplied
+    // The caller's buffer the image was made over (GdipCreateBitmapFromScan0), if any: its owner
+    // may write it without Qt knowing, so nothing derived from it is kept between draws.
+    const void* callerPixels = nullptr;
+
 protected:
     GpImage() = default;
 };

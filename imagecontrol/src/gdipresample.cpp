@@ -1,6 +1,7 @@
 #include "gdipresample.h"
 
 #include "gdip.h"
+#include "gdipkept.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -622,18 +623,44 @@ struct PaddedSource {
     int originU = 0, originV = 0;
 };
 
-PaddedSource padSource(const AffineSource& s, std::vector<uint32_t>& buffer) {
+void padSource(const AffineSource& s, uint32_t* buffer) {
     const int width = s.clampRight - s.clampLeft + 5, height = s.clampBottom - s.clampTop + 5;
-    buffer.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uint32_t* in =
             s.base + std::clamp(s.clampTop - 2 + y, s.clampTop, s.clampBottom) * s.stride;
-        uint32_t* out = buffer.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        uint32_t* out = buffer + static_cast<size_t>(y) * static_cast<size_t>(width);
         out[0] = out[1] = in[s.clampLeft];
         std::memcpy(out + 2, in + s.clampLeft, static_cast<size_t>(width - 4) * sizeof(uint32_t));
         out[width - 2] = out[width - 1] = in[s.clampRight];
     }
-    return {buffer.data(), width, s.clampLeft - 2, s.clampTop - 2};
+}
+
+// What a padded copy depends on: the source's pixels and the rectangle repeated at its edges.
+struct PaddedKey {
+    qint64 source = 0;  // QImage::cacheKey
+    int clampLeft = 0, clampRight = 0, clampTop = 0, clampBottom = 0;
+    bool operator==(const PaddedKey&) const = default;
+};
+
+KeptImages<PaddedKey>& keptPadded() {
+    static KeptImages<PaddedKey> kept;
+    return kept;
+}
+
+// The padded copy of the source rectangle: kept from an earlier draw of a lasting source, or made
+// now into holder (kept for the next draw when the source lasts and the copy is small enough).
+PaddedSource paddedSource(const QImage& source, const AffineSource& s, bool lastingSource,
+                          QImage& holder) {
+    const int width = s.clampRight - s.clampLeft + 5, height = s.clampBottom - s.clampTop + 5;
+    const PaddedKey key{source.cacheKey(), s.clampLeft, s.clampRight, s.clampTop, s.clampBottom};
+    if (!lastingSource || !keptPadded().find(key, holder)) {
+        holder = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (holder.isNull()) return {};
+        padSource(s, reinterpret_cast<uint32_t*>(holder.bits()));
+        if (lastingSource) keptPadded().keep(key, holder);
+    }
+    return {reinterpret_cast<const uint32_t*>(holder.constBits()), width, s.clampLeft - 2,
+            s.clampTop - 2};
 }
 
 // The phase table's weights as 16-bit pairs (weights 0 and 1, weights 2 and 3), each repeated over
@@ -899,7 +926,7 @@ void inBands(int top, int bottom, double coveredPixels, const Rows& rows) {
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
 // each row in fixed point (24 fraction bits), rounded to 1/256 of a pixel for the weights.
 void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
-                const QRect& area) {
+                const QRect& area, bool lastingSource) {
     const PhaseTable& table = phases();
     const AffineSource s{reinterpret_cast<const uint32_t*>(source.constBits()),
                          source.bytesPerLine() / 4,
@@ -924,11 +951,13 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
 #if defined(TAVIRO_X86_AVX2)
     // The padded copy's offsets are 32-bit: far larger pictures take the plain path.
     constexpr int64_t WidePixels = int64_t{1} << 28;
-    const bool wide =
+    const bool wideKernel =
         hasAvx2() && format == QImage::Format_ARGB32_Premultiplied &&
         int64_t{s.clampRight - s.clampLeft + 5} * (s.clampBottom - s.clampTop + 5) < WidePixels;
-    thread_local std::vector<uint32_t> padded;
-    const PaddedSource p = wide ? padSource(s, padded) : PaddedSource{};
+    QImage padded;  // held until every band is done
+    const PaddedSource p =
+        wideKernel ? paddedSource(source, s, lastingSource, padded) : PaddedSource{};
+    const bool wide = p.base != nullptr;  // no memory for the copy: the plain path
     const WidePhases* w = wide ? &widePhases() : nullptr;
 #endif
 
@@ -1043,7 +1072,7 @@ QTransform withoutResidues(const QTransform& t, const QRectF& src) {
 }  // namespace
 
 void drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
-                 const QTransform& anyToDevice) {
+                 const QTransform& anyToDevice, bool lastingSource) {
     if (dst.isNull() || source.isNull() || src.isEmpty() || !anyToDevice.isAffine()) return;
     // Non-finite or absurd matrices draw nothing; the device area is cut to the destination while
     // still in floating point, so no huge extent is ever converted to an integer.
@@ -1076,10 +1105,10 @@ void drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
         reduced.fill(0);
         drawSeparable(reduced, source, src, reduce.inverted(), reduced.rect());
         const QTransform toDeviceReduced = reduce.inverted() * toDevice;
-        drawAffine(dst, reduced, reducedRect, toDeviceReduced.inverted(), area);
+        drawAffine(dst, reduced, reducedRect, toDeviceReduced.inverted(), area, false);
         return;
     }
-    drawAffine(dst, source, src, inv, area);
+    drawAffine(dst, source, src, inv, area, lastingSource);
 }
 
 }  // namespace alphaimage::gdip::detail

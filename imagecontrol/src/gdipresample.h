@@ -61,6 +61,9 @@ void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t 
 // or RGB32), only where a destination pixel's centre maps inside src. Samples beyond the edge of
 // src repeat its edge pixels. Shrinking widens the filter so that every source pixel counts.
 // The result is the same on every machine: fixed-point weights and integer arithmetic.
-void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice);
+// With lastingSource, the source is an image that will be drawn again (kept, not a scratch buffer
+// nor a caller's), and copies made from it for drawing may be kept for the next draw.
+void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice,
+                 bool lastingSource = false);
 
 }  // namespace alphaimage::gdip::detail

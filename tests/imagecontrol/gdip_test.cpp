@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -547,6 +548,100 @@ TEST(Bicubic, ALargeDrawFinishesWhileThePoolIsBusy) {
     EXPECT_EQ(drawnDigest(LargeCard), LargeCard.digest);
     release.release(threads);
     pool->waitForDone();
+}
+
+// The picture turned by 30 degrees at zoom 1.5 onto a fresh surface, through the attributes.
+QImage turned(GpBitmap* picture, const GpImageAttributes* attributes) {
+    QImage surface = transparent(48, 48);
+    GraphicsPtr g = bicubicOn(surface);
+    EXPECT_EQ(GdipScaleWorldTransform(g.get(), 1.5f, 1.5f, MatrixOrderAppend), Ok);
+    EXPECT_EQ(GdipRotateWorldTransform(g.get(), 30, MatrixOrderAppend), Ok);
+    EXPECT_EQ(GdipTranslateWorldTransform(g.get(), 24.5f, 24.25f, MatrixOrderAppend), Ok);
+    const auto w = static_cast<float>(picture->image.width()),
+               h = static_cast<float>(picture->image.height());
+    EXPECT_EQ(drawWhole(g.get(), picture, -w / 2, -h / 2, w, h, attributes), Ok);
+    return surface;
+}
+
+// The same draw from a new bitmap holding the picture's pixels as they are now: nothing an earlier
+// draw made can stand in for it.
+QImage turnedAfresh(GpBitmap* picture, const GpImageAttributes* attributes) {
+    PixelFormat format = 0;
+    EXPECT_EQ(GdipGetImagePixelFormat(picture, &format), Ok);
+    GpBitmap* raw = nullptr;
+    EXPECT_EQ(GdipCloneBitmapAreaI(0, 0, picture->image.width(), picture->image.height(), format,
+                                   picture, &raw),
+              Ok);
+    const BitmapPtr copy(raw);
+    return turned(copy.get(), attributes);
+}
+
+// A picture drawn again after a change is drawn as it is now, never from the copies an earlier
+// draw kept: pixels written one by one, through a lock (drawn while locked, too), by the owner of
+// the buffer a bitmap was made over, in a premultiplied picture, or keyed on another colour.
+TEST(Bicubic, RedrawsFollowEveryChangeOfThePicture) {
+    QImage straight = noisyPremultiplied(13, 11, 5u).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 2; x < 9; ++x) straight.setPixel(x, 5, 0xFFFF00FFu);
+    constexpr ARGB Green = 0xFF00C000u;
+    GpImageAttributes* rawKey = nullptr;
+    ASSERT_EQ(GdipCreateImageAttributes(&rawKey), Ok);
+    const ImageAttributesPtr key(rawKey);
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(rawKey, ColorAdjustTypeDefault, true, 0xFFFF00FFu,
+                                              0xFFFF00FFu),
+              Ok);
+    QImage callerBuffer = straight.copy();
+
+    struct Change {
+        const char* name;
+        std::function<BitmapPtr()> make;
+        std::function<void(GpBitmap*)> change;
+    };
+    const Change changes[] = {
+        {"SetPixel", [&] { return bitmapOf(straight, PixelFormat32bppARGB); },
+         [](GpBitmap* b) { EXPECT_EQ(GdipBitmapSetPixel(b, 6, 4, Green), Ok); }},
+        {"SetPixel, premultiplied", [&] { return bitmapOf(straight, PixelFormat32bppPARGB); },
+         [](GpBitmap* b) { EXPECT_EQ(GdipBitmapSetPixel(b, 6, 4, Green), Ok); }},
+        {"lock", [&] { return bitmapOf(straight, PixelFormat32bppARGB); },
+         [&](GpBitmap* b) {
+             BitmapData data;
+             const GpRect row{0, 4, 13, 1};
+             ASSERT_EQ(GdipBitmapLockBits(b, &row, ImageLockModeWrite, PixelFormat32bppARGB, &data),
+                       Ok);
+             turned(b, key.get());  // kept while locked, before the write
+             static_cast<ARGB*>(data.Scan0)[6] = Green;
+             ASSERT_EQ(GdipBitmapUnlockBits(b, &data), Ok);
+         }},
+        {"caller's buffer",
+         [&] {
+             GpBitmap* raw = nullptr;
+             EXPECT_EQ(GdipCreateBitmapFromScan0(13, 11,
+                                                 static_cast<int32_t>(callerBuffer.bytesPerLine()),
+                                                 PixelFormat32bppARGB, callerBuffer.bits(), &raw),
+                       Ok);
+             return BitmapPtr(raw);
+         },
+         [&](GpBitmap*) { reinterpret_cast<ARGB*>(callerBuffer.scanLine(4))[6] = Green; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const BitmapPtr picture = c.make();
+        const QImage before = turned(picture.get(), key.get());
+        c.change(picture.get());
+        const QImage after = turned(picture.get(), key.get());
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(after, turnedAfresh(picture.get(), key.get()));
+        EXPECT_EQ(turned(picture.get(), nullptr), turnedAfresh(picture.get(), nullptr));
+    }
+
+    // Another key on the same pixels.
+    const BitmapPtr picture = bitmapOf(straight, PixelFormat32bppARGB);
+    const QImage magentaKeyed = turned(picture.get(), key.get());
+    ASSERT_EQ(GdipSetImageAttributesColorKeys(rawKey, ColorAdjustTypeDefault, true, 0xFF000000u,
+                                              0xFF000000u),
+              Ok);
+    const QImage blackKeyed = turned(picture.get(), key.get());
+    EXPECT_NE(blackKeyed, magentaKeyed);
+    EXPECT_EQ(blackKeyed, turnedAfresh(picture.get(), key.get()));
 }
 
 TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw) {
