@@ -648,16 +648,26 @@ KeptImages<PaddedKey>& keptPadded() {
 }
 
 // The padded copy of the source rectangle: kept from an earlier draw of a lasting source, or made
-// now into holder (kept for the next draw when the source lasts and the copy is small enough).
+// now (into holder, and kept, when the source lasts and the copy is small enough; otherwise into
+// the thread's own buffer, since fresh pages for every draw cost more than the copy).
 PaddedSource paddedSource(const QImage& source, const AffineSource& s, bool lastingSource,
                           QImage& holder) {
     const int width = s.clampRight - s.clampLeft + 5, height = s.clampBottom - s.clampTop + 5;
     const PaddedKey key{source.cacheKey(), s.clampLeft, s.clampRight, s.clampTop, s.clampBottom};
-    if (!lastingSource || !keptPadded().find(key, holder)) {
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const bool keep =
+        lastingSource && pixels * 4 <= static_cast<size_t>(KeptImages<PaddedKey>::LargestKept);
+    if (!keep) {
+        thread_local std::vector<uint32_t> scratch;
+        scratch.resize(pixels);
+        padSource(s, scratch.data());
+        return {scratch.data(), width, s.clampLeft - 2, s.clampTop - 2};
+    }
+    if (!keptPadded().find(key, holder)) {
         holder = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         if (holder.isNull()) return {};
         padSource(s, reinterpret_cast<uint32_t*>(holder.bits()));
-        if (lastingSource) keptPadded().keep(key, holder);
+        keptPadded().keep(key, holder);
     }
     return {reinterpret_cast<const uint32_t*>(holder.constBits()), width, s.clampLeft - 2,
             s.clampTop - 2};
