@@ -3,6 +3,7 @@
 
 #include "alphaimage/alphaimageloader.h"
 #include "gdip.h"
+#include "gdipresample.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -152,6 +153,24 @@ BENCHMARK(Draw_BicubicKeyed)->Arg(0)->Arg(30)->Arg(90)->Unit(benchmark::kMicrose
 // Zoom 2 onto a surface that holds the whole turned card: a large target.
 void Draw_BicubicKeyedZoom2(benchmark::State& state) { drawCard(state, true, 2.0f); }
 BENCHMARK(Draw_BicubicKeyedZoom2)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The same draw with the rotated path's kernel narrowed to AVX2 (argument 1) or the pixel-at-a-time
+// one (argument 0), beside the widest this processor has.
+void Draw_BicubicKeyedKernel(benchmark::State& state) {
+    const auto kernel = static_cast<gdip::detail::RowKernel>(state.range(1));
+    if (kernel > gdip::detail::availableRowKernel()) {
+        state.SkipWithError("the processor lacks this kernel");
+        return;
+    }
+    gdip::detail::limitRowKernel(kernel);
+    drawCard(state, true, static_cast<float>(state.range(2)));
+    gdip::detail::limitRowKernel(gdip::detail::RowKernel::Avx512);
+}
+BENCHMARK(Draw_BicubicKeyedKernel)
+    ->ArgNames({"degrees", "kernel", "zoom"})
+    ->Args({30, 1, 1})
+    ->Args({30, 1, 2})
+    ->Unit(benchmark::kMicrosecond);
 
 void Draw_BicubicNoKey(benchmark::State& state) { drawCard(state, false); }
 BENCHMARK(Draw_BicubicNoKey)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);

@@ -56,6 +56,12 @@ void premultiplyRow(const uint32_t* in, uint32_t* out, int count);
 // The same, with every pixel whose red, green and blue equal those of key made fully transparent.
 void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key);
 
+// The kernels of rotated and sheared draws, narrowest first; all give the same pixels. A draw uses
+// the widest the processor has, unless a test has narrowed the choice to compare them.
+enum class RowKernel { Plain, Avx2, Avx512 };
+RowKernel availableRowKernel();
+void limitRowKernel(RowKernel widest);
+
 // Resamples the source rectangle src of the premultiplied image source, mapped by toDevice (source
 // pixel space to device pixels), and blends it source-over into dst (ARGB32, ARGB32 premultiplied
 // or RGB32), only where a destination pixel's centre maps inside src. Samples beyond the edge of

@@ -525,12 +525,20 @@ TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
         {61, 47, 101, 4.6, QImage::Format_ARGB32, true, 0xe9917ce12066d929ull, 300, 330},
         {61, 47, 33, 5, QImage::Format_RGB32, true, 0x62b4b2fbbc1c5926ull, 390, 370},
     };
-    for (const RotatedDraw& d : draws) {
-        SCOPED_TRACE(testing::Message()
-                     << d.w << "x" << d.h << " at " << d.rotation << " degrees, zoom " << d.zoom
-                     << " onto " << d.surfaceWidth << "x" << d.surfaceHeight);
-        EXPECT_EQ(drawnDigest(d), d.digest);
+    // Every kernel this processor has, the pixel-at-a-time one included, gives the same bytes.
+    using detail::RowKernel;
+    for (const RowKernel kernel : {RowKernel::Plain, RowKernel::Avx2, RowKernel::Avx512}) {
+        if (kernel > detail::availableRowKernel()) break;
+        detail::limitRowKernel(kernel);
+        for (const RotatedDraw& d : draws) {
+            SCOPED_TRACE(testing::Message()
+                         << "kernel " << static_cast<int>(kernel) << ", " << d.w << "x" << d.h
+                         << " at " << d.rotation << " degrees, zoom " << d.zoom << " onto "
+                         << d.surfaceWidth << "x" << d.surfaceHeight);
+            EXPECT_EQ(drawnDigest(d), d.digest);
+        }
     }
+    detail::limitRowKernel(RowKernel::Avx512);
 }
 
 // With every thread of the pool busy elsewhere, a large draw does all its bands itself and neither
