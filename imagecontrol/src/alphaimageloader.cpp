@@ -88,10 +88,12 @@ QImage maskFromAlpha(const QImage& premultiplied) {
     if (mask.isNull()) return mask;
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
+    // QImage::width() is an out-of-line call: asked once, not once a pixel.
+    const int width = premultiplied.width();
     for (int y = 0; y < premultiplied.height(); ++y) {
         const auto* s = reinterpret_cast<const uint32_t*>(premultiplied.constScanLine(y));
         uchar* m = mask.scanLine(y);
-        for (int x = 0; x < premultiplied.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((s[x] >> 24) == 0) m[x >> 3] = static_cast<uchar>(m[x >> 3] | (0x80 >> (x & 7)));
     }
     return mask;
