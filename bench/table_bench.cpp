@@ -58,6 +58,12 @@ void Click(QWidget* control) {
     QCoreApplication::processEvents();
 }
 
+// The release that ends a click, painted the same way; out of line for callgrind as well.
+[[gnu::noinline]] void ReleaseThroughEventLoop(QWidget* control, QPoint at) {
+    QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
 // Click on "Сброс руки", then the whole window painted.
 void BM_DiscardHandClickToPaint(benchmark::State& bench) {
     Table table;
@@ -100,8 +106,7 @@ void BM_DiscardHandReleaseToEventLoopPaint(benchmark::State& bench) {
         QTest::mousePress(discard, Qt::LeftButton, {}, centre);
         Settle();
         bench.ResumeTiming();
-        QTest::mouseRelease(discard, Qt::LeftButton, {}, centre);
-        QCoreApplication::processEvents();
+        ReleaseThroughEventLoop(discard, centre);
     }
 }
 BENCHMARK(BM_DiscardHandReleaseToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
