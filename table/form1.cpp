@@ -458,14 +458,17 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     if (ended_) {
         return;
     }
+    holdingLog_ = true;
     try {
         operation(game_);
     } catch (const GameEnded&) {
         // The game is over and Quit has already ended the program: nothing more to do here, and
         // the state of an operation cut short is not checked. Qt's event dispatch must never see
         // the exception.
+        WriteHeldLog();
         return;
     }
+    WriteHeldLog();
 #ifndef NDEBUG
     // Every click and every game in a debug or sanitizer build proves the state whole after each
     // operation; the release build leaves the check out.
@@ -507,6 +510,9 @@ void Form1::Redraw() {
 }
 
 void Form1::ShowMessage(const std::string& text, const std::string& caption) {
+    // The box comes over a log that says all that led to it; what follows is held again.
+    const bool holding = holdingLog_;
+    WriteHeldLog();
     // The engine separates lines with CR LF; a Qt label breaks lines at LF alone.
     QString body = QString::fromStdString(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -519,6 +525,7 @@ void Form1::ShowMessage(const std::string& text, const std::string& caption) {
         ok->setIcon(QIcon());
     }
     box.exec();
+    holdingLog_ = holding;
 }
 
 void Form1::Quit() {

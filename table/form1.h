@@ -101,6 +101,10 @@ private:
     void FocusNextControl();
     // Names and descriptions for screen readers, kept current with the table.
     void DescribeTable();
+    // Writes the log lines held back so far into the box, in one edit.
+    void WriteHeldLog();
+    // Adds whole lines after whatever the box holds and brings the last into view.
+    void AppendToLog(const QString& lines);
     // Runs one engine operation for a click; the end of the game unwinds to here.
     void RunEngine(const std::function<void(Game&)>& operation);
     // One card pair of a row: label with clan colour and kind name, picture in front of it.
@@ -126,6 +130,10 @@ private:
     KeyboardLayer* keyboard_ = nullptr;
     FocusFrame* focusFrame_ = nullptr;
     int handFocus_ = 1;  // the hand slot the focus was last on
+    // While the engine runs a click, its log lines wait here and go into the box together, before
+    // anything is painted: one edit, one scroll. A message box takes them first.
+    bool holdingLog_ = false;
+    QString heldLog_;
 
     QPushButton* CMD_Draw = nullptr;
     QPushButton* CMDDeclineALL = nullptr;

@@ -34,7 +34,24 @@ void KeepNewestLinesShaped(QTextDocument* document) {
 }  // namespace
 
 void Form1::DebugTxt(const QString& text) {
-    // Appending at the end lays out the new line only: the hundredth line costs what the first
+    const QString line = QStringLiteral(">") + text + QStringLiteral("\r\n");
+    if (holdingLog_) {
+        heldLog_ += line;
+    } else {
+        AppendToLog(line);
+    }
+}
+
+void Form1::WriteHeldLog() {
+    holdingLog_ = false;
+    if (!heldLog_.isEmpty()) {
+        AppendToLog(heldLog_);
+        heldLog_.clear();
+    }
+}
+
+void Form1::AppendToLog(const QString& lines) {
+    // Appending at the end lays out the new lines only: the hundredth line costs what the first
     // did, where rewriting the whole text would grow with the log.
     QTextDocument* document = Text1->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -45,7 +62,7 @@ void Form1::DebugTxt(const QString& text) {
         // The box's layout asks for everything in view to be repainted after any change, though
         // an append changes only the lines from the last one on; the box is told below.
         const QSignalBlocker quiet(layout);
-        caret.insertText(QStringLiteral(">") + text + QStringLiteral("\r\n"));
+        caret.insertText(lines);
     }
     KeepNewestLinesShaped(document);
     emit layout->documentSizeChanged(layout->documentSize());  // the box's scroll range

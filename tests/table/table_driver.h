@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +168,10 @@ public:
             text = box->text();
             buttons = static_cast<int>(box->buttons().size());
             iconless = box->icon() == QMessageBox::NoIcon;
+            if (auto* log =
+                    box->parentWidget()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))) {
+                logUnderBox = log->toPlainText();
+            }
             seen = true;
             box->button(QMessageBox::Ok)->click();
             timer_.stop();
@@ -179,6 +184,7 @@ public:
     QString text;
     int buttons = 0;
     bool iconless = false;
+    QString logUnderBox;  // what the table's log held while the box was up
 
 private:
     QTimer timer_;

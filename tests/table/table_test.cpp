@@ -528,6 +528,24 @@ TEST(TableLog, AppendedLinesShowWhatAFullRepaintShows) {
     }
 }
 
+// A click's log lines go into the box together when the engine is done; the end box comes in the
+// middle of the last click and must find them there. In this game the last click reshuffles
+// before the deck runs out.
+TEST(TableEnd, TheEndBoxComesOverTheWholeLog) {
+    TableDriver t(2);
+    MessageBoxCloser closer;
+    QTimer::singleShot(0, [&] {
+        while (t.Step()) {
+        }
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // never hang the suite
+    ASSERT_EQ(QApplication::exec(), 0);
+    ASSERT_TRUE(closer.seen);
+    const QString log = t.Find<QPlainTextEdit>("Text1")->toPlainText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(">Перетасовка 50:Рейд\n")));
+    EXPECT_EQ(closer.logUnderBox, log);
+}
+
 TEST(TableEnd, EndBoxThenTheProgramEnds) {
     TableDriver t(11);
     MessageBoxCloser closer;
