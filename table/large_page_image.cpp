@@ -29,10 +29,15 @@ void Unmap(void* info) {
 QImage LargePageImage(QSize size, QImage::Format format) {
 #ifdef MADV_HUGEPAGE
     const QImage probe(1, 1, format);
+    if (probe.isNull() || size.width() <= 0 || size.height() <= 0) {
+        return {};
+    }
     const auto bytesPerLine =
         static_cast<size_t>(((static_cast<qsizetype>(size.width()) * probe.depth() + 31) / 32) * 4);
     const size_t bytes = bytesPerLine * static_cast<size_t>(size.height());
-    if (probe.isNull() || bytes < kLargePage) {
+    // Above Qt's limit for one picture, QImageReader::read refuses it, and so must we.
+    const auto limit = static_cast<size_t>(QImageReader::allocationLimit()) << 20;
+    if (bytes < kLargePage || (limit > 0 && bytes > limit)) {
         return {};
     }
     // Whole large pages: a part page at the end would take its 4 KiB faults again (about 200
@@ -53,8 +58,13 @@ QImage LargePageImage(QSize size, QImage::Format format) {
     void* start = reinterpret_cast<void*>(at);
     // Advice only: without large pages the buffer is an ordinary one.
     madvise(start, length, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(start), size.width(), size.height(),
-                  static_cast<qsizetype>(bytesPerLine), format, Unmap, new Mapping{start, length});
+    auto* mapping = new Mapping{start, length};
+    QImage image(static_cast<uchar*>(start), size.width(), size.height(),
+                 static_cast<qsizetype>(bytesPerLine), format, Unmap, mapping);
+    if (image.isNull()) {
+        Unmap(mapping);  // Qt took no ownership
+    }
+    return image;
 #else
     Q_UNUSED(size);
     Q_UNUSED(format);

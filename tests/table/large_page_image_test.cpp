@@ -76,6 +76,16 @@ TEST(LargePageImage, ArtComesOutAsPlainReadingGivesIt) {
     }
 }
 
+TEST(LargePageImage, KeepsQtsLimitOnOnePicture) {
+    InitTableArt();
+    const QByteArray table = Contents(QStringLiteral(":/table.jpg"));
+    const int saved = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(2);  // MiB: the table art's 2.8 MB is over it
+    EXPECT_TRUE(ReadPlain(table).isNull());
+    EXPECT_TRUE(ReadLarge(table).isNull());
+    QImageReader::setAllocationLimit(saved);
+}
+
 TEST(LargePageImage, CopiesAndChangesLeaveTheReadPicture) {
     InitTableArt();
     const QByteArray table = Contents(QStringLiteral(":/table.jpg"));
