@@ -13,8 +13,9 @@ class QImageReader;
 namespace taviro {
 
 // The reader's image, its pixels in whole large pages where the kernel allows them. A picture
-// smaller than one large page, or one whose size or format the reader cannot tell beforehand,
-// is read as QImageReader::read does; so is every picture where large pages are not to be had.
+// smaller than one large page or over QImageReader's allocation limit, or one whose size or format
+// the reader cannot tell beforehand, is read as QImageReader::read does; so is every picture where
+// large pages are not to be had.
 QImage ReadIntoLargePages(QImageReader& reader);
 
 }  // namespace taviro
