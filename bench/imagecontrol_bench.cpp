@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace alphaimage;
@@ -100,6 +101,21 @@ void Prepare_QtConvertPremultipliedToStraight(benchmark::State& state) {
 }
 BENCHMARK(Prepare_QtConvertPremultipliedToStraight)->Unit(benchmark::kMicrosecond);
 
+// Processor time of every thread of the process: the caller's and any helpers' (ours from Qt's
+// global pool, QPainter's from its own), so that draws spread over threads compare by all they
+// cost.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Per iteration, in microseconds, beside Google Benchmark's time of the calling thread.
+void countAllThreads(benchmark::State& state, double startSeconds) {
+    state.counters["all_threads_us"] = benchmark::Counter((processSeconds() - startSeconds) * 1e6 /
+                                                          static_cast<double>(state.iterations()));
+}
+
 // The size of surface that holds the card turned by degrees at zoom about its centre; at zoom 1
 // the card's own size, as the table composes it (the corners that turn out are cut off).
 QSize surfaceFor(double degrees, double zoom) {
@@ -126,6 +142,7 @@ void drawCard(benchmark::State& state, bool keyed, float zoom = 1.0f) {
     const gdip::ImageAttributesPtr key(attributes);
     gdip::GdipSetImageAttributesColorKeys(attributes, gdip::ColorAdjustTypeDefault, true,
                                           0xFFFF00FFu, 0xFFFF00FFu);
+    const double start = processSeconds();
     for (auto _ : state) {
         gdip::GpBitmap* composed = nullptr;
         gdip::GdipCreateBitmapFromScan0(size.width(), size.height(), size.width() * 4,
@@ -144,6 +161,7 @@ void drawCard(benchmark::State& state, bool keyed, float zoom = 1.0f) {
                                     CardHeight, gdip::UnitPixel, keyed ? attributes : nullptr);
         benchmark::DoNotOptimize(composed->image.constBits());
     }
+    countAllThreads(state, start);
     state.counters["target_px"] = static_cast<double>(size.width() * size.height());
 }
 
@@ -182,6 +200,7 @@ void qtSmoothPainter(benchmark::State& state, qreal zoom) {
     const QSize size = surfaceFor(degrees, zoom);
     const QImage premultiplied =
         fixture().card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double start = processSeconds();
     for (auto _ : state) {
         QImage surface(size, QImage::Format_ARGB32_Premultiplied);
         surface.fill(0);
@@ -194,6 +213,7 @@ void qtSmoothPainter(benchmark::State& state, qreal zoom) {
         painter.end();
         benchmark::DoNotOptimize(surface.constBits());
     }
+    countAllThreads(state, start);
     state.counters["target_px"] = static_cast<double>(size.width() * size.height());
 }
 

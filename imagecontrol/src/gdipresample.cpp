@@ -906,10 +906,12 @@ TAVIRO_AVX512 inline __m512i sampleFourAvx512(const char* pixels, size_t rowByte
         _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
     const __m512i pick23 = _mm512_broadcast_i32x4(
         _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
-    const __m512i wu01 =
-        fourLanes(weights + fu[0], weights + fu[1], weights + fu[2], weights + fu[3]);
-    const __m512i wu23 = fourLanes(weights + fu[0] + 16, weights + fu[1] + 16, weights + fu[2] + 16,
-                                   weights + fu[3] + 16);
+    // The last lane of an entry's weights 0 and 1 lies just before the first of its weights 2 and
+    // 3: one load a sample brings both pairs, spread over the lanes below.
+    const __m512i wu = fourLanes(weights + fu[0] + 12, weights + fu[1] + 12, weights + fu[2] + 12,
+                                 weights + fu[3] + 12);
+    const __m512i wu01 = _mm512_shuffle_epi32(wu, _MM_PERM_AAAA),
+                  wu23 = _mm512_shuffle_epi32(wu, _MM_PERM_BBBB);
     const __m512i round = _mm512_set1_epi32(1 << (FirstShift - 1));
     const char* row[4] = {pixels + at[0], pixels + at[1], pixels + at[2], pixels + at[3]};
     __m512i h[4];
@@ -927,10 +929,10 @@ TAVIRO_AVX512 inline __m512i sampleFourAvx512(const char* pixels, size_t rowByte
         _mm512_mask_blend_epi16(odd, _mm512_srli_epi32(h[0], 8), _mm512_slli_epi32(h[1], 8));
     const __m512i h23 =
         _mm512_mask_blend_epi16(odd, _mm512_srli_epi32(h[2], 8), _mm512_slli_epi32(h[3], 8));
-    const __m512i wv01 =
-        fourLanes(weights + fv[0], weights + fv[1], weights + fv[2], weights + fv[3]);
-    const __m512i wv23 = fourLanes(weights + fv[0] + 16, weights + fv[1] + 16, weights + fv[2] + 16,
-                                   weights + fv[3] + 16);
+    const __m512i wv = fourLanes(weights + fv[0] + 12, weights + fv[1] + 12, weights + fv[2] + 12,
+                                 weights + fv[3] + 12);
+    const __m512i wv01 = _mm512_shuffle_epi32(wv, _MM_PERM_AAAA),
+                  wv23 = _mm512_shuffle_epi32(wv, _MM_PERM_BBBB);
     const __m512i sum = _mm512_dpwssd_epi32(
         _mm512_dpwssd_epi32(_mm512_set1_epi32(1 << (SecondShift - 1)), h01, wv01), h23, wv23);
     return _mm512_srai_epi32(sum, SecondShift);
