@@ -1,5 +1,7 @@
 #include "captionbutton.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -23,6 +25,24 @@ void CaptionButton::paintEvent(QPaintEvent* event) {
         option.text.clear();
     }
     painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+void CaptionButton::mouseReleaseEvent(QMouseEvent* event) {
+    ReleaseWithThePaintHeld([this, event] { QPushButton::mouseReleaseEvent(event); });
+}
+
+void CaptionButton::keyReleaseEvent(QKeyEvent* event) {
+    ReleaseWithThePaintHeld([this, event] { QPushButton::keyReleaseEvent(event); });
+}
+
+void CaptionButton::ReleaseWithThePaintHeld(const std::function<void()>& release) {
+    setUpdatesEnabled(false);
+    // A click that opens a message box paints in the box's event loop: the button comes up there,
+    // before the box (a posted call runs ahead of the paint, which Qt posts at low priority).
+    QMetaObject::invokeMethod(
+        this, [this] { setUpdatesEnabled(true); }, Qt::QueuedConnection);
+    release();
+    setUpdatesEnabled(true);  // asks for the whole button to be painted with the rest
 }
 
 }  // namespace taviro

@@ -1,12 +1,15 @@
 // A button that leaves its caption out of paints that cannot reach it must still show exactly
-// what QPushButton shows, however its paint is cut.
+// what QPushButton shows, however its paint is cut; held back at a click, its paint must still
+// come.
 #include "captionbutton.h"
 
 #include <QBackingStore>
 #include <QFont>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +109,48 @@ TEST(CaptionButton, APaintOfAnyRowOrColumnAloneShowsTheCaptionWhereItInks) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The button comes up in the paint of what its click changed, whether the click came by mouse or
+// by key, and before a message box the click opens.
+TEST(CaptionButton, ComesUpWithTheClicksPaintAndBeforeAMessageBoxItOpens) {
+    QWidget window;
+    window.resize(160, 60);
+    CaptionButton button(&window);
+    Dress(window, button, 10);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button.setFocus();
+    window.repaint();
+    const QImage raised = Shown(button);
+    button.setDown(true);
+    window.repaint();
+    ASSERT_NE(Shown(button), raised);  // the pressed look tells itself apart
+    button.setDown(false);
+
+    bool openBox = false;
+    QImage underBox;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        if (openBox) {
+            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Конец игры"), QStringLiteral("x"),
+                            QMessageBox::Ok, &window);
+            QTimer::singleShot(50, &box, [&] {
+                underBox = Shown(button);
+                box.accept();
+            });
+            box.exec();
+        }
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(button), raised) << "by mouse";
+    QTest::keyClick(&button, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(button), raised) << "by key";
+    openBox = true;
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(underBox, raised) << "under a message box";
 }
 
 }  // namespace
