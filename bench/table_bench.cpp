@@ -111,12 +111,10 @@ void BM_DiscardHandReleaseToEventLoopPaint(benchmark::State& bench) {
 }
 BENCHMARK(BM_DiscardHandReleaseToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Selecting a card: a plain redraw with one raised card and three buttons.
-void BM_SelectClickToPaint(benchmark::State& bench) {
-    Table table;
-    // Two hand cards that can be selected, so that no click plays a card.
+// Two hand cards that can be selected, so that no click plays a card; empty if the deal has not.
+std::vector<QWidget*> TwoSelectableCards(const Table& table) {
     std::vector<QWidget*> selectable;
-    for (int16_t k = 1; k <= taviro::HandSize; ++k) {
+    for (int16_t k = 1; k <= taviro::HandSize && selectable.size() < 2; ++k) {
         const taviro::CardId id = taviro::HandSlots(table.start, k);
         if (table.start.Cards[static_cast<size_t>(id)].Kind <= taviro::Fleet) {
             selectable.push_back(
@@ -124,19 +122,46 @@ void BM_SelectClickToPaint(benchmark::State& bench) {
         }
     }
     if (selectable.size() < 2) {
+        selectable.clear();
+    }
+    return selectable;
+}
+
+// Selecting a card: a plain redraw with one raised card and three buttons, then the whole
+// window painted.
+void BM_SelectClickToPaint(benchmark::State& bench) {
+    Table table;
+    const std::vector<QWidget*> cards = TwoSelectableCards(table);
+    if (cards.empty()) {
         bench.SkipWithError("the seeded hand has fewer than two selectable cards");
         return;
     }
-    QWidget* first = selectable[0];
-    QWidget* second = selectable[1];
     bool odd = false;
     for (auto _ : bench) {
         // Alternate two cards so that each click changes the selection (a repeat would play it).
-        Click((odd = !odd) ? first : second);
+        Click(cards[(odd = !odd) ? 0 : 1]);
         table.form->repaint();
     }
 }
 BENCHMARK(BM_SelectClickToPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same selection with the event loop painting only what changed, as in play.
+void BM_SelectClickToEventLoopPaint(benchmark::State& bench) {
+    Table table;
+    const std::vector<QWidget*> cards = TwoSelectableCards(table);
+    if (cards.empty()) {
+        bench.SkipWithError("the seeded hand has fewer than two selectable cards");
+        return;
+    }
+    bool odd = false;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        Settle();
+        bench.ResumeTiming();
+        ClickThroughEventLoop(cards[(odd = !odd) ? 0 : 1]);
+    }
+}
+BENCHMARK(BM_SelectClickToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Painting the whole table once, with nothing changed: the floor under every click.
 void BM_WholeTableRepaint(benchmark::State& bench) {
