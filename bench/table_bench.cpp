@@ -111,8 +111,9 @@ void BM_DiscardHandReleaseToEventLoopPaint(benchmark::State& bench) {
 }
 BENCHMARK(BM_DiscardHandReleaseToEventLoopPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Two hand cards that can be selected, so that no click plays a card; empty if the deal has not.
-std::vector<QWidget*> TwoSelectableCards(const Table& table) {
+// Two hand cards that can be selected, so that no click plays a card; empty, and the benchmark
+// skipped, if the deal has not.
+std::vector<QWidget*> TwoSelectableCards(const Table& table, benchmark::State& bench) {
     std::vector<QWidget*> selectable;
     for (int16_t k = 1; k <= taviro::HandSize && selectable.size() < 2; ++k) {
         const taviro::CardId id = taviro::HandSlots(table.start, k);
@@ -122,6 +123,7 @@ std::vector<QWidget*> TwoSelectableCards(const Table& table) {
         }
     }
     if (selectable.size() < 2) {
+        bench.SkipWithError("the seeded hand has fewer than two selectable cards");
         selectable.clear();
     }
     return selectable;
@@ -131,9 +133,8 @@ std::vector<QWidget*> TwoSelectableCards(const Table& table) {
 // window painted.
 void BM_SelectClickToPaint(benchmark::State& bench) {
     Table table;
-    const std::vector<QWidget*> cards = TwoSelectableCards(table);
+    const std::vector<QWidget*> cards = TwoSelectableCards(table, bench);
     if (cards.empty()) {
-        bench.SkipWithError("the seeded hand has fewer than two selectable cards");
         return;
     }
     bool odd = false;
@@ -148,9 +149,8 @@ BENCHMARK(BM_SelectClickToPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 // The same selection with the event loop painting only what changed, as in play.
 void BM_SelectClickToEventLoopPaint(benchmark::State& bench) {
     Table table;
-    const std::vector<QWidget*> cards = TwoSelectableCards(table);
+    const std::vector<QWidget*> cards = TwoSelectableCards(table, bench);
     if (cards.empty()) {
-        bench.SkipWithError("the seeded hand has fewer than two selectable cards");
         return;
     }
     bool odd = false;

@@ -762,6 +762,24 @@ __attribute__((target("avx2"))) inline __m256i under(__m256i dst16, __m256i src1
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
+// Eight pixels' places in the padded source from their phases (pixel in the high bits, phase in
+// the low 8): the byte offset of each neighbourhood and the two weight rows' offsets.
+__attribute__((target("avx2"))) inline void storePlaces(__m256i pu, __m256i pv, int stride,
+                                                        uint32_t* offset, uint32_t* fu,
+                                                        uint32_t* fv) {
+    const __m256i byte = _mm256_set1_epi32(255);
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(offset),
+        _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 8),
+                                                              _mm256_set1_epi32(stride)),
+                                           _mm256_srli_epi32(pu, 8)),
+                          2));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fu),
+                       _mm256_slli_epi32(_mm256_and_si256(pu, byte), 5));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fv),
+                       _mm256_slli_epi32(_mm256_and_si256(pv, byte), 5));
+}
+
 // Positions of one row in the fixed point of drawAffine: the first pixel's, the step, and the
 // source rectangle's edges.
 struct FixedRow {
@@ -793,7 +811,6 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
     __m256i u1 = _mm256_add_epi64(u0, _mm256_set1_epi64x(4 * r.stepU));
     __m256i v1 = _mm256_add_epi64(v0, _mm256_set1_epi64x(4 * r.stepV));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i stride = _mm256_set1_epi32(p.stride), byte = _mm256_set1_epi32(255);
     const __m256i zero = _mm256_setzero_si256(), full16 = _mm256_set1_epi16(255);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     // Byte offsets of each pixel's neighbourhood and phases, read back one by one for addressing.
@@ -817,16 +834,7 @@ __attribute__((target("avx2"))) void affineRowAvx2(const PaddedSource& p, const 
             const __m256i pv = _mm256_and_si256(
                 inside, lowHalves(_mm256_srli_epi64(_mm256_add_epi64(v0, toPhaseV), PhaseShift),
                                   _mm256_srli_epi64(_mm256_add_epi64(v1, toPhaseV), PhaseShift)));
-            _mm256_store_si256(
-                reinterpret_cast<__m256i*>(offset),
-                _mm256_slli_epi32(
-                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 8), stride),
-                                     _mm256_srli_epi32(pu, 8)),
-                    2));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fu),
-                               _mm256_slli_epi32(_mm256_and_si256(pu, byte), 5));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fv),
-                               _mm256_slli_epi32(_mm256_and_si256(pv, byte), 5));
+            storePlaces(pu, pv, p.stride, offset, fu, fv);
             __m256i sums[4];
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
@@ -957,7 +965,6 @@ TAVIRO_AVX512 void affineRowAvx512(const PaddedSource& p, const WidePhases& w, c
     __m512i v = _mm512_setr_epi64(r.v, r.v + r.stepV, r.v + 2 * r.stepV, r.v + 3 * r.stepV,
                                   r.v + 4 * r.stepV, r.v + 5 * r.stepV, r.v + 6 * r.stepV,
                                   r.v + 7 * r.stepV);
-    const __m256i stride = _mm256_set1_epi32(p.stride), byte = _mm256_set1_epi32(255);
     const __m512i zero = _mm512_setzero_si512(), full16 = _mm512_set1_epi16(255);
     // Lane k holds pixels k and k + 4: dword 0 of each lane, then dword 1.
     const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -977,16 +984,7 @@ TAVIRO_AVX512 void affineRowAvx512(const PaddedSource& p, const WidePhases& w, c
             const __m256i pv =
                 _mm256_maskz_mov_epi32(inside, _mm512_cvtepi64_epi32(_mm512_srli_epi64(
                                                    _mm512_add_epi64(v, toPhaseV), PhaseShift)));
-            _mm256_store_si256(
-                reinterpret_cast<__m256i*>(offset),
-                _mm256_slli_epi32(
-                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 8), stride),
-                                     _mm256_srli_epi32(pu, 8)),
-                    2));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fu),
-                               _mm256_slli_epi32(_mm256_and_si256(pu, byte), 5));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fv),
-                               _mm256_slli_epi32(_mm256_and_si256(pv, byte), 5));
+            storePlaces(pu, pv, p.stride, offset, fu, fv);
             const __m512i first = sampleFourAvx512(pixels, rowBytes, weights, offset, fu, fv);
             const __m512i second =
                 sampleFourAvx512(pixels, rowBytes, weights, offset + 4, fu + 4, fv + 4);

@@ -42,6 +42,13 @@ void Dress(QWidget& window, QPushButton& button, int top) {
     button.setGeometry(10, top, 127, 37);
 }
 
+// Shown and active, as the table is when a player clicks.
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 struct Look {
     const char* name;
     std::function<void(QPushButton&)> apply;
@@ -64,9 +71,7 @@ TEST(CaptionButton, PaintsWhatQPushButtonPaints) {
         QPushButton plain(&window);
         Dress(window, kept, 10);
         Dress(window, plain, 60);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(ShowActive(window));
         look.apply(kept);
         look.apply(plain);
         window.repaint();
@@ -85,9 +90,7 @@ TEST(CaptionButton, APaintOfAnyRowOrColumnAloneShowsTheCaptionWhereItInks) {
         window.resize(160, 60);
         CaptionButton button(&window);
         Dress(window, button, 10);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(ShowActive(window));
         look.apply(button);
         window.repaint();
         const QImage whole = Shown(button);
@@ -118,9 +121,7 @@ TEST(CaptionButton, ComesUpWithTheClicksPaintAndBeforeAMessageBoxItOpens) {
     window.resize(160, 60);
     CaptionButton button(&window);
     Dress(window, button, 10);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ShowActive(window));
     button.setFocus();
     window.repaint();
     const QImage raised = Shown(button);

@@ -528,18 +528,24 @@ TEST(TableLog, AppendedLinesShowWhatAFullRepaintShows) {
     }
 }
 
+// Plays sensible moves in the application's event loop until the game ends and the program
+// leaves the loop; the loop's exit code.
+int PlayToTheEnd(TableDriver& t) {
+    QTimer::singleShot(0, [&] {
+        while (t.Step()) {
+        }
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // never hang the suite
+    return QApplication::exec();
+}
+
 // A click's log lines go into the box together when the engine is done; the end box comes in the
 // middle of the last click and must find them there. In this game the last click reshuffles
 // before the deck runs out.
 TEST(TableEnd, TheEndBoxComesOverTheWholeLog) {
     TableDriver t(2);
     MessageBoxCloser closer;
-    QTimer::singleShot(0, [&] {
-        while (t.Step()) {
-        }
-    });
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // never hang the suite
-    ASSERT_EQ(QApplication::exec(), 0);
+    ASSERT_EQ(PlayToTheEnd(t), 0);
     ASSERT_TRUE(closer.seen);
     const QString log = t.Find<QPlainTextEdit>("Text1")->toPlainText();
     EXPECT_TRUE(log.endsWith(QStringLiteral(">Перетасовка 50:Рейд\n")));
@@ -549,12 +555,7 @@ TEST(TableEnd, TheEndBoxComesOverTheWholeLog) {
 TEST(TableEnd, EndBoxThenTheProgramEnds) {
     TableDriver t(11);
     MessageBoxCloser closer;
-    QTimer::singleShot(0, [&] {
-        while (t.Step()) {
-        }
-    });
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // never hang the suite
-    const int rc = QApplication::exec();
+    const int rc = PlayToTheEnd(t);
 
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(t.Form().Ended());
