@@ -36,6 +36,10 @@ void CaptionButton::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CaptionButton::ReleaseWithThePaintHeld(const std::function<void()>& release) {
+    if (!isDown()) {
+        release();  // not the end of a click (a key the button does not take, say): nothing to hold
+        return;
+    }
     setUpdatesEnabled(false);
     // A click that opens a message box paints in the box's event loop: the button comes up there,
     // before the box (a posted call runs ahead of the paint, which Qt posts at low priority).

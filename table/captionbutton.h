@@ -25,7 +25,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    // Runs QPushButton's handling of a release with the button's own paint held back.
+    // Runs QPushButton's handling of a release with the button's own paint held back, when the
+    // button is down.
     void ReleaseWithThePaintHeld(const std::function<void()>& release);
 };
 
