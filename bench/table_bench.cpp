@@ -1,8 +1,8 @@
 // The table's click-to-painted-table cost: the heaviest click is a whole-hand discard, which
 // re-deals five cards (with reshuffles when an event is met) and lays out the whole table.
-#include "form1.h"
 #include "random.h"
 #include "table_driver.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QPushButton>

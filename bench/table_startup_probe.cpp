@@ -13,10 +13,10 @@
 //                                             events add log lines)
 #include <sys/resource.h>
 
-#include "desktopidentity.h"
-#include "font_preload.h"
-#include "form1.h"
 #include "random.h"
+#include "startup/desktopidentity.h"
+#include "startup/font_preload.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

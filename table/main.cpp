@@ -1,8 +1,8 @@
 // Taviro Solitaire: one window, one game; the program ends with the game.
-#include "desktopidentity.h"
-#include "font_preload.h"
-#include "form1.h"
 #include "random.h"
+#include "startup/desktopidentity.h"
+#include "startup/font_preload.h"
+#include "window/form1.h"
 
 #include <QApplication>
 

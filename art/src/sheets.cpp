@@ -1,6 +1,6 @@
 #include "sheets.h"
 #include "kinds.h"
-#include "table_layout.h"
+#include "window/table_layout.h"
 
 #include <QFont>
 #include <QPainter>

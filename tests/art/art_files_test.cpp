@@ -3,7 +3,7 @@
 // Every picture comes twice: at its own size and as "name@2x" with twice the pixels each way,
 // for screens with two device pixels per logical pixel; both are held to the same rules.
 #include "game.h"
-#include "table_layout.h"
+#include "window/table_layout.h"
 
 #include <QBuffer>
 #include <QFile>

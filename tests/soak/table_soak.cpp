@@ -5,11 +5,11 @@
 //
 //   table_soak [--games N] [--first SEED] [--replay SEED]
 #include "alphaimage/alphaimage.h"
-#include "form1.h"
 #include "game.h"
 #include "random.h"
 #include "random_player.h"
 #include "soak_report.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

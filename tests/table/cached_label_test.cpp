@@ -1,6 +1,6 @@
 // A label that paints from kept pixels must show exactly what QLabel shows, and stop showing a
 // look the moment the label changes.
-#include "cachedlabel.h"
+#include "widgets/cachedlabel.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -1,7 +1,7 @@
 // A button that leaves its caption out of paints that cannot reach it must still show exactly
 // what QPushButton shows, however its paint is cut; held back at a click, its paint must still
 // come.
-#include "captionbutton.h"
+#include "widgets/captionbutton.h"
 
 #include <QBackingStore>
 #include <QFont>

@@ -1,6 +1,6 @@
 // The card pictures shared between the window thread and the worker: each kind is decoded once,
 // by whichever thread comes to it first, and the worker decodes nothing before it is released.
-#include "card_pictures.h"
+#include "startup/card_pictures.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

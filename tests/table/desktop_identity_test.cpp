@@ -1,6 +1,6 @@
 // The window icon comes from pictures built into the program, so it shows even when the game runs
 // from its build folder with no icon theme installed.
-#include "desktopidentity.h"
+#include "startup/desktopidentity.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The hint key on the real table: it frames a shown control whose tooltip gives the expected
 // scores, and it leaves the game exactly as it was, log included.
-#include "hint_key.h"
+#include "window/hint_key.h"
 #include "table_driver.h"
 
 #include <QKeyEvent>

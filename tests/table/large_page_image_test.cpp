@@ -1,6 +1,6 @@
 // Pictures read into large pages come out as QImageReader::read gives them: the same pixels,
 // format and ratio, and the same failures; and the table art does take the large-page path.
-#include "large_page_image.h"
+#include "startup/large_page_image.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // Shared by the table tests and the screenshot tool.
 #pragma once
 
-#include "form1.h"
 #include "game.h"
 #include "random.h"
 #include "silent_host.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

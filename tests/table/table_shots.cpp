@@ -1,7 +1,7 @@
 // Screenshots of the real table for a person to look at: the start, the hint, a selected card,
 // a pending event and its hint, the open look-ahead and the end box. Run under Xvfb by
 // tools/table-screenshots; not a test (it asserts nothing, a person judges the pictures).
-#include "font_preload.h"
+#include "startup/font_preload.h"
 #include "table_driver.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "stacking.h"
+#include "startup/stacking.h"
 
 #include <algorithm>
 

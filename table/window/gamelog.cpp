@@ -1,6 +1,6 @@
 // DebugTxt: the game log in the box Text1. Each Log call adds ">" + text + CR LF after whatever
 // the box holds (the player may have typed into it) and keeps the newest line in view.
-#include "form1.h"
+#include "window/form1.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "large_page_image.h"
+#include "startup/large_page_image.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "cachedlabel.h"
+#include "widgets/cachedlabel.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "hint_key.h"
+#include "window/hint_key.h"
 
 #include "advisor.h"
-#include "focusframe.h"
-#include "form1.h"
 #include "moves.h"
+#include "widgets/focusframe.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "captionbutton.h"
+#include "widgets/captionbutton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

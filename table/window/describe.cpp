@@ -1,11 +1,11 @@
 // DescribeTable: what a screen reader says of each control, written again after every redraw
 // from the same state the table shows. Names say what a control is now ("Солдат, клан 2
 // «Две черты», рука, карта 3"); descriptions say what it does.
-#include "form1.h"
+#include "window/form1.h"
 
 #include "alphaimage/alphaimage.h"
-#include "card_texts.h"
-#include "clicklabel.h"
+#include "widgets/clicklabel.h"
+#include "window/card_texts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

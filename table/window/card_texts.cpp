@@ -1,4 +1,4 @@
-#include "card_texts.h"
+#include "window/card_texts.h"
 
 #include <QStringList>
 

@@ -1,14 +1,14 @@
 // ShowAll and ShowNinjaDeck: the whole table laid out again from the state after every action.
 // They read the state and never change it; the only value one call leaves for the next is the
 // left of CMDNinja, which the look-ahead keeps from the redraw that offered it.
-#include "form1.h"
+#include "window/form1.h"
 
 #include "alphaimage/alphaimage.h"
-#include "card_texts.h"
-#include "clicklabel.h"
-#include "focusframe.h"
-#include "stacking.h"
-#include "table_layout.h"
+#include "startup/stacking.h"
+#include "widgets/clicklabel.h"
+#include "widgets/focusframe.h"
+#include "window/card_texts.h"
+#include "window/table_layout.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
-#include "ruleswindow.h"
+#include "window/ruleswindow.h"
 
-#include "card_texts.h"
 #include "game.h"
+#include "window/card_texts.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

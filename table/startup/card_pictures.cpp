@@ -1,4 +1,4 @@
-#include "card_pictures.h"
+#include "startup/card_pictures.h"
 
 #include "alphaimage/alphaimageloader.h"
 

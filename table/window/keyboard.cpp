@@ -1,6 +1,6 @@
-#include "keyboard.h"
+#include "window/keyboard.h"
 
-#include "clicklabel.h"
+#include "widgets/clicklabel.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

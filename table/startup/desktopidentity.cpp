@@ -1,4 +1,4 @@
-#include "desktopidentity.h"
+#include "startup/desktopidentity.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

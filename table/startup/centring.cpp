@@ -1,4 +1,4 @@
-#include "centring.h"
+#include "startup/centring.h"
 
 #include <QEvent>
 #include <QGuiApplication>

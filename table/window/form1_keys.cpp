@@ -1,11 +1,11 @@
 // The table's keys and focus: which key does what (one line each), the order Tab and the arrows
 // follow, and where the focus goes after each action.
-#include "form1.h"
+#include "window/form1.h"
 
-#include "clicklabel.h"
-#include "focusframe.h"
-#include "keyboard.h"
-#include "ruleswindow.h"
+#include "widgets/clicklabel.h"
+#include "widgets/focusframe.h"
+#include "window/keyboard.h"
+#include "window/ruleswindow.h"
 
 #include <QApplication>
 #include <QPushButton>

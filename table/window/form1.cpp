@@ -1,15 +1,15 @@
-#include "form1.h"
+#include "window/form1.h"
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
-#include "captionbutton.h"
-#include "card_pictures.h"
-#include "centring.h"
-#include "clicklabel.h"
-#include "font_preload.h"
-#include "hint_key.h"
-#include "large_page_image.h"
-#include "table_layout.h"
+#include "startup/card_pictures.h"
+#include "startup/centring.h"
+#include "startup/font_preload.h"
+#include "startup/large_page_image.h"
+#include "widgets/captionbutton.h"
+#include "widgets/clicklabel.h"
+#include "window/hint_key.h"
+#include "window/table_layout.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "focusframe.h"
+#include "widgets/focusframe.h"
 
-#include "stacking.h"
+#include "startup/stacking.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "font_preload.h"
+#include "startup/font_preload.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -2,7 +2,7 @@
 // deck picture of the table; QLabel itself has no click signal.
 #pragma once
 
-#include "cachedlabel.h"
+#include "widgets/cachedlabel.h"
 
 namespace taviro {
 
