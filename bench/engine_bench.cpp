@@ -106,7 +106,7 @@ void BM_RandomGame(benchmark::State& state) {
         testing::RandomPlayer player(seed * 7919 + 1);
         try {
             NewGame(g);
-            for (;;) testing::Perform(g, player.Choose(s));
+            for (;;) Perform(g, player.Choose(s));
         } catch (const GameEnded&) {
         }
         benchmark::DoNotOptimize(s.ClanGoals.data());

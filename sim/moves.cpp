@@ -35,10 +35,6 @@ bool SameAsEarlierSlot(const GameState& s, int16_t k) {
     return false;
 }
 
-void Select(Game& g, int16_t k) {
-    if (g.State.SelectedSlot != k) SelectSlot(g, k);
-}
-
 std::string Name(const GameState& s, CardId card) {
     return std::string(KindNames[KindOf(s, card)]);
 }
@@ -115,88 +111,68 @@ std::vector<Move> LegalMoves(const GameState& s) {
     return moves;
 }
 
-void Apply(Game& g, Move move) {
-    const GameState& s = g.State;
+namespace {
+
+// A move's clicks from a state: the one that prepares it (selecting its hand card, picking its
+// row card), unless the state has made that choice already, then the one that makes it.
+struct MoveClicks {
+    bool prepared = true;
+    Action prepare{};
+    Action make{};
+};
+
+MoveClicks ClicksOf(const GameState& s, Move move) {
+    const auto withSlot = [&](Operation make) {
+        if (s.SelectedSlot == move.slot) return MoveClicks{true, {}, {make, 0}};
+        return MoveClicks{false, {Operation::SelectSlot, move.slot}, {make, 0}};
+    };
+    const auto withPick = [&](Action make) {
+        if (s.LookPick != 0) return MoveClicks{true, {}, make};
+        return MoveClicks{false, {Operation::PickLookAhead, move.slot}, make};
+    };
     switch (move.kind) {
         case MoveKind::Take:
-            TakeCard(g);
-            break;
+            return {true, {}, {Operation::TakeCard, 0}};
         case MoveKind::Play:
-            Select(g, move.slot);
-            PlaySelected(g);
-            break;
+            return withSlot(Operation::PlaySelected);
         case MoveKind::Discard:
-            Select(g, move.slot);
-            DiscardSelected(g);
-            break;
+            return withSlot(Operation::DiscardSelected);
         case MoveKind::DiscardHand:
-            DiscardHand(g);
-            break;
+            return {true, {}, {Operation::DiscardHand, 0}};
         case MoveKind::DiscardHandAndLine:
-            DiscardHandAndLine(g);
-            break;
+            return {true, {}, {Operation::DiscardHandAndLine, 0}};
         case MoveKind::OpenLookAhead:
-            Select(g, move.slot);
-            UseNinja(g);
-            break;
+            return withSlot(Operation::UseNinja);
         case MoveKind::Strike:
-            if (BlocksPendingEvent(s)) SelectSlot(g, NonBlockingSlot(s));
-            ResolveEvent(g);
-            break;
+            // A selected card that would block the event gives way to one that does not.
+            if (!BlocksPendingEvent(s)) return {true, {}, {Operation::ResolveEvent, 0}};
+            return {
+                false, {Operation::SelectSlot, NonBlockingSlot(s)}, {Operation::ResolveEvent, 0}};
         case MoveKind::Block:
-            Select(g, move.slot);
-            ResolveEvent(g);
-            break;
+            return withSlot(Operation::ResolveEvent);
         case MoveKind::DiscardFive:
-            DiscardFive(g);
-            break;
+            return {true, {}, {Operation::DiscardFive, 0}};
         case MoveKind::DiscardFromRow:
-            if (s.LookPick == 0) PickLookAhead(g, move.slot);
-            UseNinja(g);
-            break;
+            return withPick({Operation::UseNinja, 0});
         case MoveKind::SwapInRow:
-            if (s.LookPick == 0) PickLookAhead(g, move.slot);
-            PickLookAhead(g, move.other);
-            break;
+            return withPick({Operation::PickLookAhead, move.other});
         case MoveKind::CloseLookAhead:
-            UseNinja(g);
-            break;
+            return {true, {}, {Operation::UseNinja, 0}};
     }
+    return {true, {}, {Operation::TakeCard, 0}};
 }
 
-Click FirstClick(const GameState& s, Move move) {
-    const bool selected = move.slot != 0 && s.SelectedSlot == move.slot;
-    switch (move.kind) {
-        case MoveKind::Take:
-            return {Action::TakeCard, 0};
-        case MoveKind::Play:
-            return selected ? Click{Action::PlaySelected, 0} : Click{Action::SelectSlot, move.slot};
-        case MoveKind::Discard:
-            return selected ? Click{Action::DiscardSelected, 0}
-                            : Click{Action::SelectSlot, move.slot};
-        case MoveKind::DiscardHand:
-            return {Action::DiscardHand, 0};
-        case MoveKind::DiscardHandAndLine:
-            return {Action::DiscardHandAndLine, 0};
-        case MoveKind::OpenLookAhead:
-            return selected ? Click{Action::UseNinja, 0} : Click{Action::SelectSlot, move.slot};
-        case MoveKind::Strike:
-            return BlocksPendingEvent(s) ? Click{Action::SelectSlot, NonBlockingSlot(s)}
-                                         : Click{Action::ResolveEvent, 0};
-        case MoveKind::Block:
-            return selected ? Click{Action::ResolveEvent, 0} : Click{Action::SelectSlot, move.slot};
-        case MoveKind::DiscardFive:
-            return {Action::DiscardFive, 0};
-        case MoveKind::DiscardFromRow:
-            return s.LookPick == 0 ? Click{Action::PickLookAhead, move.slot}
-                                   : Click{Action::UseNinja, 0};
-        case MoveKind::SwapInRow:
-            return s.LookPick == 0 ? Click{Action::PickLookAhead, move.slot}
-                                   : Click{Action::PickLookAhead, move.other};
-        case MoveKind::CloseLookAhead:
-            return {Action::UseNinja, 0};
-    }
-    return {Action::TakeCard, 0};
+}  // namespace
+
+void Apply(Game& g, Move move) {
+    const MoveClicks clicks = ClicksOf(g.State, move);
+    if (!clicks.prepared) Perform(g, clicks.prepare);
+    Perform(g, clicks.make);
+}
+
+Action FirstClick(const GameState& s, Move move) {
+    const MoveClicks clicks = ClicksOf(s, move);
+    return clicks.prepared ? clicks.make : clicks.prepare;
 }
 
 std::string DescribeMove(const GameState& s, Move move) {

@@ -4,7 +4,7 @@
 // them; the hint shows the first click of one.
 #pragma once
 
-#include "clicks.h"
+#include "actions.h"
 #include "game.h"
 
 #include <cstdint>
@@ -46,7 +46,7 @@ std::vector<Move> LegalMoves(const GameState& s);
 void Apply(Game& g, Move move);
 
 // The click that starts the move from this state: what the hint points at.
-Click FirstClick(const GameState& s, Move move);
+Action FirstClick(const GameState& s, Move move);
 
 // The move in the player's words, for the hint ("сброс руки", "сыграть карту 2 (Солдат)").
 std::string DescribeMove(const GameState& s, Move move);

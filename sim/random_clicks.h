@@ -3,7 +3,7 @@
 // shows or enables. The simulator's random policy, the randomized games test and the benchmark.
 #pragma once
 
-#include "clicks.h"
+#include "actions.h"
 #include "game.h"
 
 #include <array>
@@ -19,29 +19,30 @@ class RandomPlayer {
 public:
     explicit RandomPlayer(uint64_t seed) : rng_(seed) {}
 
-    Click Choose(const GameState& s) {
-        const int n = OfferedClicks(s, offered_);
+    Action Choose(const GameState& s) {
+        const ActionList offered = OfferedActions(s);
+        const int n = offered.size;
         std::array<double, 16> cumulative{};
         double total = 0;
         for (int i = 0; i < n; ++i) {
-            total += Weight(offered_[static_cast<std::size_t>(i)].action);
+            total += Weight(offered.items[static_cast<std::size_t>(i)].operation);
             cumulative[static_cast<std::size_t>(i)] = total;
         }
         const double x = std::uniform_real_distribution<double>(0.0, total)(rng_);
         for (int i = 0; i < n - 1; ++i) {
             if (x < cumulative[static_cast<std::size_t>(i)])
-                return offered_[static_cast<std::size_t>(i)];
+                return offered.items[static_cast<std::size_t>(i)];
         }
-        return offered_[static_cast<std::size_t>(n - 1)];
+        return offered.items[static_cast<std::size_t>(n - 1)];
     }
 
 private:
-    static double Weight(Action action) {
-        switch (action) {
-            case Action::PlaySelected:
+    static double Weight(Operation operation) {
+        switch (operation) {
+            case Operation::PlaySelected:
                 return 6.0;
-            case Action::DiscardHand:
-            case Action::DiscardHandAndLine:
+            case Operation::DiscardHand:
+            case Operation::DiscardHandAndLine:
                 return 0.3;
             default:
                 return 1.0;
@@ -49,7 +50,6 @@ private:
     }
 
     std::mt19937_64 rng_;
-    std::array<Click, 16> offered_{};
 };
 
 }  // namespace taviro::sim

@@ -6,6 +6,7 @@
 #include "alphaimage/alphaimage.h"
 #include "widgets/clicklabel.h"
 #include "window/card_texts.h"
+#include "window/controls.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,26 +31,6 @@ void NameCard(QWidget* label, QWidget* picture, const Card& card, CardRow row, i
     const QString rule = KindRule(card.Kind);
     Name(label, name, rule);
     Name(picture, name, rule);
-}
-
-// What each push button does, said in words where its caption is a letter or a number.
-QString ButtonName(const QPushButton* button) {
-    static const std::initializer_list<std::pair<const char*, const char*>> names = {
-        {"CMD_Draw", "Взять карту"},
-        {"CMDDeclineALL", "Сбросить руку"},
-        {"CMDDeclinePLUS", "Сбросить руку и линию"},
-        {"CMDActive", "Сыграть карту"},
-        {"CMDDecline", "Сбросить карту"},
-        {"CMDEnemy", "Разыграть событие"},
-        {"CMDRaid5", "Сбросить пять карт"},
-        {"CMDRules", "Правила игры"},
-    };
-    for (const auto& [object, name] : names) {
-        if (button->objectName() == QLatin1String(object)) {
-            return QString::fromUtf8(name);
-        }
-    }
-    return button->text();
 }
 
 }  // namespace
@@ -103,9 +84,11 @@ void Form1::DescribeTable() {
         }
     }
 
-    for (QPushButton* button : {CMD_Draw, CMDDeclineALL, CMDDeclinePLUS, CMDActive, CMDDecline,
-                                CMDEnemy, CMDRaid5, CMDRules}) {
-        Name(button, ButtonName(button), button->toolTip());
+    // What each push button does, said in words where its caption is a letter or a number.
+    for (const ControlRow& row : ControlRows()) {
+        if (row.kind != ControlKind::Button || row.spoken == nullptr) continue;
+        QWidget* button = findChild<QWidget*>(QLatin1String(row.name), Qt::FindDirectChildrenOnly);
+        Name(button, QString::fromUtf8(row.spoken), button->toolTip());
     }
     // The Ninja button opens the look-ahead, and inside it ends it.
     Name(CMDNinja,

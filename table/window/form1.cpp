@@ -8,6 +8,7 @@
 #include "startup/large_page_image.h"
 #include "widgets/captionbutton.h"
 #include "widgets/clicklabel.h"
+#include "window/controls.h"
 #include "window/hint_key.h"
 #include "window/table_layout.h"
 
@@ -61,13 +62,12 @@ QString ArrayName(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place,
-                        double points, const QString& tip) {
-    auto* button = new CaptionButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setFont(VerdanaBold(points));
-    button->setToolTip(tip);
+QPushButton* MakeButton(QWidget* parent, const ControlRow& row) {
+    auto* button = new CaptionButton(QString::fromUtf8(row.caption), parent);
+    button->setObjectName(QLatin1String(row.name));
+    button->setGeometry(row.place);
+    button->setFont(VerdanaBold(row.points));
+    button->setToolTip(QString::fromUtf8(row.toolTip));
     return button;
 }
 
@@ -252,13 +252,14 @@ bool Form1::event(QEvent* event) {
 }
 
 void Form1::CreateDesignControls() {
+    const ControlRow& deck = *ControlRowNamed(QStringLiteral("Image1"));
     Image1 = new ClickLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(layout::Deck);
+    Image1->setObjectName(QLatin1String(deck.name));
+    Image1->setGeometry(deck.place);
     Image1->setPixmap(cardBack_);
     Image1->setScaledContents(true);
     Image1->setCursor(Qt::ArrowCursor);
-    Image1->setToolTip(QStringLiteral("Колода: щёлкните, чтобы взять карту"));
+    Image1->setToolTip(QString::fromUtf8(deck.toolTip));
 
     LBScore = new QLabel(QStringLiteral("Баллы: 0"), this);
     LBScore->setObjectName(QStringLiteral("LBScore"));
@@ -293,32 +294,21 @@ void Form1::CreateDesignControls() {
     // An ordinary text box that a click enters, but no stop of the keyboard's round.
     Text1->setFocusPolicy(Qt::ClickFocus);
 
-    CMD_Draw = MakeButton(this, "CMD_Draw", QStringLiteral("ВЗЯТЬ КАРТУ"), layout::DrawButton, 9.75,
-                          QStringLiteral("Взять карту из колоды"));
-    CMDDeclineALL =
-        MakeButton(this, "CMDDeclineALL", QStringLiteral("Сброс руки"), layout::DiscardHandButton,
-                   9.75, QStringLiteral("Сбросить всю руку и получить пять новых карт"));
-    CMDDeclinePLUS = MakeButton(
-        this, "CMDDeclinePLUS", QStringLiteral("Сброс руки+"), layout::DiscardHandAndLineButton,
-        9.75, QStringLiteral("Сбросить всю руку и линию розыгрыша, получить пять новых карт"));
-    CMDActive = MakeButton(this, "CMDActive", QStringLiteral("А"), layout::PlayButton, 9.75,
-                           QStringLiteral("Сыграть выбранную карту на линию"));
-    CMDDecline = MakeButton(this, "CMDDecline", QStringLiteral("Сбр"), layout::DiscardButton, 9.75,
-                            QStringLiteral("Сбросить выбранную карту и взять новую"));
-    CMDNinja = MakeButton(
-        this, "CMDNinja", QStringLiteral("4 "), layout::NinjaButton, 9.75,
-        QStringLiteral("Ниндзя: открыть четыре следующие карты колоды, сбросить одну из них "
-                       "вместе с выбранной картой"));
-    CMDEnemy = MakeButton(this, "CMDEnemy", QStringLiteral("Ход"), layout::EventButton, 12,
-                          QStringLiteral("Разыграть событие; выбранный самурай или лидер "
-                                         "отразит его ценой своей жизни"));
-    CMDRaid5 =
-        MakeButton(this, "CMDRaid5", QStringLiteral("Сброс 5 "), layout::DiscardFiveButton, 9.75,
-                   QStringLiteral("Отразить рейд: сбросить рейд и четыре следующие "
-                                  "карты колоды"));
-
-    CMDRules = MakeButton(this, "CMDRules", QStringLiteral("Правила"), {869, 565, 90, 28}, 9,
-                          QStringLiteral("Правила игры"));
+    for (const ControlRow& row : ControlRows()) {
+        if (row.kind == ControlKind::Button) MakeButton(this, row);
+    }
+    const auto button = [this](const char* name) {
+        return findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
+    CMD_Draw = button("CMD_Draw");
+    CMDDeclineALL = button("CMDDeclineALL");
+    CMDDeclinePLUS = button("CMDDeclinePLUS");
+    CMDActive = button("CMDActive");
+    CMDDecline = button("CMDDecline");
+    CMDNinja = button("CMDNinja");
+    CMDEnemy = button("CMDEnemy");
+    CMDRaid5 = button("CMDRaid5");
+    CMDRules = button("CMDRules");
 
     // Templates: hidden, never filled; their places anchor the rows.
     LBCard[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBCard", 0), QStringLiteral("Самурай"),
@@ -430,28 +420,24 @@ void Form1::LayOutEmblems() {
 }
 
 void Form1::ConnectClicks() {
-    for (int16_t k = 1; k <= HandSize; ++k) {
-        const auto select = [this, k] { RunEngine([k](Game& g) { SelectSlot(g, k); }); };
-        connect(LBCard[k], &ClickLabel::Click, this, select);
-        connect(aiCard[k], &AlphaImage::Click, this, select);
+    for (const ControlRow& row : ControlRows()) {
+        if (!row.operation) continue;
+        for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
+            QWidget* control =
+                findChild<QWidget*>(ControlName(row, element), Qt::FindDirectChildrenOnly);
+            const Action action{*row.operation, static_cast<int16_t>(element)};
+            const auto run = [this, action] {
+                RunEngine([action](Game& g) { Perform(g, action); });
+            };
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                connect(button, &QPushButton::clicked, this, run);
+            } else if (auto* label = qobject_cast<ClickLabel*>(control)) {
+                connect(label, &ClickLabel::Click, this, run);
+            } else if (auto* image = qobject_cast<AlphaImage*>(control)) {
+                connect(image, &AlphaImage::Click, this, run);
+            }
+        }
     }
-    for (int16_t i = 1; i <= LookSize; ++i) {
-        const auto pick = [this, i] { RunEngine([i](Game& g) { PickLookAhead(g, i); }); };
-        connect(LBDeck[i], &ClickLabel::Click, this, pick);
-        connect(aiDeck[i], &AlphaImage::Click, this, pick);
-    }
-    const auto bind = [this](auto* sender, auto signal, void (*operation)(Game&)) {
-        connect(sender, signal, this, [this, operation] { RunEngine(operation); });
-    };
-    bind(CMDActive, &QPushButton::clicked, PlaySelected);
-    bind(CMD_Draw, &QPushButton::clicked, TakeCard);
-    bind(Image1, &ClickLabel::Click, TakeCard);
-    bind(CMDDecline, &QPushButton::clicked, DiscardSelected);
-    bind(CMDDeclineALL, &QPushButton::clicked, DiscardHand);
-    bind(CMDDeclinePLUS, &QPushButton::clicked, DiscardHandAndLine);
-    bind(CMDEnemy, &QPushButton::clicked, ResolveEvent);
-    bind(CMDRaid5, &QPushButton::clicked, DiscardFive);
-    bind(CMDNinja, &QPushButton::clicked, UseNinja);
 }
 
 void Form1::RunEngine(const std::function<void(Game&)>& operation) {

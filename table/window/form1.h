@@ -97,6 +97,8 @@ private:
     void ConnectClicks();
     // The keys of every action, the Tab rows and the focus frame.
     void SetUpKeyboard();
+    // The keys of the control rows, and the tooltips that name them.
+    void BindKeys();
     // After an action, the focus goes to the control a player would act on next.
     void FocusNextControl();
     // Names and descriptions for screen readers, kept current with the table.

@@ -4,6 +4,7 @@
 
 #include "widgets/clicklabel.h"
 #include "widgets/focusframe.h"
+#include "window/controls.h"
 #include "window/keyboard.h"
 #include "window/ruleswindow.h"
 
@@ -30,32 +31,7 @@ void Form1::SetUpKeyboard() {
                                          {CMDActive, CMDDecline, CMDNinja, CMDEnemy, CMDRaid5},
                                          {CMDRules}});
 
-    // The key table: a new key is one line here.
-    for (int k = 1; k <= HandSize; ++k) {
-        keyboard_->Bind(QKeySequence(Qt::Key_0 + k), {LBCard[static_cast<size_t>(k)]});
-    }
-    keyboard_->Bind(QKeySequence(Qt::Key_A), {CMDActive});
-    keyboard_->Bind(QKeySequence(Qt::Key_Delete), {CMDDecline, CMDRaid5});
-    keyboard_->Bind(QKeySequence(Qt::Key_N), {CMDNinja});
-    keyboard_->Bind(QKeySequence(Qt::Key_Escape), {CMDNinja},
-                    [this] { return state_.Turn == LookAhead; });
-    keyboard_->Bind(QKeySequence(Qt::Key_Return), {CMDEnemy});
-    keyboard_->Bind(QKeySequence(Qt::Key_Enter), {CMDEnemy});
-    keyboard_->Bind(QKeySequence(Qt::Key_T), {CMD_Draw, Image1});
-    keyboard_->Bind(QKeySequence(Qt::Key_R), {CMDDeclineALL});
-    keyboard_->Bind(QKeySequence(Qt::SHIFT | Qt::Key_R), {CMDDeclinePLUS});
-    keyboard_->Bind(QKeySequence(Qt::Key_F1), {CMDRules});
-
-    // Each tooltip names its keys, read from the table above.
-    for (QWidget* control : std::initializer_list<QWidget*>{CMD_Draw, CMDDeclineALL, CMDDeclinePLUS,
-                                                            CMDActive, CMDDecline, CMDNinja,
-                                                            CMDEnemy, CMDRaid5, CMDRules, Image1}) {
-        const QString keys = keyboard_->KeysOf(control);
-        if (!keys.isEmpty()) {
-            control->setToolTip(control->toolTip() + QStringLiteral(" (") + keys +
-                                QLatin1Char(')'));
-        }
-    }
+    BindKeys();
 
     connect(CMDRules, &QPushButton::clicked, this, &Form1::ShowRules);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -66,6 +42,52 @@ void Form1::SetUpKeyboard() {
         }
     });
     focusFrame_ = new FocusFrame(this);
+}
+
+void Form1::BindKeys() {
+    // The keys of the control rows; a key on several controls clicks the first of them shown.
+    struct Group {
+        ControlKey key;
+        std::vector<QWidget*> controls;
+    };
+    std::vector<Group> groups;
+    const auto add = [&](ControlKey key, QWidget* control) {
+        for (Group& group : groups) {
+            if (group.key.key == key.key && group.key.when == key.when) {
+                group.controls.push_back(control);
+                return;
+            }
+        }
+        groups.push_back({key, {control}});
+    };
+    for (const ControlRow& row : ControlRows()) {
+        for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
+            QWidget* control =
+                findChild<QWidget*>(ControlName(row, element), Qt::FindDirectChildrenOnly);
+            if (row.slotKeys) add({Qt::Key_0 + element}, control);
+            for (const ControlKey& key : row.keys) {
+                if (key.key != 0) add(key, control);
+            }
+        }
+    }
+    for (Group& group : groups) {
+        std::function<bool()> when;
+        if (group.key.when == KeyWhen::LookAheadOpen) {
+            when = [this] { return state_.Turn == LookAhead; };
+        }
+        keyboard_->Bind(QKeySequence(group.key.key), std::move(group.controls), std::move(when));
+    }
+
+    // Each tooltip names its keys.
+    for (const ControlRow& row : ControlRows()) {
+        if (row.elements != 0) continue;
+        QWidget* control = findChild<QWidget*>(QLatin1String(row.name), Qt::FindDirectChildrenOnly);
+        const QString keys = keyboard_->KeysOf(control);
+        if (!keys.isEmpty()) {
+            control->setToolTip(control->toolTip() + QStringLiteral(" (") + keys +
+                                QLatin1Char(')'));
+        }
+    }
 }
 
 void Form1::FocusNextControl() {

@@ -3,6 +3,7 @@
 #include "advisor.h"
 #include "moves.h"
 #include "widgets/focusframe.h"
+#include "window/controls.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -81,36 +82,6 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString ScoreText(double mean) { return QLocale(QLocale::Russian).toString(mean, 'f', 1); }
 
-// The table's control for a click, by the objectName every control carries.
-QString ControlName(sim::Click click) {
-    using sim::Action;
-    switch (click.action) {
-        case Action::SelectSlot:
-            return QStringLiteral("LBCard(%1)").arg(click.arg);
-        case Action::PickLookAhead:
-            return QStringLiteral("LBDeck(%1)").arg(click.arg);
-        case Action::TakeCard:
-            return QStringLiteral("CMD_Draw");
-        case Action::PlaySelected:
-            return QStringLiteral("CMDActive");
-        case Action::DiscardSelected:
-            return QStringLiteral("CMDDecline");
-        case Action::DiscardHand:
-            return QStringLiteral("CMDDeclineALL");
-        case Action::DiscardHandAndLine:
-            return QStringLiteral("CMDDeclinePLUS");
-        case Action::ResolveEvent:
-            return QStringLiteral("CMDEnemy");
-        case Action::DiscardFive:
-            return QStringLiteral("CMDRaid5");
-        case Action::UseNinja:
-            return QStringLiteral("CMDNinja");
-        case Action::Count:
-            break;
-    }
-    return {};
-}
-
 }  // namespace
 
 HintKey::HintKey(Form1& table) : QObject(&table), table_(table), frame_(new HintFrame(&table)) {
@@ -138,7 +109,7 @@ QString HintKey::HintText(const GameState& s, const sim::Advice& advice) {
 }
 
 QWidget* HintKey::ControlFor(const GameState& s, const sim::Advice& advice) const {
-    const QString name = ControlName(sim::FirstClick(s, advice.moves.front().move));
+    const QString name = taviro::ControlFor(sim::FirstClick(s, advice.moves.front().move));
     return table_.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
 

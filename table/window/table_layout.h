@@ -67,5 +67,7 @@ constexpr QRect NinjaButton(95, 560, 37, 37);
 constexpr QRect EventButton(540, 560, 57, 37);
 constexpr QRect DiscardFiveButton(605, 560, 72, 37);
 constexpr int ButtonGap = 5;
+// The rules button is no control of the game: it stands where none of them do.
+constexpr QRect RulesButton(869, 565, 90, 28);
 
 }  // namespace taviro::layout

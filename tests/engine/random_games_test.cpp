@@ -25,7 +25,7 @@ constexpr int kShards = 4;
 constexpr int kClickLimit = 100000;
 
 struct Tally {
-    std::array<int, static_cast<int>(Action::Count)> clicks{};
+    std::array<int, OperationCount> clicks{};
     int captures = 0;
     int fallBacks = 0;
 };
@@ -40,7 +40,7 @@ void PlayOneGame(uint64_t seed, Tally& tally) {
 
     RandomPlayer player(seed * 7919 + 1);
     for (int n = 1; n <= kClickLimit; ++n) {
-        const Click click = player.Choose(s);
+        const Action click = player.Choose(s);
         const GameState before = s;
         host.calls.clear();
         try {
@@ -59,7 +59,7 @@ void PlayOneGame(uint64_t seed, Tally& tally) {
             ASSERT_EQ(s, before) << "seed " << seed << ", click " << n << ": " << Describe(click)
                                  << " changed the state without showing it";
         }
-        ++tally.clicks[static_cast<std::size_t>(click.action)];
+        ++tally.clicks[static_cast<std::size_t>(click.operation)];
         for (const std::string& call : host.calls) {
             if (call == "Log Цель клана захвачена!") ++tally.captures;
             if (call.rfind("Log Перетасовка 49:", 0) == 0) ++tally.fallBacks;
@@ -78,9 +78,8 @@ TEST_P(RandomGames, EveryClickKeepsTheStateConsistentAndEveryGameEndsThroughEndG
         if (::testing::Test::HasFatalFailure()) return;
     }
     // The games must have reached every part of the rules, or the check above proves little.
-    for (int a = 0; a < static_cast<int>(Action::Count); ++a) {
-        EXPECT_GT(tally.clicks[static_cast<std::size_t>(a)], 0)
-            << Describe({static_cast<Action>(a), 0});
+    for (std::size_t a = 0; a < OperationCount; ++a) {
+        EXPECT_GT(tally.clicks[a], 0) << OperationName(static_cast<Operation>(a));
     }
     EXPECT_GT(tally.captures, 0);
     EXPECT_GT(tally.fallBacks, 0);

@@ -103,16 +103,13 @@ TEST(Rollout, ShufflesOnlyWhatThePlayerCannotSee) {
 TEST(Moves, EveryListedMoveIsOfferedAndAccepted) {
     std::set<MoveKind> seen;
     ForEachRandomState(kGames, [&](const GameState& s, uint64_t seed) {
-        std::array<Click, 16> offered{};
-        const int n = OfferedClicks(s, offered);
+        const ActionList offered = OfferedActions(s);
         const std::vector<Move> moves = LegalMoves(s);
         ASSERT_FALSE(moves.empty());
         for (const Move& move : moves) {
             seen.insert(move.kind);
-            const Click first = FirstClick(s, move);
-            const bool shown = std::any_of(offered.begin(), offered.begin() + n, [&](Click c) {
-                return c.action == first.action && c.arg == first.arg;
-            });
+            const Action first = FirstClick(s, move);
+            const bool shown = std::find(offered.begin(), offered.end(), first) != offered.end();
             EXPECT_TRUE(shown) << "seed " << seed << ": " << DescribeMove(s, move)
                                << " starts with " << Describe(first)
                                << ", which the table does not offer";
@@ -193,7 +190,7 @@ TEST_F(Positions, TheAdvisorCompletesACaptureRatherThanDiscard) {
     EXPECT_TRUE(advice.clear);
     EXPECT_DOUBLE_EQ(advice.moves.front().mean, 1.0);
     EXPECT_DOUBLE_EQ(advice.moves[1].mean, 0.0);
-    EXPECT_EQ(FirstClick(s, advice.moves.front().move).action, Action::SelectSlot);
+    EXPECT_EQ(FirstClick(s, advice.moves.front().move).operation, Operation::SelectSlot);
 }
 
 // The deck is spent: the Fleet takes the last goal now, any other move ends the game on its draw.
@@ -208,7 +205,7 @@ TEST_F(Positions, TheAdvisorTakesTheLastGoalWithAFleet) {
     EXPECT_EQ(advice.moves.front().move, (Move{MoveKind::Play, 3}));
     EXPECT_DOUBLE_EQ(advice.moves.front().mean, 12.0);
     EXPECT_DOUBLE_EQ(advice.moves[1].mean, 11.0);
-    EXPECT_EQ(FirstClick(s, advice.moves.front().move).action, Action::PlaySelected);
+    EXPECT_EQ(FirstClick(s, advice.moves.front().move).operation, Operation::PlaySelected);
 }
 
 TEST_F(Positions, ASelectedBlockerCanStillLetAnEventStrike) {
@@ -218,8 +215,8 @@ TEST_F(Positions, ASelectedBlockerCanStillLetAnEventStrike) {
     s.SelectedSlot = 1;
     const std::vector<Move> moves = LegalMoves(s);
     EXPECT_EQ(moves, (std::vector<Move>{{MoveKind::Strike}, {MoveKind::Block, 1}}));
-    EXPECT_EQ(FirstClick(s, {MoveKind::Strike}).action, Action::SelectSlot);
-    EXPECT_EQ(FirstClick(s, {MoveKind::Strike}).arg, 2);
+    EXPECT_EQ(FirstClick(s, {MoveKind::Strike}).operation, Operation::SelectSlot);
+    EXPECT_EQ(FirstClick(s, {MoveKind::Strike}).slot, 2);
     EXPECT_EQ(AdviseHere().moves.front().move, (Move{MoveKind::Strike}));
 }
 

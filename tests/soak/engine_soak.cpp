@@ -19,8 +19,6 @@
 namespace taviro::soak {
 namespace {
 
-using testing::Click;
-using testing::Describe;
 using testing::RandomPlayer;
 
 constexpr int kClickLimit = 100000;  // no real game comes near; past it the game is stuck
@@ -81,7 +79,7 @@ void PlayGame(uint64_t seed, Tally& tally, bool print) {
     }
     RandomPlayer player(seed * 7919 + 1);
     for (int n = 1; n <= kClickLimit; ++n) {
-        const Click click = player.Choose(s);
+        const Action click = player.Choose(s);
         if (print) std::printf("click %d: %s\n", n, Describe(click).c_str());
         const GameState before = s;
         host.calls = 0;

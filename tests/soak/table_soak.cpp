@@ -9,6 +9,7 @@
 #include "random.h"
 #include "random_player.h"
 #include "soak_report.h"
+#include "window/controls.h"
 #include "window/form1.h"
 
 #include <QAbstractButton>
@@ -30,9 +31,6 @@
 namespace taviro::soak {
 namespace {
 
-using testing::Action;
-using testing::Click;
-using testing::Describe;
 using testing::RandomPlayer;
 
 constexpr int kClickLimit = 20000;
@@ -80,42 +78,29 @@ public:
         return Control<T>(ArrayName(array, index));
     }
 
-    // The clicks the window offers now: its visible, enabled controls.
-    std::vector<Click> OfferedByWindow() const {
-        std::vector<Click> offered;
-        const auto shown = [this](const QString& name) {
-            const QWidget* w = Control(name);
-            return w->isVisible() && w->isEnabled();
-        };
-        for (int16_t k = 1; k <= HandSize; ++k) {
-            if (shown(ArrayName("LBCard", k))) offered.push_back({Action::SelectSlot, k});
-        }
-        for (int16_t i = 1; i <= LookSize; ++i) {
-            if (shown(ArrayName("LBDeck", i))) offered.push_back({Action::PickLookAhead, i});
-        }
-        const std::pair<const char*, Action> buttons[] = {
-            {"Image1", Action::TakeCard},           {"CMD_Draw", Action::TakeCard},
-            {"CMDActive", Action::PlaySelected},    {"CMDDecline", Action::DiscardSelected},
-            {"CMDDeclineALL", Action::DiscardHand}, {"CMDDeclinePLUS", Action::DiscardHandAndLine},
-            {"CMDEnemy", Action::ResolveEvent},     {"CMDRaid5", Action::DiscardFive},
-            {"CMDNinja", Action::UseNinja},
-        };
-        for (const auto& [name, action] : buttons) {
-            if (shown(QLatin1String(name))) offered.push_back({action, 0});
+    // The actions the window offers now: those of its visible, enabled controls.
+    std::vector<Action> OfferedByWindow() const {
+        std::vector<Action> offered;
+        for (const ControlRow& row : ControlRows()) {
+            if (!row.operation) continue;
+            for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
+                const QWidget* w = Control(ControlName(row, element));
+                if (w->isVisible() && w->isEnabled()) {
+                    offered.push_back({*row.operation, static_cast<int16_t>(element)});
+                }
+            }
         }
         return Sorted(offered);
     }
 
-    static std::vector<Click> Sorted(std::vector<Click> clicks) {
-        const auto key = [](const Click& c) {
-            return std::pair{static_cast<int>(c.action), c.arg};
+    static std::vector<Action> Sorted(std::vector<Action> actions) {
+        const auto key = [](const Action& a) {
+            return std::pair{static_cast<int>(a.operation), a.slot};
         };
-        std::sort(clicks.begin(), clicks.end(),
-                  [&](const Click& a, const Click& b) { return key(a) < key(b); });
-        clicks.erase(std::unique(clicks.begin(), clicks.end(),
-                                 [&](const Click& a, const Click& b) { return key(a) == key(b); }),
-                     clicks.end());
-        return clicks;
+        std::sort(actions.begin(), actions.end(),
+                  [&](const Action& a, const Action& b) { return key(a) < key(b); });
+        actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+        return actions;
     }
 
 private:
@@ -174,18 +159,14 @@ private:
                 }
             }
         }
-        std::array<Click, 16> rules{};
-        const int n = testing::OfferedClicks(s, rules);
-        const std::vector<Click> allowed = Sorted({rules.begin(), rules.begin() + n});
-        const std::vector<Click> offered = OfferedByWindow();
-        const auto same = [](const Click& a, const Click& b) {
-            return a.action == b.action && a.arg == b.arg;
-        };
-        if (!std::equal(allowed.begin(), allowed.end(), offered.begin(), offered.end(), same)) {
+        const ActionList rules = OfferedActions(s);
+        const std::vector<Action> allowed = Sorted({rules.begin(), rules.end()});
+        const std::vector<Action> offered = OfferedByWindow();
+        if (allowed != offered) {
             std::string m = "the window offers";
-            for (const Click& c : offered) m += " " + Describe(c);
+            for (const Action& a : offered) m += " " + Describe(a);
             m += "; the rules allow";
-            for (const Click& c : allowed) m += " " + Describe(c);
+            for (const Action& a : allowed) m += " " + Describe(a);
             return m;
         }
         return {};
@@ -207,35 +188,6 @@ std::vector<QPoint> OpenPoints(const QWidget& form, QWidget* control) {
     return open;
 }
 
-// The controls that make a click; a hand or look-ahead card is its label or its picture.
-std::vector<QString> ControlsFor(Click click) {
-    switch (click.action) {
-        case Action::SelectSlot:
-            return {ArrayName("LBCard", click.arg), ArrayName("aiCard", click.arg)};
-        case Action::PickLookAhead:
-            return {ArrayName("LBDeck", click.arg), ArrayName("aiDeck", click.arg)};
-        case Action::TakeCard:
-            return {"Image1", "CMD_Draw"};
-        case Action::PlaySelected:
-            return {"CMDActive"};
-        case Action::DiscardSelected:
-            return {"CMDDecline"};
-        case Action::DiscardHand:
-            return {"CMDDeclineALL"};
-        case Action::DiscardHandAndLine:
-            return {"CMDDeclinePLUS"};
-        case Action::ResolveEvent:
-            return {"CMDEnemy"};
-        case Action::DiscardFive:
-            return {"CMDRaid5"};
-        case Action::UseNinja:
-            return {"CMDNinja"};
-        case Action::Count:
-            break;
-    }
-    return {};
-}
-
 void PlayGame(uint64_t seed, MessageAnswerer& answerer, Tally& tally, bool print) {
     const auto fail = [&](int click, std::string what) {
         tally.failures.push_back({seed, click, std::move(what)});
@@ -250,7 +202,7 @@ void PlayGame(uint64_t seed, MessageAnswerer& answerer, Tally& tally, bool print
     std::mt19937 which(static_cast<uint32_t>(seed));
     answerer.lastText.clear();
     for (int n = 1; n <= kClickLimit; ++n) {
-        const Click click = player.Choose(table.State());
+        const Action click = player.Choose(table.State());
         // Among the controls that make this click, those the player can reach.
         std::vector<std::pair<QWidget*, QPoint>> reachable;
         for (const QString& name : ControlsFor(click)) {
@@ -294,7 +246,7 @@ void PlayGame(uint64_t seed, MessageAnswerer& answerer, Tally& tally, bool print
         }
         // A click the engine refused must leave the state as it was; the window may not change
         // it behind the engine's back either.
-        if (click.action == Action::TakeCard && before.Turn != DrawPending &&
+        if (click.operation == Operation::TakeCard && before.Turn != DrawPending &&
             !(table.State() == before)) {
             return fail(n, where + ": a draw out of turn changed the state");
         }

@@ -1,6 +1,7 @@
 // The real table window with a seeded game, driven by clicks on its controls.
 #include "alphaimage/alphaimage.h"
 #include "table_driver.h"
+#include "window/controls.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -126,6 +127,22 @@ TEST(TableStart, EveryButtonAndTheDeckExplainThemselves) {
         EXPECT_FALSE(tip.isEmpty()) << name;
         // Russian words, not a repeat of the cryptic caption.
         EXPECT_TRUE(tip.contains(QRegularExpression(QStringLiteral("[а-яё]{4,}")))) << name;
+    }
+}
+
+// Every action of the rules has a control on the table that makes it, and every control of the
+// rows exists under its name.
+TEST(TableStart, EveryActionHasItsControl) {
+    TableDriver t(1);
+    for (std::size_t op = 0; op < OperationCount; ++op) {
+        const auto operation = static_cast<Operation>(op);
+        const Action action{operation, static_cast<int16_t>(TakesSlot(operation) ? 1 : 0)};
+        EXPECT_FALSE(ControlsFor(action).empty()) << Describe(action);
+    }
+    for (const ControlRow& row : ControlRows()) {
+        for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
+            EXPECT_NE(t.Find(ControlName(row, element)), nullptr) << row.name << " " << element;
+        }
     }
 }
 

@@ -1,0 +1,147 @@
+#include "window/controls.h"
+
+namespace taviro {
+namespace {
+
+using enum ControlKind;
+
+// Buttons in the order they are created, which is their stacking order; the button of a key
+// shared by two controls comes first, as the key clicks the first of them that is shown.
+constexpr std::array kRows = std::to_array<ControlRow>({
+    {.name = "LBCard",
+     .kind = CardLabel,
+     .operation = Operation::SelectSlot,
+     .elements = HandSize,
+     .slotKeys = true,
+     .place = layout::HandLabelTemplate},
+    {.name = "aiCard",
+     .kind = CardPicture,
+     .operation = Operation::SelectSlot,
+     .elements = HandSize,
+     .place = layout::HandPictureTemplate},
+    {.name = "CMD_Draw",
+     .kind = Button,
+     .operation = Operation::TakeCard,
+     .caption = "ВЗЯТЬ КАРТУ",
+     .toolTip = "Взять карту из колоды",
+     .spoken = "Взять карту",
+     .keys = {{{Qt::Key_T}}},
+     .place = layout::DrawButton},
+    {.name = "Image1",
+     .kind = Deck,
+     .operation = Operation::TakeCard,
+     .toolTip = "Колода: щёлкните, чтобы взять карту",
+     .keys = {{{Qt::Key_T}}},
+     .place = layout::Deck},
+    {.name = "CMDDeclineALL",
+     .kind = Button,
+     .operation = Operation::DiscardHand,
+     .caption = "Сброс руки",
+     .toolTip = "Сбросить всю руку и получить пять новых карт",
+     .spoken = "Сбросить руку",
+     .keys = {{{Qt::Key_R}}},
+     .place = layout::DiscardHandButton},
+    {.name = "CMDDeclinePLUS",
+     .kind = Button,
+     .operation = Operation::DiscardHandAndLine,
+     .caption = "Сброс руки+",
+     .toolTip = "Сбросить всю руку и линию розыгрыша, получить пять новых карт",
+     .spoken = "Сбросить руку и линию",
+     .keys = {{{(Qt::SHIFT | Qt::Key_R).toCombined()}}},
+     .place = layout::DiscardHandAndLineButton},
+    {.name = "CMDActive",
+     .kind = Button,
+     .operation = Operation::PlaySelected,
+     .caption = "А",
+     .toolTip = "Сыграть выбранную карту на линию",
+     .spoken = "Сыграть карту",
+     .keys = {{{Qt::Key_A}}},
+     .place = layout::PlayButton},
+    {.name = "CMDDecline",
+     .kind = Button,
+     .operation = Operation::DiscardSelected,
+     .caption = "Сбр",
+     .toolTip = "Сбросить выбранную карту и взять новую",
+     .spoken = "Сбросить карту",
+     .keys = {{{Qt::Key_Delete}}},
+     .place = layout::DiscardButton},
+    {.name = "CMDNinja",
+     .kind = Button,
+     .operation = Operation::UseNinja,
+     .caption = "4 ",
+     .toolTip = "Ниндзя: открыть четыре следующие карты колоды, сбросить одну из них вместе с "
+                "выбранной картой",
+     .keys = {{{Qt::Key_N}, {Qt::Key_Escape, KeyWhen::LookAheadOpen}}},
+     .place = layout::NinjaButton},
+    {.name = "CMDEnemy",
+     .kind = Button,
+     .operation = Operation::ResolveEvent,
+     .caption = "Ход",
+     .toolTip = "Разыграть событие; выбранный самурай или лидер отразит его ценой своей жизни",
+     .spoken = "Разыграть событие",
+     .keys = {{{Qt::Key_Return}, {Qt::Key_Enter}}},
+     .place = layout::EventButton,
+     .points = 12},
+    {.name = "CMDRaid5",
+     .kind = Button,
+     .operation = Operation::DiscardFive,
+     .caption = "Сброс 5 ",
+     .toolTip = "Отразить рейд: сбросить рейд и четыре следующие карты колоды",
+     .spoken = "Сбросить пять карт",
+     .keys = {{{Qt::Key_Delete}}},
+     .place = layout::DiscardFiveButton},
+    {.name = "CMDRules",
+     .kind = Button,
+     .caption = "Правила",
+     .toolTip = "Правила игры",
+     .spoken = "Правила игры",
+     .keys = {{{Qt::Key_F1}}},
+     .place = layout::RulesButton,
+     .points = 9},
+    {.name = "LBDeck",
+     .kind = CardLabel,
+     .operation = Operation::PickLookAhead,
+     .elements = LookSize,
+     .place = layout::LookLabelTemplate},
+    {.name = "aiDeck",
+     .kind = CardPicture,
+     .operation = Operation::PickLookAhead,
+     .elements = LookSize,
+     .place = layout::LookPictureTemplate},
+});
+
+bool Makes(const ControlRow& row, Action action) {
+    if (row.operation != action.operation) return false;
+    return row.elements == 0 ? action.slot == 0 : action.slot >= 1 && action.slot <= row.elements;
+}
+
+}  // namespace
+
+std::span<const ControlRow> ControlRows() { return kRows; }
+
+const ControlRow* ControlRowNamed(const QString& name) {
+    for (const ControlRow& row : kRows) {
+        if (name == QLatin1String(row.name)) return &row;
+    }
+    return nullptr;
+}
+
+QString ControlName(const ControlRow& row, int element) {
+    if (row.elements == 0) return QLatin1String(row.name);
+    return QStringLiteral("%1(%2)").arg(QLatin1String(row.name)).arg(element);
+}
+
+std::vector<QString> ControlsFor(Action action) {
+    std::vector<QString> names;
+    for (const ControlRow& row : kRows) {
+        if (Makes(row, action)) names.push_back(ControlName(row, action.slot));
+    }
+    return names;
+}
+
+QString ControlFor(Action action) {
+    const std::vector<QString> names = ControlsFor(action);
+    return names.empty() ? QString() : names.front();
+}
+
+}  // namespace taviro
