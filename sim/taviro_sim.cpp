@@ -2,6 +2,7 @@
 //
 //   taviro-sim [--policy random|greedy|advised] [--games N] [--seed S] [--threads T]
 //              [--rollouts R] [--against POLICY] [--png FILE] [--scores FILE]
+//   taviro-sim --help
 //
 // Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
 // seed play the same deals. --rollouts caps the advised player's rollouts per move at each
@@ -46,11 +47,22 @@ struct Options {
     std::string scores;
 };
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: taviro-sim [--policy random|greedy|advised] [--games N] [--seed S]\n"
-                 "                  [--threads T] [--rollouts R] [--against POLICY]\n"
-                 "                  [--png FILE] [--scores FILE]\n");
+// Asked for, the usage goes to standard output; after a wrong option, to standard error.
+void Usage(FILE* out) {
+    std::fputs(
+        "usage: taviro-sim [--policy random|greedy|advised] [--games N] [--seed S]\n"
+        "                  [--threads T] [--rollouts R] [--against POLICY]\n"
+        "                  [--png FILE] [--scores FILE]\n"
+        "       taviro-sim --help\n",
+        out);
+}
+
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -135,19 +147,21 @@ bool WriteHistogram(const std::string& path, const std::array<int, 13>& counts,
     return image.save(QString::fromStdString(path), "PNG");
 }
 
-}  // namespace
+struct Results {
+    std::vector<int16_t> scores;  // by game
+    std::vector<int16_t> others;  // by game, with --against
+    int unfinished = 0;
+    int threads = 0;
+    double seconds = 0;
+};
 
-int main(int argc, char** argv) {
-    Options o;
-    if (!Parse(argc, argv, o)) {
-        Usage();
-        return 2;
-    }
-    int threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::max(1, std::min(threads, o.games));
-
-    std::vector<int16_t> scores(static_cast<size_t>(o.games));
-    std::vector<int16_t> others(o.against.empty() ? 0 : static_cast<size_t>(o.games));
+// Plays every game, and with --against every deal again with the second policy, on the threads.
+Results PlayAll(const Options& o) {
+    Results r;
+    r.threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
+    r.threads = std::max(1, std::min(r.threads, o.games));
+    r.scores.resize(static_cast<size_t>(o.games));
+    r.others.resize(o.against.empty() ? 0 : static_cast<size_t>(o.games));
     std::atomic<int> next{0};
     std::atomic<int> unfinished{0};
     const auto start = std::chrono::steady_clock::now();
@@ -155,37 +169,40 @@ int main(int argc, char** argv) {
         for (int i = next++; i < o.games; i = next++) {
             const uint64_t seed = o.seed + static_cast<uint64_t>(i) + 1;
             const auto policy = MakePolicy(o.policy, o, seed);
-            const RolloutResult r = PlayGame(seed, *policy);
-            if (!r.ended) ++unfinished;
-            scores[static_cast<size_t>(i)] = r.score;
+            const RolloutResult a = PlayGame(seed, *policy);
+            if (!a.ended) ++unfinished;
+            r.scores[static_cast<size_t>(i)] = a.score;
             if (o.against.empty()) continue;
             const auto other = MakePolicy(o.against, o, seed);
             const RolloutResult b = PlayGame(seed, *other);
             if (!b.ended) ++unfinished;
-            others[static_cast<size_t>(i)] = b.score;
+            r.others[static_cast<size_t>(i)] = b.score;
         }
     };
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (int t = 0; t < r.threads; ++t) workers.emplace_back(work);
     for (std::thread& t : workers) t.join();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.unfinished = unfinished.load();
+    return r;
+}
 
-    std::array<int, 13> counts{};
+// The games' scores, their spread and the verdict bands; returns the mean.
+double PrintScores(const Options& o, const Results& r, std::array<int, 13>& counts) {
     double sum = 0;
-    for (int16_t s : scores) {
+    for (int16_t s : r.scores) {
         ++counts[static_cast<size_t>(s)];
         sum += s;
     }
     const double mean = sum / o.games;
     double squares = 0;
-    for (int16_t s : scores) squares += (s - mean) * (s - mean);
+    for (int16_t s : r.scores) squares += (s - mean) * (s - mean);
     const double sd = o.games > 1 ? std::sqrt(squares / (o.games - 1)) : 0;
 
     std::printf("policy %s, %d games (seeds %llu..%llu), %d threads, %.1f s\n", o.policy.c_str(),
                 o.games, static_cast<unsigned long long>(o.seed + 1),
-                static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(o.games)), threads,
-                seconds);
+                static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(o.games)), r.threads,
+                r.seconds);
     if (o.policy == "advised") std::printf("advisor: up to %d rollouts per move\n", o.rollouts);
     std::printf("mean score %.3f +- %.3f (95%%), sd %.3f\n", mean, 1.96 * sd / std::sqrt(o.games),
                 sd);
@@ -195,53 +212,77 @@ int main(int argc, char** argv) {
                     100.0 * counts[static_cast<size_t>(s)] / o.games);
     }
     // The verdict bands of the end box.
-    const int loss = [&] {
-        int n = 0;
-        for (int s = 0; s <= 8; ++s) n += counts[static_cast<size_t>(s)];
-        return n;
-    }();
+    int loss = 0;
+    for (int s = 0; s <= 8; ++s) loss += counts[static_cast<size_t>(s)];
     std::printf(
         "verdicts: defeat (0-8) %d, weak taviro (9) %d, taviro (10-11) %d, victory (12) %d\n", loss,
         counts[9], counts[10] + counts[11], counts[12]);
-    if (!o.against.empty()) {
-        double otherSum = 0;
-        int better = 0, worse = 0;
-        for (int i = 0; i < o.games; ++i) {
-            const int16_t mine = scores[static_cast<size_t>(i)];
-            const int16_t theirs = others[static_cast<size_t>(i)];
-            otherSum += theirs;
-            better += mine > theirs;
-            worse += mine < theirs;
-        }
-        const double diffMean = (sum - otherSum) / o.games;
-        double diffSquares = 0;
-        for (int i = 0; i < o.games; ++i) {
-            const double d = scores[static_cast<size_t>(i)] - others[static_cast<size_t>(i)];
-            diffSquares += (d - diffMean) * (d - diffMean);
-        }
-        const double diffSd = o.games > 1 ? std::sqrt(diffSquares / (o.games - 1)) : 0;
-        std::printf(
-            "against %s on the same deals: its mean %.3f, difference %+.3f +- %.3f (95%%, "
-            "paired), better in %d games, worse in %d\n",
-            o.against.c_str(), otherSum / o.games, diffMean, 1.96 * diffSd / std::sqrt(o.games),
-            better, worse);
-    }
-    if (unfinished > 0) std::printf("games that did not end: %d\n", unfinished.load());
+    return mean;
+}
 
-    if (!o.scores.empty()) {
-        FILE* out = std::fopen(o.scores.c_str(), "w");
-        if (out == nullptr) {
-            std::fprintf(stderr, "could not write %s\n", o.scores.c_str());
-            return 1;
-        }
-        for (int i = 0; i < o.games; ++i) {
-            std::fprintf(out, "%llu %d",
-                         static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(i) + 1),
-                         scores[static_cast<size_t>(i)]);
-            if (!o.against.empty()) std::fprintf(out, " %d", others[static_cast<size_t>(i)]);
-            std::fputc('\n', out);
-        }
-        std::fclose(out);
+// The second policy on the same deals: the mean difference, paired by deal.
+void PrintAgainst(const Options& o, const Results& r) {
+    double sum = 0;
+    double otherSum = 0;
+    int better = 0, worse = 0;
+    for (int i = 0; i < o.games; ++i) {
+        const int16_t mine = r.scores[static_cast<size_t>(i)];
+        const int16_t theirs = r.others[static_cast<size_t>(i)];
+        sum += mine;
+        otherSum += theirs;
+        better += mine > theirs;
+        worse += mine < theirs;
+    }
+    const double diffMean = (sum - otherSum) / o.games;
+    double diffSquares = 0;
+    for (int i = 0; i < o.games; ++i) {
+        const double d = r.scores[static_cast<size_t>(i)] - r.others[static_cast<size_t>(i)];
+        diffSquares += (d - diffMean) * (d - diffMean);
+    }
+    const double diffSd = o.games > 1 ? std::sqrt(diffSquares / (o.games - 1)) : 0;
+    std::printf(
+        "against %s on the same deals: its mean %.3f, difference %+.3f +- %.3f (95%%, "
+        "paired), better in %d games, worse in %d\n",
+        o.against.c_str(), otherSum / o.games, diffMean, 1.96 * diffSd / std::sqrt(o.games), better,
+        worse);
+}
+
+// One line per game, "seed score" (and the second policy's score).
+bool WriteScores(const Options& o, const Results& r) {
+    FILE* out = std::fopen(o.scores.c_str(), "w");
+    if (out == nullptr) return false;
+    for (int i = 0; i < o.games; ++i) {
+        std::fprintf(out, "%llu %d",
+                     static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(i) + 1),
+                     r.scores[static_cast<size_t>(i)]);
+        if (!o.against.empty()) std::fprintf(out, " %d", r.others[static_cast<size_t>(i)]);
+        std::fputc('\n', out);
+    }
+    std::fclose(out);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (AsksForHelp(argc, argv)) {
+        Usage(stdout);
+        return 0;
+    }
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        Usage(stderr);
+        return 2;
+    }
+    const Results r = PlayAll(o);
+    std::array<int, 13> counts{};
+    const double mean = PrintScores(o, r, counts);
+    if (!o.against.empty()) PrintAgainst(o, r);
+    if (r.unfinished > 0) std::printf("games that did not end: %d\n", r.unfinished);
+
+    if (!o.scores.empty() && !WriteScores(o, r)) {
+        std::fprintf(stderr, "could not write %s\n", o.scores.c_str());
+        return 1;
     }
     if (!o.png.empty()) {
         char title[160];
@@ -252,5 +293,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return unfinished > 0 ? 1 : 0;
+    return r.unfinished > 0 ? 1 : 0;
 }

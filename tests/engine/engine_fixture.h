@@ -14,18 +14,41 @@
 
 namespace taviro::testing {
 
-// Card ids of the deck as it is built: the first copy of each kind (per clan for kinds 1..5).
+// The id of the copy-th card (1 for the first) of a kind and clan in the deck as the engine
+// builds it; kinds outside the rival clans (Fleet, Envoy, the events) have their own clan.
+inline CardId CardOf(CardKind kind, int16_t clan, int copy = 1) {
+    static const GameState built = [] {
+        GameState deck{};
+        BuildDeck(deck);
+        return deck;
+    }();
+    for (CardId id = 1; id <= built.CardTotal; ++id) {
+        if (built.Cards[id] == Card{clan, kind} && --copy == 0) return id;
+    }
+    ADD_FAILURE() << "the deck holds no such card: kind " << kind << ", clan " << clan;
+    return 0;
+}
+inline CardId CardOf(CardKind kind) { return CardOf(kind, KindClans[kind]); }
+
+// The cards the tests lay out, named by kind and clan: the first copy of each (per clan for the
+// kinds of the rival clans), and a second where a test needs two.
 namespace ids {
-constexpr CardId Soldier1 = 1, Soldier2 = 10, Soldier3 = 18, Soldier4 = 25;
-constexpr CardId Cavalry1 = 31, Cavalry2 = 35, Cavalry3 = 39, Cavalry4 = 43;
-constexpr CardId Leader1 = 47, Leader2 = 48, Leader3 = 49, Leader4 = 50;
-constexpr CardId Ninja1 = 51, Ninja2 = 54, Ninja3 = 57, Ninja4 = 60;
-constexpr CardId Samurai1 = 63, Samurai2 = 66, Samurai3 = 69, Samurai4 = 72;
-constexpr CardId Fleet1 = 75, Fleet2 = 76;
-constexpr CardId Envoy1 = 77, Envoy2 = 78;
-constexpr CardId Raid1 = 86, Raid2 = 87;
-constexpr CardId Ronin1 = 95;
-constexpr CardId Assassin1 = 97;
+inline const CardId Soldier1 = CardOf(Soldier, 1), Soldier2 = CardOf(Soldier, 2),
+                    Soldier3 = CardOf(Soldier, 3), Soldier4 = CardOf(Soldier, 4);
+inline const CardId Cavalry1 = CardOf(Cavalry, 1), Cavalry2 = CardOf(Cavalry, 2),
+                    Cavalry3 = CardOf(Cavalry, 3), Cavalry4 = CardOf(Cavalry, 4);
+inline const CardId Leader1 = CardOf(Leader, 1), Leader2 = CardOf(Leader, 2),
+                    Leader3 = CardOf(Leader, 3), Leader4 = CardOf(Leader, 4);
+inline const CardId Ninja1 = CardOf(Ninja, 1), Ninja2 = CardOf(Ninja, 2), Ninja3 = CardOf(Ninja, 3),
+                    Ninja4 = CardOf(Ninja, 4);
+inline const CardId Samurai1 = CardOf(Samurai, 1), Samurai2 = CardOf(Samurai, 2),
+                    Samurai3 = CardOf(Samurai, 3), Samurai4 = CardOf(Samurai, 4);
+inline const CardId Fleet1 = CardOf(Fleet), Fleet2 = CardOf(Fleet, KindClans[Fleet], 2);
+inline const CardId Envoy1 = CardOf(Envoy), Envoy2 = CardOf(Envoy, KindClans[Envoy], 2);
+inline const CardId Raid1 = CardOf(Raid), Raid2 = CardOf(Raid, KindClans[Raid], 2);
+inline const CardId Ronin1 = CardOf(Ronin), Ronin2 = CardOf(Ronin, KindClans[Ronin], 2);
+inline const CardId Assassin1 = CardOf(Assassin),
+                    Assassin2 = CardOf(Assassin, KindClans[Assassin], 2);
 }  // namespace ids
 
 struct Layout {
@@ -62,7 +85,7 @@ protected:
         }
         for (CardId card : layout.hand) s.Place[card] = InHand;
         for (int16_t clan = 1; clan <= ClanCount; ++clan) s.ClanGoals[clan] = 3;
-        if (!layout.hand.empty() && s.Cards[layout.hand.back()].Kind >= Raid) {
+        if (!layout.hand.empty() && IsEvent(s.Cards[layout.hand.back()].Kind)) {
             s.Turn = EventPending;
         } else {
             s.Turn = layout.hand.size() == HandSize ? PlayPending : DrawPending;

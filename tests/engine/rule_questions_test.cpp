@@ -35,18 +35,19 @@ TEST_F(RuleQuestionsTest, EachKindAnswersAsTheRulesSay) {
         bool discardFive;  // as the pending event
     };
     const Case cases[] = {
-        {Soldier1, Soldier1 + 1, true, false, false, true, false},
-        {Cavalry1, Cavalry1 + 1, true, false, false, true, false},
+        {Soldier1, CardOf(Soldier, 1, 2), true, false, false, true, false},
+        {Cavalry1, CardOf(Cavalry, 1, 2), true, false, false, true, false},
         {Leader1, Leader2, true, true, true, true, false},
-        {Ninja1, Ninja1 + 1, true, true, false, true, false},
-        {Samurai1, Samurai1 + 1, true, false, true, true, false},
+        {Ninja1, CardOf(Ninja, 1, 2), true, true, false, true, false},
+        {Samurai1, CardOf(Samurai, 1, 2), true, false, true, true, false},
         {Fleet1, Fleet2, true, true, true, true, false},
         {Envoy1, Envoy2, false, false, false, false, false},
         {Raid1, Raid2, false, false, false, false, true},
-        {Ronin1, Ronin1 + 1, false, false, false, false, false},
-        {Assassin1, Assassin1 + 1, false, false, false, false, false},
+        {Ronin1, Ronin2, false, false, false, false, false},
+        {Assassin1, Assassin2, false, false, false, false, false},
     };
-    const std::vector<CardId> fillers = {Cavalry3, Cavalry3 + 1, Cavalry3 + 2, Cavalry3 + 3};
+    const std::vector<CardId> fillers = {Cavalry3, CardOf(Cavalry, 3, 2), CardOf(Cavalry, 3, 3),
+                                         CardOf(Cavalry, 3, 4)};
     for (const Case& c : cases) {
         const Card& card = BuiltCard(c.card);
         SCOPED_TRACE(std::string(KindNames[card.Kind]));
@@ -65,7 +66,7 @@ TEST_F(RuleQuestionsTest, EachKindAnswersAsTheRulesSay) {
 
         // The card selected while a Ronin waits, or the card itself the event that waits.
         s = GameState{};
-        Setup({.hand = {c.card, fillers[0], Ronin1 + 1}});
+        Setup({.hand = {c.card, fillers[0], Ronin2}});
         s.SelectedSlot = 1;
         EXPECT_EQ(StandsAgainstPendingEvent(s), c.standsAgainstEvents);
         if (IsEvent(card.Kind)) {
