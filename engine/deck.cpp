@@ -7,14 +7,34 @@
 
 namespace taviro {
 
+RowCards HandCards(const GameState& s) {
+    RowCards hand;
+    WalkHand(s, [&hand](CardId card) {
+        hand.cards[static_cast<std::size_t>(hand.size++)] = card;
+        return hand.size < HandSize;
+    });
+    return hand;
+}
+
+RowCards LineCards(const GameState& s) {
+    RowCards line;
+    for (int16_t i = 1; i < s.PlayTop && line.size < LineSize; ++i) {
+        const CardId card = s.PlayLine[i];
+        if (s.Place[card] == InPlay) line.cards[static_cast<std::size_t>(line.size++)] = card;
+    }
+    return line;
+}
+
 CardId HandSlots(const GameState& s, int16_t k) {
     if (k < 1 || k > HandSize) return 0;
+    CardId found = 0;
     int16_t seen = 0;
-    for (int16_t p = 1; p <= s.DrawPos; ++p) {
-        const CardId card = s.DeckOrder[p];
-        if (s.Place[card] == InHand && ++seen == k) return card;
-    }
-    return 0;
+    WalkHand(s, [&](CardId card) {
+        if (++seen < k) return true;
+        found = card;
+        return false;
+    });
+    return found;
 }
 
 int16_t LookSlots(const GameState& s, int16_t i) {
@@ -25,9 +45,10 @@ int16_t LookSlots(const GameState& s, int16_t i) {
 
 int16_t CalcCard(const GameState& s) {
     int16_t count = 0;
-    for (int16_t p = 1; p <= s.DrawPos; ++p) {
-        if (s.Place[s.DeckOrder[p]] == InHand) ++count;
-    }
+    WalkHand(s, [&count](CardId) {
+        ++count;
+        return true;
+    });
     return count;
 }
 

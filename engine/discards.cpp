@@ -19,12 +19,11 @@ void DiscardSelected(Game& g) {
 
 void DiscardHand(Game& g) {
     GameState& s = g.State;
-    for (int16_t p = 1; p <= s.DrawPos; ++p) {
-        const CardId card = s.DeckOrder[p];
-        if (s.Place[card] != InHand) continue;
+    WalkHand(s, [&](CardId card) {
         s.Place[card] = Removed;
         g.Host.Log("Сброс " + KindName(s, card));
-    }
+        return true;
+    });
     s.Turn = PlayPending;
     for (int i = 0; i < HandSize && s.Turn != EventPending; ++i) DialCard(g);
     g.Host.Redraw();

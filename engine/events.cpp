@@ -13,9 +13,10 @@ void Redeal(Game& g) {
 void StrikeRaid(Game& g) {
     GameState& s = g.State;
     // The whole hand goes, the raid card with it, without a log line.
-    for (int16_t p = 1; p <= s.DrawPos; ++p) {
-        if (s.Place[s.DeckOrder[p]] == InHand) s.Place[s.DeckOrder[p]] = Removed;
-    }
+    WalkHand(s, [&s](CardId card) {
+        s.Place[card] = Removed;
+        return true;
+    });
     s.Turn = PlayPending;
     Redeal(g);
     g.Host.Redraw();
@@ -41,14 +42,16 @@ void StrikeAssassin(Game& g, CardId event) {
     s.Place[event] = Removed;
     s.Turn = DrawPending;
     // The Leader at the lowest deck position dies, whichever one is selected.
-    for (int16_t p = 1; p <= s.DrawPos; ++p) {
-        const CardId card = s.DeckOrder[p];
-        if (s.Place[card] == InHand && KindOf(s, card) == Leader) {
-            s.Place[card] = Removed;
-            g.Host.Log("Убит " + KindName(s, card));
-            g.Host.Redraw();
-            return;
-        }
+    CardId leader = 0;
+    WalkHand(s, [&](CardId card) {
+        if (KindOf(s, card) == Leader) leader = card;
+        return leader == 0;
+    });
+    if (leader != 0) {
+        s.Place[leader] = Removed;
+        g.Host.Log("Убит " + KindName(s, leader));
+        g.Host.Redraw();
+        return;
     }
     if (s.PlayTop > 1) {
         // The entry keeps the dead card's id; only PlayTop marks the end of the line.

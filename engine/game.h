@@ -61,6 +61,9 @@ private:
 struct KindRules {
     std::string_view Name;   // the label caption and the kind name in log texts
     std::string_view Image;  // picture file in the img folder
+    // What a card of the kind does, in one sentence of the rules: its tooltip and its description
+    // for a screen reader (an event's blockers are added from BlockedBy).
+    std::string_view Sentence;
     // Copies in the deck. A kind with Clan 0 comes in each of the four rival clans, Count copies
     // per clan (Count minus the clan number when CountFallsWithClan); any other kind has Count
     // copies, all of that Clan.
@@ -83,6 +86,8 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
     {},
     {.Name = "Солдат",
      .Image = "soldier.png",
+     .Sentence =
+         "Воин своего клана: три карты одного клана подряд на линии захватывают цель этого клана.",
      .Count = 10,
      .CountFallsWithClan = true,
      .Playable = true,
@@ -90,12 +95,15 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .LookAheadDiscard = true},
     {.Name = "Кавалерия",
      .Image = "cavalery.png",
+     .Sentence = "Конница своего клана: на линии идёт в ряд клана, как солдат.",
      .Count = 4,
      .Playable = true,
      .ExtendsRun = true,
      .LookAheadDiscard = true},
     {.Name = "Лидер",
      .Image = "leader.png",
+     .Sentence = "Выбранный лидер открывает четыре следующие карты колоды и отражает некоторые "
+                 "события ценой своей жизни; ассасин убивает его первым.",
      .Count = 1,
      .Playable = true,
      .ExtendsRun = true,
@@ -104,12 +112,15 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .StandsAgainstEvents = true},
     {.Name = "Ниндзя",
      .Image = "ninja.png",
+     .Sentence = "Выбранный ниндзя открывает четыре следующие карты колоды; в ряду своего клана он "
+                 "не считается, но и не прерывает его.",
      .Count = 3,
      .Playable = true,
      .OpensLookAhead = true,
      .LookAheadDiscard = true},
     {.Name = "Самурай",
      .Image = "samurai.png",
+     .Sentence = "Воин своего клана; выбранный самурай отражает события ценой своей жизни.",
      .Count = 3,
      .Playable = true,
      .ExtendsRun = true,
@@ -119,6 +130,8 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
     // Samurai or Leader, though it blocks none.
     {.Name = "Флот",
      .Image = "fleet.png",
+     .Sentence = "Продолжает ряд любого клана на линии, а выбранный открывает четыре следующие "
+                 "карты колоды.",
      .Count = 2,
      .Clan = 5,
      .Playable = true,
@@ -126,9 +139,16 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .OpensLookAhead = true,
      .LookAheadDiscard = true,
      .StandsAgainstEvents = true},
-    {.Name = "Посланник", .Image = "envoy.png", .Count = 9, .Clan = 6},
+    {.Name = "Посланник",
+     .Image = "envoy.png",
+     .Sentence =
+         "Его нельзя ни выбрать, ни сыграть: он занимает место в руке, пока руку не сбросят.",
+     .Count = 9,
+     .Clan = 6},
     {.Name = "Рейд",
      .Image = "raid.png",
+     .Sentence = "Событие: выбрасывает всю руку и сдаёт новую; вместо этого можно сбросить пять "
+                 "карт колоды.",
      .Count = 9,
      .Clan = 7,
      .Event = true,
@@ -136,12 +156,14 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .DiscardFive = true},
     {.Name = "Ронин",
      .Image = "ronin.png",
+     .Sentence = "Событие: первый клан, потерявший часть своих целей (но не все), возвращает одну.",
      .Count = 2,
      .Clan = 7,
      .Event = true,
      .BlockedBy = {Samurai, Leader}},
     {.Name = "Ассасин",
      .Image = "assasin.png",
+     .Sentence = "Событие: убивает лидера в руке, а без него последнюю карту линии.",
      .Count = 4,
      .Clan = 7,
      .Event = true,
@@ -289,6 +311,23 @@ struct Game {
 // Queries (read only)
 // ---------------------------------------------------------------------------------------------
 
+// The cards of one row of the table in slot order: the hand, or the line as played.
+struct RowCards {
+    std::array<CardId, HandSize> cards{};
+    int16_t size = 0;
+    const CardId* begin() const { return cards.data(); }
+    const CardId* end() const { return cards.data() + size; }
+    // The card in slot k (1..5), or 0 past the row's cards.
+    CardId Slot(int k) const {
+        return k >= 1 && k <= size ? cards[static_cast<std::size_t>(k - 1)] : 0;
+    }
+};
+static_assert(HandSize == LineSize, "one RowCards holds the hand or the line");
+
+// The hand's cards in slot order, the deck-position order (HandSlots).
+RowCards HandCards(const GameState& s);
+// The line's cards that are in play, in the order played.
+RowCards LineCards(const GameState& s);
 // The card in hand slot k (1..5) under the deck-position order, or 0 when the slot is empty.
 CardId HandSlots(const GameState& s, int16_t k);
 // The deck position of look-ahead slot i (1..4), or 0 when it lies past the deck's end.

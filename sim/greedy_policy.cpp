@@ -12,23 +12,14 @@ bool ClanOpen(const GameState& s, int16_t clan) {
     return clan >= 1 && clan <= ClanCount && s.ClanGoals[clan] > 0;
 }
 
-// The hand by slot, found in one pass: HandSlots walks the taken deck for every slot it is
-// asked about, and the greedy player asks about each slot many times per decision.
-struct Hand {
-    std::array<CardId, HandSize + 1> slot{};  // 0 where the slot is empty
-    explicit Hand(const GameState& s) {
-        int16_t k = 0;
-        for (int16_t p = 1; p <= s.DrawPos && k < HandSize; ++p) {
-            if (s.Place[s.DeckOrder[p]] == InHand) slot[++k] = s.DeckOrder[p];
-        }
-    }
-};
+// The decisions take the hand once (HandCards) and ask about its slots from that: HandSlots would
+// walk the taken deck for every slot it is asked about, many times per decision.
 
 // Clan cards in the hand per clan (Ninjas left out: they add nothing to a run in progress).
-std::array<int, ClanCount + 1> ClanSupport(const GameState& s, const Hand& hand) {
+std::array<int, ClanCount + 1> ClanSupport(const GameState& s, const RowCards& hand) {
     std::array<int, ClanCount + 1> count{};
     for (int16_t k = 1; k <= HandSize; ++k) {
-        const CardId card = hand.slot[k];
+        const CardId card = hand.Slot(k);
         if (card == 0) continue;
         const Card& c = s.Cards[card];
         if (c.Clan >= 1 && c.Clan <= ClanCount && c.Kind != Ninja) ++count[c.Clan];
@@ -80,9 +71,9 @@ int CardsToCapture(GameState& t) {
 // Plays are scored from the line they leave: a capture first, then a capture the hand can make
 // next, then progress towards one. `neededNow` is CardsToCapture of the line as it stands, the
 // same for every card of the decision.
-int PlayValue(const GameState& s, const Hand& hand, int16_t k,
+int PlayValue(const GameState& s, const RowCards& hand, int16_t k,
               const std::array<int, ClanCount + 1>& support, int neededNow) {
-    const CardId card = hand.slot[k];
+    const CardId card = hand.Slot(k);
     GameState t = s;
     t.PlayLine[t.PlayTop++] = card;
     const int16_t captured = TestScore(t);
@@ -91,7 +82,7 @@ int PlayValue(const GameState& s, const Hand& hand, int16_t k,
 
     int ready = 0;  // hand cards that would capture right after this one
     for (int16_t j = 1; j <= HandSize; ++j) {
-        const CardId next = hand.slot[j];
+        const CardId next = hand.Slot(j);
         if (j == k || next == 0 || !IsPlayable(KindOf(s, next))) continue;
         if (KindOf(s, next) == KindOf(s, card)) continue;
         t.PlayLine[t.PlayTop++] = next;
@@ -111,10 +102,10 @@ int PlayValue(const GameState& s, const Hand& hand, int16_t k,
 }
 
 // The first hand slot holding a card of `kind` that would block the pending event, or 0.
-int16_t FirstBlockerOfKind(const GameState& s, const Hand& hand, int16_t kind) {
+int16_t FirstBlockerOfKind(const GameState& s, const RowCards& hand, int16_t kind) {
     GameState t = s;
     for (int16_t k = 1; k <= HandSize; ++k) {
-        const CardId card = hand.slot[k];
+        const CardId card = hand.Slot(k);
         if (card == 0 || KindOf(s, card) != kind) continue;
         t.SelectedSlot = k;
         if (BlocksPendingEvent(t)) return k;
@@ -122,9 +113,9 @@ int16_t FirstBlockerOfKind(const GameState& s, const Hand& hand, int16_t kind) {
     return 0;
 }
 
-bool HoldsKind(const GameState& s, const Hand& hand, int16_t kind) {
+bool HoldsKind(const GameState& s, const RowCards& hand, int16_t kind) {
     for (int16_t k = 1; k <= HandSize; ++k) {
-        const CardId card = hand.slot[k];
+        const CardId card = hand.Slot(k);
         if (card != 0 && KindOf(s, card) == kind) return true;
     }
     return false;
@@ -141,13 +132,13 @@ Move EventMove(const GameState& s) {
     const CardId event = s.DeckOrder[s.DrawPos];
     const int16_t eventKind = KindOf(s, event);
     // A Samurai costs less to give up than a Leader, which also builds runs.
-    const Hand hand(s);
+    const RowCards hand = HandCards(s);
     const int16_t samurai = FirstBlockerOfKind(s, hand, Samurai);
     const int16_t leader = FirstBlockerOfKind(s, hand, Leader);
     const auto support = ClanSupport(s, hand);
     int handValue = 0;  // the hand without the event
     for (int16_t k = 1; k <= HandSize; ++k) {
-        const CardId card = hand.slot[k];
+        const CardId card = hand.Slot(k);
         if (card != 0 && card != event) handValue += KeepValue(s, card, support);
     }
 
@@ -178,7 +169,7 @@ Move EventMove(const GameState& s) {
 
 Move LookAheadMove(const GameState& s) {
     if (!TESTninjacard(s)) return {MoveKind::CloseLookAhead};
-    const auto support = ClanSupport(s, Hand(s));
+    const auto support = ClanSupport(s, HandCards(s));
     int16_t worst = 0;
     int worstValue = 0;
     for (int16_t i = 1; i <= LookSize; ++i) {
@@ -198,7 +189,7 @@ Move LookAheadMove(const GameState& s) {
 
 Move PlayMove(const GameState& s) {
     if (s.PlayTop > LineSize) return {MoveKind::DiscardHandAndLine};
-    const Hand hand(s);
+    const RowCards hand = HandCards(s);
     const auto support = ClanSupport(s, hand);
     const int16_t lastKind = s.PlayTop > 1 ? KindOf(s, s.PlayLine[s.PlayTop - 1]) : int16_t{0};
     GameState t = s;
@@ -209,7 +200,7 @@ Move PlayMove(const GameState& s) {
     int worstValue = 0;
     int envoys = 0;
     for (int16_t k = 1; k <= HandSize; ++k) {
-        const CardId card = hand.slot[k];
+        const CardId card = hand.Slot(k);
         if (card == 0) continue;
         if (KindOf(s, card) == Envoy) ++envoys;
         // What MaySelect asks, for the card already found: HandSlots would walk the deck again.

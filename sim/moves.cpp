@@ -28,9 +28,10 @@ int16_t NonBlockingSlot(const GameState& s) {
 
 // True when an earlier slot holds the same card in all but its place.
 bool SameAsEarlierSlot(const GameState& s, int16_t k) {
-    const Card& card = s.Cards[HandSlots(s, k)];
+    const RowCards hand = HandCards(s);
+    const Card& card = s.Cards[hand.Slot(k)];
     for (int16_t j = 1; j < k; ++j) {
-        if (s.Cards[HandSlots(s, j)] == card) return true;
+        if (s.Cards[hand.Slot(j)] == card) return true;
     }
     return false;
 }

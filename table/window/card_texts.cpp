@@ -66,57 +66,8 @@ QString BlockersOf(int16_t eventKind) {
     return names.join(QStringLiteral(", "));
 }
 
-namespace {
-
-QString KindSentence(int16_t kind) {
-    switch (kind) {
-        case Soldier:
-            return QStringLiteral(
-                "Воин своего клана: три карты одного клана подряд на линии "
-                "захватывают цель этого клана.");
-        case Cavalry:
-            return QStringLiteral("Конница своего клана: на линии идёт в ряд клана, как солдат.");
-        case Leader:
-            return QStringLiteral(
-                "Выбранный лидер открывает четыре следующие карты колоды и отражает "
-                "некоторые события ценой своей жизни; ассасин убивает его первым.");
-        case Ninja:
-            return QStringLiteral(
-                "Выбранный ниндзя открывает четыре следующие карты колоды; в "
-                "ряду своего клана он не считается, но и не прерывает его.");
-        case Samurai:
-            return QStringLiteral(
-                "Воин своего клана; выбранный самурай отражает события "
-                "ценой своей жизни.");
-        case Fleet:
-            return QStringLiteral(
-                "Продолжает ряд любого клана на линии, а выбранный открывает "
-                "четыре следующие карты колоды.");
-        case Envoy:
-            return QStringLiteral(
-                "Его нельзя ни выбрать, ни сыграть: он занимает место в руке, "
-                "пока руку не сбросят.");
-        case Raid:
-            return QStringLiteral(
-                "Событие: выбрасывает всю руку и сдаёт новую; вместо этого "
-                "можно сбросить пять карт колоды.");
-        case Ronin:
-            return QStringLiteral(
-                "Событие: первый клан, потерявший часть своих целей (но не "
-                "все), возвращает одну.");
-        case Assassin:
-            return QStringLiteral(
-                "Событие: убивает лидера в руке, а без него последнюю карту "
-                "линии.");
-        default:
-            return {};
-    }
-}
-
-}  // namespace
-
 QString KindRule(int16_t kind) {
-    QString rule = KindSentence(kind);
+    QString rule = FromEngine(RulesOf(kind).Sentence);
     const QString blockers = BlockersOf(kind);
     if (!blockers.isEmpty()) {
         rule += QStringLiteral(" Отражает выбранная карта: ") + blockers + QLatin1Char('.');

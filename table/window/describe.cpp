@@ -39,20 +39,17 @@ void Form1::DescribeTable() {
     const GameState& s = state_;
     setAccessibleName(QStringLiteral("Стол Taviro Solitaire"));
 
-    for (int16_t k = 1; k <= HandSize; ++k) {
-        if (const CardId card = HandSlots(s, k)) {
-            NameCard(LBCard[static_cast<size_t>(k)], aiCard[static_cast<size_t>(k)],
-                     s.Cards[static_cast<size_t>(card)], CardRow::Hand, k, k == s.SelectedSlot);
-        }
+    int k = 1;
+    for (const CardId card : HandCards(s)) {
+        NameCard(LBCard[static_cast<size_t>(k)], aiCard[static_cast<size_t>(k)],
+                 s.Cards[static_cast<size_t>(card)], CardRow::Hand, k, k == s.SelectedSlot);
+        ++k;
     }
     int n = 1;
-    for (int j = 1; j <= s.PlayTop - 1 && n <= LineSize; ++j) {
-        const CardId card = s.PlayLine[static_cast<size_t>(j)];
-        if (s.Place[static_cast<size_t>(card)] == InPlay) {
-            NameCard(LBPlay[static_cast<size_t>(n)], aiPlay[static_cast<size_t>(n)],
-                     s.Cards[static_cast<size_t>(card)], CardRow::Line, n, false);
-            ++n;
-        }
+    for (const CardId card : LineCards(s)) {
+        NameCard(LBPlay[static_cast<size_t>(n)], aiPlay[static_cast<size_t>(n)],
+                 s.Cards[static_cast<size_t>(card)], CardRow::Line, n, false);
+        ++n;
     }
     if (s.Turn == LookAhead) {
         for (int16_t i = 1; i <= LookSize; ++i) {

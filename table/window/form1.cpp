@@ -374,9 +374,8 @@ void Form1::EnsureKindPicture(int16_t kind) {
 void Form1::DecodeHandPicturesAhead() {
     // Only the first deal finds several kinds not yet decoded; after the first paint every kind is.
     std::vector<int16_t> kinds;
-    for (int16_t k = 1; k <= HandSize; ++k) {
-        const CardId card = HandSlots(state_, k);
-        const int16_t kind = card == 0 ? int16_t{0} : state_.Cards[static_cast<size_t>(card)].Kind;
+    for (const CardId card : HandCards(state_)) {
+        const int16_t kind = state_.Cards[static_cast<size_t>(card)].Kind;
         if (kind >= 1 && kind <= KindCount && !kindLoaded_[static_cast<size_t>(kind)] &&
             std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
             kinds.push_back(kind);

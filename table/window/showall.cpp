@@ -68,33 +68,26 @@ void Form1::ShowAll() {
 
     // Hand: oldest card first, every card lowered.
     int slot = 1;
-    for (int p = 1; p <= s.DrawPos; ++p) {
-        const CardId card = s.DeckOrder[static_cast<size_t>(p)];
-        if (slot <= HandSize && s.Place[static_cast<size_t>(card)] == InHand) {
-            ClickLabel* label = LBCard[static_cast<size_t>(slot)];
-            ShowCardPair(
-                label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
-                LBCard[0]->x() + (label->width() + layout::CardGap) * (slot - 1), LBCard[0]->y());
-            if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
-                label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            }
-            BringToFront(aiCard[static_cast<size_t>(slot)]);
-            ++slot;
+    for (const CardId card : HandCards(s)) {
+        ClickLabel* label = LBCard[static_cast<size_t>(slot)];
+        ShowCardPair(label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
+                     LBCard[0]->x() + (label->width() + layout::CardGap) * (slot - 1),
+                     LBCard[0]->y());
+        if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
         }
+        BringToFront(aiCard[static_cast<size_t>(slot)]);
+        ++slot;
     }
 
     // Play line, in the order played.
     int n = 1;
-    for (int j = 1; j <= s.PlayTop - 1; ++j) {
-        const CardId card = s.PlayLine[static_cast<size_t>(j)];
-        if (n <= LineSize && s.Place[static_cast<size_t>(card)] == InPlay) {
-            QLabel* label = LBPlay[static_cast<size_t>(n)];
-            ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
-                         LBPlay[0]->x() + (label->width() + layout::CardGap) * (n - 1),
-                         LBPlay[0]->y());
-            BringToFront(aiPlay[static_cast<size_t>(n)]);
-            ++n;
-        }
+    for (const CardId card : LineCards(s)) {
+        QLabel* label = LBPlay[static_cast<size_t>(n)];
+        ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
+                     LBPlay[0]->x() + (label->width() + layout::CardGap) * (n - 1), LBPlay[0]->y());
+        BringToFront(aiPlay[static_cast<size_t>(n)]);
+        ++n;
     }
 
     for (int k = slot; k <= HandSize; ++k) {

@@ -17,3 +17,13 @@ TEST(Catalogue, DeckCountsAddUpToOneHundredCards) {
     EXPECT_EQ(KindImages[Cavalry], "cavalery.png");
     EXPECT_EQ(KindImages[Assassin], "assasin.png");
 }
+
+// The table tells each kind's rule from its row; a kind added without one would show nothing.
+TEST(Catalogue, EveryKindHasItsNamePictureAndSentence) {
+    for (int k = 1; k <= KindCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(RulesOf(k).Name.empty());
+        EXPECT_FALSE(RulesOf(k).Image.empty());
+        EXPECT_FALSE(RulesOf(k).Sentence.empty());
+    }
+}

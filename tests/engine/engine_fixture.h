@@ -94,11 +94,8 @@ protected:
     }
 
     std::vector<CardId> Hand() const {
-        std::vector<CardId> hand;
-        for (int16_t k = 1; k <= HandSize; ++k) {
-            if (HandSlots(s, k) != 0) hand.push_back(HandSlots(s, k));
-        }
-        return hand;
+        const RowCards hand = HandCards(s);
+        return {hand.begin(), hand.end()};
     }
 
     // Runs one operation, expecting it to end the game; returns the calls made.

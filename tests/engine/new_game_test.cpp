@@ -87,7 +87,7 @@ TEST_F(NewGameTest, AFallBackDuringTheFirstDealStillLeavesThePlayerToMove) {
     EXPECT_EQ(host.calls.size(), 50u + 4u + 1u);
     EXPECT_EQ(host.calls.back(), "Redraw");
     EXPECT_EQ(CalcCard(s), 5);
-    EXPECT_GE(KindOf(s, HandSlots(s, 1)), Raid);
+    EXPECT_TRUE(IsEvent(KindOf(s, HandSlots(s, 1))));
     EXPECT_EQ(s.Turn, PlayPending);
     EXPECT_GE(s.ReshuffleCount, 50);
     EXPECT_EQ(CheckConsistency(s), "");

@@ -134,17 +134,13 @@ private:
             }
             return {};
         };
+        const RowCards hand = HandCards(s);
         for (int16_t k = 1; k <= HandSize; ++k) {
-            if (std::string m = pair("LBCard", "aiCard", k, HandSlots(s, k)); !m.empty()) return m;
+            if (std::string m = pair("LBCard", "aiCard", k, hand.Slot(k)); !m.empty()) return m;
         }
-        std::vector<CardId> line;
-        for (int j = 1; j < s.PlayTop; ++j) {
-            const CardId card = s.PlayLine[static_cast<size_t>(j)];
-            if (s.Place[static_cast<size_t>(card)] == InPlay) line.push_back(card);
-        }
+        const RowCards line = LineCards(s);
         for (int n = 1; n <= LineSize; ++n) {
-            const CardId card = n <= static_cast<int>(line.size()) ? line[n - 1] : CardId{0};
-            if (std::string m = pair("LBPlay", "aiPlay", n, card); !m.empty()) return m;
+            if (std::string m = pair("LBPlay", "aiPlay", n, line.Slot(n)); !m.empty()) return m;
         }
         for (int16_t i = 1; i <= LookSize; ++i) {
             const int16_t position = s.Turn == LookAhead ? LookSlots(s, i) : int16_t{0};
