@@ -60,20 +60,24 @@ bool AlphaImage::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat fo
             return false;
         const BitsLock lock(bitmap.get(), locked);
 
+        // The pixels are copied once, from the locked rows into the file; the image for programs
+        // that paste Qt images shares the prepared bitmap's pixels when the lock is over them.
         const auto* bits = static_cast<const uchar*>(locked.Scan0);
-        const auto block =
-            BuildClipboardDib(format, static_cast<int32_t>(locked.Width),
-                              static_cast<int32_t>(locked.Height), locked.Stride, bits);
-        if (!block) throw GuardFailure(ErrOverflow, QStringLiteral("Overflow"));
+        auto file = BuildBmpFile(format, static_cast<int32_t>(locked.Width),
+                                 static_cast<int32_t>(locked.Height), locked.Stride, bits);
+        if (!file) throw GuardFailure(ErrOverflow, QStringLiteral("Overflow"));
 
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard == nullptr) return false;
         auto mime = std::make_unique<QMimeData>();
-        mime->setData(QStringLiteral("image/bmp"), BmpFileFromClipboardDib(*block, format));
-        mime->setImageData(QImage(bits, static_cast<int>(locked.Width),
-                                  static_cast<int>(locked.Height), locked.Stride,
-                                  QImage::Format_ARGB32)
-                               .copy());
+        mime->setData(QStringLiteral("image/bmp"), *file);
+        file.reset();
+        mime->setImageData(bits == bitmap->image.constBits()
+                               ? bitmap->image
+                               : QImage(bits, static_cast<int>(locked.Width),
+                                        static_cast<int>(locked.Height), locked.Stride,
+                                        QImage::Format_ARGB32)
+                                     .copy());
         clipboard->setMimeData(mime.release());
         return true;
     });

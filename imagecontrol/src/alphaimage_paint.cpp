@@ -98,6 +98,10 @@ bool AlphaImage::pvPrepareBitmap() {
                 return true;
             }
         }
+        // The composition made for other settings is not shown in place of this one, whatever
+        // becomes of it, and is not held while its successor is made.
+        ComposedBitmap.reset();
+        pvRequireSurface(device.width(), device.height());
         GpBitmap* created = nullptr;
         if (GdipCreateBitmapFromScan0(device.width(), device.height(), device.width() * 4,
                                       PixelFormat32bppPARGB, nullptr, &created) != Ok)
@@ -170,12 +174,13 @@ bool AlphaImage::pvPrepareBitmap() {
                                               static_cast<float>(x), static_cast<float>(y), lw, lh,
                                               0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
                 }
+                if (status == ValueOverflow) pvRaiseOverBudget();
                 if (status != Ok) return false;
             }
         }
         graphics.reset();
         if (shared && bitmap) sharedpixels::KeepComposed(settings, bitmap->image);
-        if (bitmap != ComposedBitmap) ComposedBitmap = std::move(bitmap);
+        ComposedBitmap = std::move(bitmap);
         m_composedRatio = ratio;
         return true;
     });

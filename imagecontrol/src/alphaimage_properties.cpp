@@ -250,7 +250,13 @@ double AlphaImage::ScreenTwipsPerPixelX() const { return m_site->ScreenTwipsPerP
 qreal AlphaImage::pvLoadRatio() const { return m_site->DevicePixelRatio(); }
 
 bool AlphaImage::pvPrepareOwnPicture() {
-    if (!pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) return false;
+    if (!pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
+        // The picture prepared before is not this one: it is not shown in this one's place.
+        PictureBitmap.reset();
+        PictureKey.reset();
+        m_pictureRatio = 1.0;
+        return false;
+    }
     m_pictureRatio = PictureBitmap && m_picture ? m_picture->DevicePixelRatio() : 1.0;
     return true;
 }

@@ -68,12 +68,9 @@ bool fitsInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// Surfaces larger than this are refused as a platform would refuse them: 8192 x 8192 at 32 bits.
-constexpr int64_t MaxSurfaceBytes = 256LL * 1024 * 1024;
-
 // A surface made without pvCreateDib's guard (preparation fills its own header).
 bool makeSurface(int32_t width, int32_t height, QImage& surface) {
-    if (width <= 0 || height <= 0 || int64_t{width} * height * 4 > MaxSurfaceBytes) return false;
+    if (!gdip::SurfaceWithinBudget(width, height)) return false;
     QImage made(width, height, QImage::Format_ARGB32_Premultiplied);
     if (made.isNull()) return false;
     made.fill(0);
@@ -132,12 +129,19 @@ void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber) {
     if (statusNumber < 0) throw GuardFailure(statusNumber, statusText(statusNumber));
 }
 
+void AlphaImageLoader::pvRaiseOverBudget() { pvRaiseOnFailure(StatusTooLarge); }
+
+void AlphaImageLoader::pvRequireSurface(int64_t width, int64_t height) {
+    if (width > 0 && height > 0 && !gdip::SurfaceWithinBudget(width, height)) pvRaiseOverBudget();
+}
+
 bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
     return pvGuarded([&]() -> bool {
         const int64_t rowBytes = int64_t{W} * 4;
         const int64_t imageBytes = rowBytes * H;
         if (!fitsInt32(rowBytes) || !fitsInt32(imageBytes))
             throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
+        pvRequireSurface(W, H);
         return makeSurface(W, H, dib);
     });
 }
@@ -186,7 +190,7 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
         gdip::GpImage* image = nullptr;
         if (ratio != 1.0) {
             const gdip::GpStatus status = gdip::GdipLoadImageFromFile(best, &image);
-            if (status == gdip::ValueOverflow) pvRaiseOnFailure(StatusTooLarge);
+            if (status == gdip::ValueOverflow) pvRaiseOverBudget();
             if (status == gdip::Ok)
                 return pvLoadPicture(gdip::ImagePtr(image), nullptr,
                                      static_cast<float>(targetWidth),
@@ -194,7 +198,7 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
         }
         // No higher resolution, or a broken one: the named file, as on a 1x screen.
         const gdip::GpStatus status = gdip::GdipLoadImageFromFile(fileName, &image);
-        if (status == gdip::ValueOverflow) pvRaiseOnFailure(StatusTooLarge);
+        if (status == gdip::ValueOverflow) pvRaiseOverBudget();
         if (status != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight));
@@ -215,7 +219,7 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
         if (!stream.open(QIODevice::ReadOnly)) return nullptr;
         gdip::GpImage* image = nullptr;
         const gdip::GpStatus status = gdip::GdipLoadImageFromStream(&stream, &image);
-        if (status == gdip::ValueOverflow) pvRaiseOnFailure(StatusTooLarge);
+        if (status == gdip::ValueOverflow) pvRaiseOverBudget();
         if (status != gdip::Ok) return nullptr;
         return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight), devicePixelRatio);
@@ -248,7 +252,7 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         QByteArray copy;
         QBuffer stream;
         QImageReader reader;
-        reader.setAllocationLimit(static_cast<int>(MaxSurfaceBytes / (1024 * 1024)));
+        reader.setAllocationLimit(static_cast<int>(gdip::MaxPicturePixels * 4 / (1024 * 1024)));
         if (fileName != nullptr) {
             const QFileInfo info(*fileName);
             if (fileName->isEmpty() || !info.exists()) pvRaiseOnFailure(StatusFileNotFound);
@@ -266,7 +270,7 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         reader.setDecideFormatFromContent(true);
         if (!reader.canRead()) pvRaiseOnFailure(StatusNoDecoder);
         // Before any frame is decoded, the frames before the one asked for included.
-        if (!gdip::HeaderWithinBudget(reader.device())) pvRaiseOnFailure(StatusTooLarge);
+        if (!gdip::HeaderWithinBudget(reader.device())) pvRaiseOverBudget();
 
         // Still images report no count or 1.
         const int32_t count = std::max(1, reader.imageCount());
@@ -303,7 +307,7 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
                 if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
                 size = decoded.size();
             }
-            if (!gdip::DecodeWithinBudget(size, fileBytes)) pvRaiseOnFailure(StatusTooLarge);
+            if (!gdip::DecodeWithinBudget(size, fileBytes)) pvRaiseOverBudget();
             sw = static_cast<float>(size.width());
             sh = static_cast<float>(size.height());
         } else {
@@ -332,17 +336,17 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
             gdip::GpGraphics* raw = nullptr;
             if (gdip::GdipCreateFromHDC(&dib, &raw) != gdip::Ok) return nullptr;
             const gdip::GraphicsPtr graphics(raw);
-            if (gdip::GdipDrawImageRectRect(graphics.get(), image.get(), 0.0f, 0.0f, w, h, 0.0f,
-                                            0.0f, sw, sh, gdip::UnitPixel, nullptr) != gdip::Ok)
-                return nullptr;
+            const gdip::GpStatus drawn =
+                gdip::GdipDrawImageRectRect(graphics.get(), image.get(), 0.0f, 0.0f, w, h, 0.0f,
+                                            0.0f, sw, sh, gdip::UnitPixel, nullptr);
+            if (drawn == gdip::ValueOverflow) pvRaiseOverBudget();
+            if (drawn != gdip::Ok) return nullptr;
         } else {
             // Copy the frame's pixels, premultiplied, through our bicubic scaler when the size
             // changes.
             if (decoded.isNull()) {
                 const QSize header = frame->reader.size();
-                if (header.isValid() &&
-                    int64_t{header.width()} * header.height() * 4 > MaxSurfaceBytes)
-                    pvRaiseOnFailure(StatusTooLarge);
+                if (header.isValid()) pvRequireSurface(header.width(), header.height());
                 if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
             }
             QImage premultiplied = decoded.convertToFormat(QImage::Format_ARGB32);
@@ -355,9 +359,10 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
             const QSizeF from(premultiplied.size());
             if (std::fabs(sw - w) > 0.0001f || std::fabs(sh - h) > 0.0001f ||
                 from != QSizeF(W, H)) {
-                gdip::detail::drawBicubic(
-                    dib, premultiplied, QRectF(QPointF(0, 0), from),
-                    QTransform::fromScale(W / from.width(), H / from.height()));
+                if (!gdip::detail::drawBicubic(
+                        dib, premultiplied, QRectF(QPointF(0, 0), from),
+                        QTransform::fromScale(W / from.width(), H / from.height())))
+                    pvRaiseOverBudget();
             } else {
                 for (int y = 0; y < H; ++y)
                     std::memcpy(dib.scanLine(y), premultiplied.constScanLine(y),
@@ -417,13 +422,17 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
         const int64_t byteCount = int64_t{W} * 4 * H;
         if (!fitsInt32(int64_t{W} * 4) || !fitsInt32(byteCount))
             throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
+        pvRequireSurface(W, H);
 
         gdip::BitmapPtr made;
-        // Premultiplied pixels with real alpha become a straight copy.
-        auto fromPremultiplied = [&](QImage& pixels) {
+        // Premultiplied pixels with real alpha become straight: copied once from pixels we do not
+        // own, converted in place in a buffer of our own.
+        auto fromPremultiplied = [&](const QImage& pixels) {
             gdip::GpBitmap* wrapped = nullptr;
-            if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB,
-                                                pixels.bits(), &wrapped) != gdip::Ok)
+            // Only read: the clone below is the one copy.
+            auto* bits = const_cast<uchar*>(pixels.constBits());
+            if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB, bits,
+                                                &wrapped) != gdip::Ok)
                 return false;
             const gdip::BitmapPtr temporary(wrapped);
             gdip::GpBitmap* straight = nullptr;
@@ -433,18 +442,33 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
             made.reset(straight);
             return true;
         };
+        auto fromOwnPremultiplied = [&](QImage& pixels) {
+            // W x H rows of 32 bits lie one after the other.
+            auto* line = reinterpret_cast<gdip::ARGB*>(pixels.bits());
+            for (int64_t i = 0; i < int64_t{W} * H; ++i) line[i] = gdip::unpremultiplied(line[i]);
+            pixels.reinterpretAsFormat(QImage::Format_ARGB32);
+            made.reset(new gdip::GpBitmap);
+            made->image = std::move(pixels);
+        };
 
         if (p->Type() == PictureObject::Icon) {
             const QImage& colour = p->IconColour();
             if (colour.isNull() || p->IconMask().isNull()) return false;
-            QImage buffer;
-            if (!makeSurface(W, H, buffer)) return false;
-            const int rows = std::min(H, colour.height());
-            const auto rowBytes = static_cast<size_t>(std::min(W, colour.width())) * 4;
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(buffer.scanLine(y), colour.constScanLine(y), rowBytes);
+            // The icon's own pixels when they are the W x H rows read; otherwise a copy of them.
+            const bool asRead = colour.size() == QSize(W, H) &&
+                                colour.format() == QImage::Format_ARGB32_Premultiplied &&
+                                colour.bytesPerLine() == qsizetype{W} * 4;
+            QImage buffer = asRead ? colour : QImage();
+            if (!asRead) {
+                if (!makeSurface(W, H, buffer)) return false;
+                const int rows = std::min(H, colour.height());
+                const auto rowBytes = static_cast<size_t>(std::min(W, colour.width())) * 4;
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(buffer.scanLine(y), colour.constScanLine(y), rowBytes);
+            }
             if (pvBufferHasAlpha(buffer.constBits(), byteCount)) {
-                if (!fromPremultiplied(buffer)) return false;
+                if (asRead && !fromPremultiplied(buffer)) return false;
+                if (!asRead) fromOwnPremultiplied(buffer);
             } else {
                 gdip::GpBitmap* converted = nullptr;
                 if (gdip::GdipCreateBitmapFromHICON(colour, p->IconMask(), &converted) != gdip::Ok)
@@ -464,14 +488,14 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
             }
             p->Render(dib, 0, 0, W, H, 0, p->Height(), p->Width(), -p->Height());
             if (pvBufferHasAlpha(dib.constBits(), byteCount)) {
-                if (!fromPremultiplied(dib)) return false;
+                fromOwnPremultiplied(dib);
             } else {
                 gdip::GpBitmap* converted = nullptr;
-                const bool ok =
-                    p->Type() == PictureObject::Bitmap
-                        ? gdip::GdipCreateBitmapFromHBITMAP(p->BitmapImage(), &p->hPal(),
-                                                            &converted) == gdip::Ok
-                        : gdip::GdipCreateBitmapFromHBITMAP(dib, nullptr, &converted) == gdip::Ok;
+                const bool ok = p->Type() == PictureObject::Bitmap
+                                    ? gdip::GdipCreateBitmapFromHBITMAP(
+                                          p->BitmapImage(), &p->hPal(), &converted) == gdip::Ok
+                                    : gdip::GdipCreateBitmapFromHBITMAP(std::move(dib), nullptr,
+                                                                        &converted) == gdip::Ok;
                 if (!ok) return false;
                 made.reset(converted);
             }

@@ -18,13 +18,17 @@ enum class ClipboardDibFormat : uint32_t {
 // Bytes before the pixel rows: 52 for Dib, 124 for DibV5.
 int32_t ClipboardDibHeaderSize(ClipboardDibFormat format);
 
-// Copies stride * height bytes of rows starting at firstRow behind the header. No block when the
-// size does not fit in a signed 32-bit count or the dimensions are negative.
+// Copies stride * height bytes of rows starting at firstRow behind the header, room bytes after
+// the start of the array (left 0 for a file header in front). No block when the size does not fit
+// in a signed 32-bit count or the dimensions are negative.
 std::optional<QByteArray> BuildClipboardDib(ClipboardDibFormat format, int32_t width,
-                                            int32_t height, int32_t stride, const uchar* firstRow);
+                                            int32_t height, int32_t stride, const uchar* firstRow,
+                                            qsizetype room = 0);
 
-// The same block as a .bmp file (the 14-byte file header in front), which is what desktop
-// programs on Linux paste as image/bmp.
-QByteArray BmpFileFromClipboardDib(const QByteArray& block, ClipboardDibFormat format);
+// What desktop programs on Linux paste as image/bmp: the block as a .bmp file, the 14-byte file
+// header in front. Built in one array, so the pixels are copied once.
+inline constexpr qsizetype BmpFileHeaderSize = 14;
+std::optional<QByteArray> BuildBmpFile(ClipboardDibFormat format, int32_t width, int32_t height,
+                                       int32_t stride, const uchar* firstRow);
 
 }  // namespace alphaimage

@@ -19,13 +19,6 @@ namespace alphaimage::gdip {
 
 namespace {
 
-// Bitmaps larger than this are refused before any memory is taken: 8192 x 8192 at 32 bits.
-constexpr qint64 MaxBitmapBytes = 256LL * 1024 * 1024;
-
-bool sizeAllowed(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width * height * 4 <= MaxBitmapBytes;
-}
-
 bool isStorageFormat(PixelFormat format) {
     return format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB;
 }
@@ -127,6 +120,12 @@ QByteArray formatFromSignature(QIODevice* device) {
 
 }  // namespace
 
+bool SurfaceWithinBudget(qint64 width, qint64 height) {
+    // Each side is checked first, so that the product cannot overflow.
+    return width > 0 && height > 0 && width <= MaxPicturePixels && height <= MaxPicturePixels &&
+           width * height <= MaxPicturePixels;
+}
+
 bool DecodeWithinBudget(QSize size, qint64 fileBytes) {
     const qint64 pixels = qint64{size.width()} * size.height();
     if (size.width() < 0 || size.height() < 0 || pixels > MaxPicturePixels) return false;
@@ -173,14 +172,14 @@ GpStatus decode(QImageReader& reader, GpImage** image) {
         reader.setAutoDetectImageFormat(false);
         reader.setFormat(format);
     }
-    reader.setAllocationLimit(static_cast<int>(MaxBitmapBytes / (1024 * 1024)));
+    reader.setAllocationLimit(static_cast<int>(MaxPicturePixels * 4 / (1024 * 1024)));
     if (!reader.canRead()) return readerStatus(reader.error());
     // Refuse an absurd size from the header before the decoder allocates anything.
     const qint64 fileBytes = reader.device() != nullptr ? reader.device()->size() : -1;
     if (!HeaderWithinBudget(reader.device())) return ValueOverflow;
     const QSize size = reader.size();
     if (size.isValid() && !DecodeWithinBudget(size, fileBytes)) return ValueOverflow;
-    if (size.isValid() && !sizeAllowed(size.width(), size.height())) return OutOfMemory;
+    if (size.isValid() && !SurfaceWithinBudget(size.width(), size.height())) return OutOfMemory;
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
         return reader.error() == QImageReader::UnknownError ? OutOfMemory
@@ -366,7 +365,7 @@ GpStatus GdipCreateBitmapFromScan0(int32_t width, int32_t height, int32_t stride
                                    PixelFormat format, uint8_t* scan0, GpBitmap** bitmap) {
     if (bitmap == nullptr || !isStorageFormat(format) || width <= 0 || height <= 0)
         return InvalidParameter;
-    if (!sizeAllowed(width, height)) return OutOfMemory;
+    if (!SurfaceWithinBudget(width, height)) return OutOfMemory;
     QImage image;
     if (scan0 != nullptr) {
         if (stride < width * 4 || stride % 4 != 0) return InvalidParameter;
@@ -400,7 +399,7 @@ GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t heigh
 
 GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpBitmap** bitmap) {
     if (bitmap == nullptr || colour.isNull()) return InvalidParameter;
-    if (!sizeAllowed(colour.width(), colour.height())) return OutOfMemory;
+    if (!SurfaceWithinBudget(colour.width(), colour.height())) return OutOfMemory;
     const QImage c = colour.format() == QImage::Format_ARGB32_Premultiplied ||
                              colour.format() == QImage::Format_ARGB32
                          ? colour
@@ -424,11 +423,10 @@ GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpB
     return Ok;
 }
 
-GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette,
-                                     GpBitmap** bitmap) {
+GpStatus GdipCreateBitmapFromHBITMAP(QImage hbm, const QVector<QRgb>* palette, GpBitmap** bitmap) {
     if (bitmap == nullptr || hbm.isNull()) return InvalidParameter;
-    if (!sizeAllowed(hbm.width(), hbm.height())) return OutOfMemory;
-    QImage source = hbm;
+    if (!SurfaceWithinBudget(hbm.width(), hbm.height())) return OutOfMemory;
+    QImage source = std::move(hbm);
     if (palette != nullptr && !palette->isEmpty() && source.colorCount() > 0) {
         QVector<QRgb> table = *palette;
         table.resize(source.colorCount());  // missing entries read as black
@@ -436,16 +434,18 @@ GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* pal
     }
     // 32-bit pixels are read as stored, their fourth byte ignored; other depths convert in Qt.
     const QImage::Format f = source.format();
+    // A 32-bit image handed over whole is made opaque in place; one shared with others is copied
+    // by the first write.
     QImage out = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 ||
                          f == QImage::Format_RGB32
-                     ? source.copy()
+                     ? std::move(source)
                      : source.convertToFormat(QImage::Format_ARGB32);
     out.reinterpretAsFormat(QImage::Format_ARGB32);
     if (out.isNull()) return OutOfMemory;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) d[x] |= 0xFF000000u;
-    }
+    // 32-bit rows lie one after the other.
+    auto* d = reinterpret_cast<ARGB*>(out.bits());
+    const qsizetype count = out.sizeInBytes() / 4;
+    for (qsizetype i = 0; i < count; ++i) d[i] |= 0xFF000000u;
     auto* created = new GpBitmap;
     created->image = std::move(out);
     *bitmap = created;
@@ -454,10 +454,15 @@ GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* pal
 
 GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB background) {
     if (bitmap == nullptr || hbmReturn == nullptr) return InvalidParameter;
+    const ARGB under = premultiplied(background);
+    // Premultiplied pixels over nothing are what is asked for already: shared, not copied.
+    if (under == 0 && bitmap->image.format() == QImage::Format_ARGB32_Premultiplied) {
+        *hbmReturn = bitmap->image;
+        return Ok;
+    }
     QImage out =
         convertedArea(bitmap->image, bitmap->image.rect(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return OutOfMemory;
-    const ARGB under = premultiplied(background);
     if (under != 0) {
         for (int y = 0; y < out.height(); ++y) {
             auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
@@ -480,7 +485,11 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags
     if (area.isEmpty() || !bitmap->image.rect().contains(area)) return InvalidParameter;
     if (format == formatOf(bitmap->image)) {
         bitmap->lockBuffer = QImage();
-        lockedData->Scan0 = bitmap->image.scanLine(area.y()) + area.x() * 4;
+        // A lock for reading leaves pixels shared with other bitmaps shared: no copy.
+        lockedData->Scan0 =
+            (flags & ImageLockModeWrite) != 0
+                ? bitmap->image.scanLine(area.y()) + area.x() * 4
+                : const_cast<uchar*>(bitmap->image.constScanLine(area.y())) + area.x() * 4;
         lockedData->Stride = static_cast<int32_t>(bitmap->image.bytesPerLine());
     } else {
         bitmap->lockBuffer = convertedArea(bitmap->image, area, qtFormat(format));
@@ -730,14 +739,24 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         prepared = keep ? QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)
                         : workingImage(pixels.size());
         if (prepared.isNull()) return OutOfMemory;
-        for (int y = 0; y < pixels.height(); ++y) {
-            const auto* in =
-                reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y() + y)) + pixels.x();
-            auto* out = reinterpret_cast<ARGB*>(prepared.scanLine(y));
+        // Whole rows of both images lie one after the other: one run over all of them, since a
+        // picture made tall and thin has millions of rows.
+        const bool oneRun = pixels.width() == stored.width() &&
+                            stored.bytesPerLine() == qsizetype{stored.width()} * 4 &&
+                            prepared.bytesPerLine() == qsizetype{pixels.width()} * 4;
+        const int runs = oneRun ? 1 : pixels.height();
+        const int runLength = oneRun ? pixels.width() * pixels.height() : pixels.width();
+        const auto* first =
+            reinterpret_cast<const ARGB*>(stored.constScanLine(pixels.y())) + pixels.x();
+        auto* into = reinterpret_cast<ARGB*>(prepared.bits());
+        const qsizetype inStep = stored.bytesPerLine() / 4, outStep = prepared.bytesPerLine() / 4;
+        for (int run = 0; run < runs; ++run) {
+            const ARGB* in = first + run * inStep;
+            ARGB* out = into + run * outStep;
             if (singleKey)
-                detail::premultiplyKeyedRow(in, out, pixels.width(), attributes->keyLow);
+                detail::premultiplyKeyedRow(in, out, runLength, attributes->keyLow);
             else
-                detail::premultiplyRow(in, out, pixels.width());
+                detail::premultiplyRow(in, out, runLength);
         }
         if (keep) keptPrepared().keep(preparedKey, prepared);
         origin = pixels.topLeft();
@@ -790,7 +809,8 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             blendCopy(target, prepared, inside.intersected(prepared.rect()),
                       static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
         } else if (bicubic) {
-            detail::drawBicubic(target, prepared, local, toDevice, lasting);
+            if (!detail::drawBicubic(target, prepared, local, toDevice, lasting))
+                return ValueOverflow;
         } else {
             QPainter p(&target);
             p.setRenderHint(QPainter::SmoothPixmapTransform,
@@ -813,7 +833,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             std::fabs(covered.left()) >= FarShift || std::fabs(covered.right()) >= FarShift ||
             std::fabs(covered.top()) >= FarShift || std::fabs(covered.bottom()) >= FarShift;
         const QRect box = far ? QRect(0, 0, 1 << 30, 1 << 30) : covered.toAlignedRect();
-        if (!sizeAllowed(box.width(), box.height())) {
+        if (!SurfaceWithinBudget(box.width(), box.height())) {
             p.restore();
             return box.isEmpty() ? Ok : OutOfMemory;
         }
@@ -823,9 +843,12 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             return OutOfMemory;
         }
         layer.fill(0);
-        detail::drawBicubic(layer, prepared, local,
-                            toDevice * QTransform::fromTranslate(-box.x(), -box.y()), lasting);
-        p.drawImage(box.topLeft(), layer);
+        const bool drawn =
+            detail::drawBicubic(layer, prepared, local,
+                                toDevice * QTransform::fromTranslate(-box.x(), -box.y()), lasting);
+        if (drawn) p.drawImage(box.topLeft(), layer);
+        p.restore();
+        return drawn ? Ok : ValueOverflow;
     } else {
         p.setRenderHint(QPainter::SmoothPixmapTransform,
                         !integerCopy && mode != InterpolationModeNearestNeighbor);

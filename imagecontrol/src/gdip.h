@@ -153,6 +153,17 @@ inline constexpr qint64 FreePicturePixels = qint64{1} << 22;
 inline constexpr qint64 PixelsPerFileByte = 1024;
 // fileBytes below 0: unknown, only the cap applies.
 bool DecodeWithinBudget(QSize size, qint64 fileBytes);
+// The work budget of pictures made through the widget's own calls (a target size at load, a
+// vector picture's extent, a zoom, a rotation, the clipboard): a few bytes of a call can ask for
+// any size, so no decoding budget sees them. Every surface such a picture is made into, composed
+// onto or copied to holds at most MaxPicturePixels (the surface limit), and every step holds at
+// most two whole copies of the picture's pixels at a time: the steps convert in place, share
+// what they hand on, and drop a stale copy before making its successor. A resampling pass does at
+// most MaxResampleTaps filter taps, what enlarging a picture to the surface limit costs; a
+// narrow picture shrunk along one axis and stretched along the other costs more per pixel.
+// Beyond the budget a step is refused, and the widget records the refusal in LastError.
+inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 8;
+bool SurfaceWithinBudget(qint64 width, qint64 height);
 // The same for the size a PNG or GIF file's header claims, read from an open device that stands
 // at its start; true for other files and devices, whose readers state their size themselves.
 bool HeaderWithinBudget(QIODevice* device);
@@ -182,10 +193,11 @@ GpStatus GdipCloneBitmapAreaI(int32_t x, int32_t y, int32_t width, int32_t heigh
 // colour image; the mask may be null, which means opaque everywhere.
 GpStatus GdipCreateBitmapFromHICON(const QImage& colour, const QImage& mask, GpBitmap** bitmap);
 // A platform bitmap and its palette (may be null; used for indexed images). The result is opaque
-// straight ARGB: a platform bitmap carries no alpha the way GDI+ reads it.
-GpStatus GdipCreateBitmapFromHBITMAP(const QImage& hbm, const QVector<QRgb>* palette,
-                                     GpBitmap** bitmap);
-// A premultiplied 32-bit copy composed over the background colour (0: transparent).
+// straight ARGB: a platform bitmap carries no alpha the way GDI+ reads it. A 32-bit image moved in
+// is converted in place.
+GpStatus GdipCreateBitmapFromHBITMAP(QImage hbm, const QVector<QRgb>* palette, GpBitmap** bitmap);
+// A premultiplied 32-bit image composed over the background colour (0: transparent); a
+// premultiplied bitmap over 0 shares its pixels.
 GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB background);
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, uint32_t flags,
                             PixelFormat format, BitmapData* lockedData);
@@ -221,7 +233,8 @@ GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter);
 // exactly in every mode. Otherwise modes 7, 2 and 4 resample with our bicubic filter (the same
 // pixels on every machine; samples beyond the source rectangle repeat its edge, and destination
 // pixels whose centre maps outside it are left alone); mode 5 draws nearest pixels and the other
-// modes bilinear, both through QPainter.
+// modes bilinear, both through QPainter. A bicubic draw beyond the work budget above draws nothing
+// and gives ValueOverflow.
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY,
                                float dstWidth, float dstHeight, float srcX, float srcY,
                                float srcWidth, float srcHeight, GpUnit srcUnit,

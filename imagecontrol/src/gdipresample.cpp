@@ -80,9 +80,12 @@ struct AxisTable {
 };
 
 // Device index d samples source coordinate u = a * (d + 0.5) + b; outputs are the d in [d0, d1)
-// whose u lies in [lo, hi).
-AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi) {
-    AxisTable t;
+// whose u lies in [lo, hi). Built into t, whose memory is used again.
+void buildAxis(double a, double b, int d0, int d1, double lo, double hi, AxisTable& t) {
+    t.first = t.count = t.taps = 0;
+    t.lowest = t.clampLow = 0;
+    t.highest = t.clampHigh = -1;
+    t.uniform = false;
     int firstInside = -1, lastInside = -2;
     for (int d = d0; d < d1; ++d) {
         const double u = a * (d + 0.5) + b;
@@ -91,7 +94,7 @@ AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi) {
             lastInside = d;
         }
     }
-    if (firstInside < 0) return t;
+    if (firstInside < 0) return;
     t.first = firstInside;
     t.count = lastInside - firstInside + 1;
     const int clampLow = static_cast<int>(std::floor(lo));
@@ -127,7 +130,6 @@ AxisTable buildAxis(double a, double b, int d0, int d1, double lo, double hi) {
     for (int o = 1; o < t.count && t.uniform; ++o)
         t.uniform = t.start[static_cast<size_t>(o)] == t.start[0] + o &&
                     std::equal(t.weight.begin(), t.weight.begin() + 4, t.weight.begin() + o * 4);
-    return t;
 }
 
 // --- The passes. Each has a plain version (any machine, and the ends of rows) and an SSE2
@@ -436,7 +438,7 @@ const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, doubl
     thread_local bool filled[2] = {false, false};
     const AxisKey key{a, b, lo, hi, d0, d1};
     if (!filled[which] || !(keys[which] == key)) {
-        tables[which] = buildAxis(a, b, d0, d1, lo, hi);
+        buildAxis(a, b, d0, d1, lo, hi, tables[which]);
         keys[which] = key;
         filled[which] = true;
     }
@@ -445,8 +447,8 @@ const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, doubl
 
 // Axis-aligned transforms (scale, flip, translate): for each output row, the vertical pass over
 // its source rows, then the horizontal pass over that one row of sums.
-void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
-                   const QRect& area) {
+void drawSeparablePiece(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
+                        const QRect& area) {
     const AxisTable& cols =
         cachedAxis(0, inv.m11(), inv.dx(), area.left(), area.right() + 1, src.left(), src.right());
     const AxisTable& rows =
@@ -500,6 +502,42 @@ void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const Q
         }
         blendRow(dst, rows.first + o, cols.first, pixels.data(), cols.count);
     }
+}
+
+// Outputs of one axis drawn from one table, and source pixels read for them. A table costs 36 bytes
+// an output and the row of sums 8 bytes a source column, so a picture made long and thin is drawn
+// in pieces whose tables and sums stay small. Each output depends on its own taps alone: the
+// pieces give the very pixels one pass over the whole area would.
+constexpr double PieceReach = 1 << 16;
+
+int pieceLength(double step) {
+    return static_cast<int>(
+        std::clamp(PieceReach / std::max(1.0, std::fabs(step)), 1.0, PieceReach));
+}
+
+void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
+                   const QRect& area) {
+    const int across = pieceLength(inv.m11()), down = pieceLength(inv.m22());
+    for (int top = area.top(); top <= area.bottom(); top += down)
+        for (int left = area.left(); left <= area.right(); left += across)
+            drawSeparablePiece(dst, source, src, inv,
+                               QRect(left, top, std::min(across, area.right() - left + 1),
+                                     std::min(down, area.bottom() - top + 1)));
+}
+
+// Filter taps of one axis whose device pixels step the given number of source pixels: four, or
+// as many as the widened filter of a shrink reads (see buildAxis).
+double axisTaps(double step) {
+    const double a = std::fabs(step);
+    return a > 1.0 ? std::ceil(4.0 * a) + 1.0 : 4.0;
+}
+
+// What an axis-aligned draw over area costs in filter taps: each output row runs the vertical pass
+// over the source columns it reads, then the horizontal pass over its outputs.
+double separableTaps(const QRectF& src, const QTransform& inv, const QRect& area) {
+    const double columns = area.width(), rows = area.height();
+    const double read = std::min(src.width(), columns * std::fabs(inv.m11()));
+    return rows * (read * axisTaps(inv.m22()) + columns * axisTaps(inv.m11()));
 }
 
 // Weights for a fractional position quantised to 1/256 of a pixel.
@@ -1250,26 +1288,31 @@ QTransform withoutResidues(const QTransform& t, const QRectF& src) {
 
 }  // namespace
 
-void drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
+bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
                  const QTransform& anyToDevice, bool lastingSource) {
-    if (dst.isNull() || source.isNull() || src.isEmpty() || !anyToDevice.isAffine()) return;
+    if (dst.isNull() || source.isNull() || src.isEmpty() || !anyToDevice.isAffine()) return true;
     // Non-finite or absurd matrices draw nothing; the device area is cut to the destination while
     // still in floating point, so no huge extent is ever converted to an integer.
     for (double e : {anyToDevice.m11(), anyToDevice.m12(), anyToDevice.m21(), anyToDevice.m22(),
                      anyToDevice.dx(), anyToDevice.dy()})
-        if (!std::isfinite(e)) return;
+        if (!std::isfinite(e)) return true;
     const QTransform toDevice = withoutResidues(anyToDevice, src);
     bool invertible = false;
     const QTransform inv = toDevice.inverted(&invertible);
-    if (!invertible) return;
+    if (!invertible) return true;
     const QRectF reach = toDevice.mapRect(src).intersected(QRectF(dst.rect()));
-    if (reach.isEmpty() || !std::isfinite(reach.width()) || !std::isfinite(reach.height())) return;
+    if (reach.isEmpty() || !std::isfinite(reach.width()) || !std::isfinite(reach.height()))
+        return true;
     const QRect area = reach.toAlignedRect().intersected(dst.rect());
-    if (area.isEmpty()) return;
+    if (area.isEmpty()) return true;
+    const auto withinBudget = [](double taps) { return taps <= double(MaxResampleTaps); };
     if (toDevice.m12() == 0.0 && toDevice.m21() == 0.0) {
+        if (!withinBudget(separableTaps(src, inv, area))) return false;
         drawSeparable(dst, source, src, inv, area);
-        return;
+        return true;
     }
+    // Sixteen taps a device pixel: the 4 x 4 neighbourhood.
+    double taps = 16.0 * area.width() * area.height();
     // Shrinking under rotation: reduce along the source axes first (separable, widened filter),
     // so that the 4 x 4 pass below never skips source pixels.
     const double fx = std::hypot(toDevice.m11(), toDevice.m12()),
@@ -1279,15 +1322,21 @@ void drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
         const QTransform reduce =
             QTransform::fromTranslate(-src.left(), -src.top()) * QTransform::fromScale(sx, sy);
         const QRectF reducedRect(0.0, 0.0, src.width() * sx, src.height() * sy);
-        QImage reduced(reducedRect.toAlignedRect().size(), QImage::Format_ARGB32_Premultiplied);
-        if (reduced.isNull()) return;
+        const QSize reducedSize = reducedRect.toAlignedRect().size();
+        taps += separableTaps(src, reduce.inverted(), QRect(QPoint(0, 0), reducedSize));
+        if (!withinBudget(taps) || !SurfaceWithinBudget(reducedSize.width(), reducedSize.height()))
+            return false;
+        QImage reduced(reducedSize, QImage::Format_ARGB32_Premultiplied);
+        if (reduced.isNull()) return false;
         reduced.fill(0);
         drawSeparable(reduced, source, src, reduce.inverted(), reduced.rect());
         const QTransform toDeviceReduced = reduce.inverted() * toDevice;
         drawAffine(dst, reduced, reducedRect, toDeviceReduced.inverted(), area, false);
-        return;
+        return true;
     }
+    if (!withinBudget(taps)) return false;
     drawAffine(dst, source, src, inv, area, lastingSource);
+    return true;
 }
 
 }  // namespace alphaimage::gdip::detail

@@ -69,7 +69,8 @@ void limitRowKernel(RowKernel widest);
 // The result is the same on every machine: fixed-point weights and integer arithmetic.
 // With lastingSource, the source is an image that will be drawn again (kept, not a scratch buffer
 // nor a caller's), and copies made from it for drawing may be kept for the next draw.
-void drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice,
+// False, with nothing drawn, for a draw beyond the work budget (MaxResampleTaps in gdip.h).
+bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice,
                  bool lastingSource = false);
 
 }  // namespace alphaimage::gdip::detail

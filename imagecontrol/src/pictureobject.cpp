@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace alphaimage {
@@ -211,25 +212,40 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
     // Vector pictures: drawn into a layer, then written like a device without anti-aliasing
     // writes: a pixel takes the colour where the drawing covers at least half of it, and the
     // surface's alpha bytes stay as they were.
-    QImage layer(target.size(), QImage::Format_ARGB32_Premultiplied);
+    // The layer is drawn a band of rows at a time, so that a picture of a large extent is not held
+    // twice; a band moves the drawing by whole rows, which rasterises the very same pixels.
+    constexpr qsizetype BandPixels = qsizetype{1} << 20;
+    const int bandRows =
+        static_cast<int>(std::clamp<qsizetype>(BandPixels / target.width(), 1, target.height()));
+    QImage layer(target.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return false;
-    layer.fill(0);
-    {
-        QPainter painter(&layer);
-        painter.setTransform(toSurface * QTransform::fromTranslate(-target.x(), -target.y()));
-        if (m_kind == Metafile)
-            painter.drawPicture(0, 0, m_metafile);
-        else
-            m_svg->render(&painter, content);
-    }
-    for (int py = 0; py < layer.height(); ++py) {
-        const auto* s = reinterpret_cast<const uint32_t*>(layer.constScanLine(py));
-        auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(target.y() + py)) + target.x();
-        for (int px = 0; px < layer.width(); ++px) {
-            if ((s[px] >> 24) < 128) continue;
-            const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
-            d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
-                                                   : ((d[px] & 0xFF000000u) | colour);
+    uchar* const surfaceBits = surface.bits();
+    const qsizetype surfaceStride = surface.bytesPerLine();
+    for (int bandTop = 0; bandTop < target.height(); bandTop += bandRows) {
+        layer.fill(0);
+        {
+            QPainter painter(&layer);
+            painter.setTransform(toSurface *
+                                 QTransform::fromTranslate(-target.x(), -target.y() - bandTop));
+            if (m_kind == Metafile)
+                painter.drawPicture(0, 0, m_metafile);
+            else
+                m_svg->render(&painter, content);
+        }
+        const int rows = std::min(bandRows, target.height() - bandTop);
+        const uchar* const layerBits = layer.constBits();
+        for (int py = 0; py < rows; ++py) {
+            const auto* s =
+                reinterpret_cast<const uint32_t*>(layerBits + py * layer.bytesPerLine());
+            auto* d = reinterpret_cast<uint32_t*>(surfaceBits +
+                                                  (target.y() + bandTop + py) * surfaceStride) +
+                      target.x();
+            for (int px = 0; px < target.width(); ++px) {
+                if ((s[px] >> 24) < 128) continue;
+                const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
+                d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
+                                                       : ((d[px] & 0xFF000000u) | colour);
+            }
         }
     }
     return true;

@@ -55,7 +55,9 @@ TEST(ClipboardDib, HeadersForA97By157Picture) {
         EXPECT_EQ(block->mid(f.headerSize),
                   QByteArray(reinterpret_cast<const char*>(rows.data()), qsizetype(rows.size())));
 
-        const QByteArray file = BmpFileFromClipboardDib(*block, f.format);
+        const auto built = BuildBmpFile(f.format, 97, 157, stride, rows.data());
+        ASSERT_TRUE(built.has_value());
+        const QByteArray& file = *built;
         EXPECT_EQ(file.left(2), QByteArray("BM"));
         EXPECT_EQ(at32(file, 2), uint32_t(file.size()));
         EXPECT_EQ(at32(file, 6), 0u);

@@ -291,7 +291,7 @@ TEST_F(Loading, LastErrorSurvivesLaterSuccessesAndUnrecordedFailures) {
     EXPECT_NE(loader.LastError(), recorded);
 }
 
-TEST(CreateDib, OverflowIsRecordedARefusedSizeIsNot) {
+TEST(CreateDib, OverflowAndSizesBeyondTheSurfaceLimitAreRecordedAnEmptySizeIsNot) {
     Loader loader;
     QImage dib;
     EXPECT_TRUE(loader.pvCreateDib(3, 2, dib));
@@ -300,10 +300,14 @@ TEST(CreateDib, OverflowIsRecordedARefusedSizeIsNot) {
     EXPECT_EQ(pixelAt(dib, 2, 1), 0u);
     EXPECT_FALSE(loader.pvCreateDib(-3, 2, dib));
     EXPECT_FALSE(loader.pvCreateDib(0, 2, dib));
-    EXPECT_FALSE(loader.pvCreateDib(20000, 20000, dib));  // more than a platform surface may hold
     EXPECT_TRUE(loader.LastError().isEmpty());
+    EXPECT_TRUE(loader.pvCreateDib(8192, 8192, dib)) << "the surface limit itself";
+    dib = QImage(3, 2, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(loader.pvCreateDib(8193, 8192, dib));  // one row more than a surface may hold
+    EXPECT_TRUE(loader.LastError().contains(QStringLiteral("слишком велико")))
+        << loader.LastError().toStdString();
     EXPECT_FALSE(loader.pvCreateDib(40000, 20000, dib));  // W * 4 * H beyond 32 bits
-    EXPECT_FALSE(loader.LastError().isEmpty());
+    EXPECT_FALSE(loader.LastError().contains(QStringLiteral("слишком велико")));
     EXPECT_EQ(dib.size(), QSize(3, 2)) << "a failed call leaves the out-place alone";
 }
 
@@ -470,8 +474,8 @@ TEST_F(Preparing, MagentaPixelsOfALoadedPictureAreKeyedOutUnlessTheMaskIsMinusOn
 TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     gdip::GpBitmap* before = bitmap.get();
-    // At a tiny twips-per-pixel the picture needs a surface the platform refuses: not recorded;
-    // at a tinier one its byte count overflows: recorded. Either way the old results stay.
+    // At a tiny twips-per-pixel the picture needs a surface beyond the surface limit; at a tinier
+    // one its byte count overflows. Both are recorded, and either way the old results stay.
     class Dense : public Loader {
     public:
         explicit Dense(double t) : twips(t) {}
@@ -480,7 +484,8 @@ TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     };
     Dense refused(0.003), overflowing(0.001);
     EXPECT_FALSE(refused.pvPreparePicture(refused.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
-    EXPECT_TRUE(refused.LastError().isEmpty());
+    EXPECT_TRUE(refused.LastError().contains(QStringLiteral("слишком велико")))
+        << refused.LastError().toStdString();
     EXPECT_FALSE(
         overflowing.pvPreparePicture(overflowing.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_FALSE(overflowing.LastError().isEmpty());

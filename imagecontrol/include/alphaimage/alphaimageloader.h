@@ -99,6 +99,11 @@ protected:
     auto pvGuarded(Step&& step);
     // A negative status becomes a raised GuardFailure carrying it; anything else does nothing.
     static void pvRaiseOnFailure(int32_t status);
+    // The work budget of made pictures: a step it refuses raises the platform's "too large"
+    // status, which the step's guard records in LastError. pvRequireSurface refuses a positive
+    // size beyond the surface limit (8192 x 8192 pixels); other sizes are left to the step.
+    static void pvRaiseOverBudget();
+    static void pvRequireSurface(int64_t width, int64_t height);
 
     // Horizontal twips per screen pixel; the widget answers from its site.
     virtual double ScreenTwipsPerPixelX() const { return 15.0; }
