@@ -558,6 +558,33 @@ TEST(Bicubic, ALargeDrawFinishesWhileThePoolIsBusy) {
     pool->waitForDone();
 }
 
+// A picture made long and thin is resampled in pieces along its long axis: the pixels on either
+// side of every seam, and far along, are the reference filter's.
+TEST(Bicubic, LongPicturesDrawnInPiecesMatchTheReferenceFilter) {
+    const QImage source = testCard(13, 9);
+    constexpr int Long = 140000;
+    for (const bool across : {true, false}) {
+        SCOPED_TRACE(across ? "long rows" : "long columns");
+        QImage surface = across ? transparent(Long, 9) : transparent(13, Long);
+        GraphicsPtr g = bicubicOn(surface);
+        const float stretch = across ? Long / 13.0f : Long / 9.0f;
+        ASSERT_EQ(GdipScaleWorldTransform(g.get(), across ? stretch : 1.0f, across ? 1.0f : stretch,
+                                          MatrixOrderAppend),
+                  Ok);
+        QTransform world;
+        ASSERT_EQ(GdipGetWorldTransform(g.get(), &world), Ok);
+        BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
+        ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 13, 9), Ok);
+        for (const int along : {0, 65535, 65536, 65537, 131071, 131072, Long - 1})
+            for (int side = 0; side < (across ? 9 : 13); side += 4) {
+                const int x = across ? along : side, y = across ? side : along;
+                uint32_t expected = 0;
+                ASSERT_TRUE(referenceBicubic(source, world, x, y, expected)) << x << "," << y;
+                EXPECT_LE(channelDistance(pixelAt(surface, x, y), expected), 1) << x << "," << y;
+            }
+    }
+}
+
 // The picture turned by 30 degrees at zoom 1.5 onto a fresh surface, through the attributes.
 QImage turned(GpBitmap* picture, const GpImageAttributes* attributes) {
     QImage surface = transparent(48, 48);

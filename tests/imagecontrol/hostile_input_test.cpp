@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace alphaimage;
@@ -209,6 +210,70 @@ TEST(DecodingBudget, LargeButHonestPicturesStillLoad) {
         EXPECT_NE(loader.GdipLoadPictureArray(*file), nullptr) << loader.LastError().toStdString();
         EXPECT_NE(loader.WicLoadPictureArray(*file), nullptr) << loader.LastError().toStdString();
     }
+}
+
+// --- Pictures made huge through the widget's own calls
+
+const QString TooLarge = QStringLiteral("слишком велико");
+
+// Paints the widget's top-left 97 x 157 pixels as a window would, then reads the composed pixel at
+// the centre of that area.
+uint32_t paintedCardCentre(AlphaImage& widget) {
+    QImage target(97, 157, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    widget.render(&target, QPoint(), QRegion(0, 0, 97, 157), QWidget::DrawChildren);
+    return widget.PixelARGB(48, 78);
+}
+
+// Every step a made picture goes through refuses a surface beyond 8192 x 8192 pixels and records
+// it; a picture refused for size shows nothing, never the one prepared or composed before it.
+TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
+    const QByteArray small = pngBytes(filled(6, 2, 0xFF336699));
+    const QByteArray wideSvg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='9000' height='8200'>"
+        "<rect width='5' height='5' fill='red'/></svg>";
+    const struct {
+        const char* step;
+        std::function<bool(AlphaImage&)> refused;
+    } steps[] = {
+        {"loading at a target size",
+         [&](AlphaImage& w) { return !w.GdipLoadPictureArray(small, 8193, 8192); }},
+        {"loading a frame at a target size",
+         [&](AlphaImage& w) { return !w.WicLoadPictureArray(small, 8192, 8193); }},
+        {"preparing a vector picture in place of a card",
+         [&](AlphaImage& w) {
+             w.SetPicture(PictureObject::CreateEnhancedMetafile(wideSvg));
+             return paintedCardCentre(w) == 0;
+         }},
+        {"composing the card at zoom 100",
+         [](AlphaImage& w) {
+             w.SetZoom(100);  // the widget sizes itself to 9700 x 15700
+             return paintedCardCentre(w) == 0;
+         }},
+        {"putting a vector picture on the clipboard",
+         [&](AlphaImage& w) {
+             return !w.GdipSetClipboardDib(PictureObject::CreateEnhancedMetafile(wideSvg));
+         }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        AlphaImage widget;  // its own site: it sizes itself to its picture
+        widget.SetPicture(iconPicture(filled(97, 157, 0xFF336699)));
+        ASSERT_EQ(paintedCardCentre(widget), 0xFF336699u);
+        EXPECT_TRUE(s.refused(widget));
+        EXPECT_TRUE(widget.LastError().contains(TooLarge)) << widget.LastError().toStdString();
+    }
+}
+
+// A narrow picture shrunk along one axis and stretched far along the other costs dozens of filter
+// taps a pixel: beyond the budget it is refused, though its surface is within the limit.
+TEST(MadePictureBudget, ResamplingBeyondTheTapBudgetIsRefusedIntoLastError) {
+    const QByteArray narrow = pngBytes(filled(6, 2, 0xFF336699));
+    AlphaImageLoader loader;
+    EXPECT_NE(loader.WicLoadPictureArray(narrow, 1, 100000), nullptr);
+    EXPECT_TRUE(loader.LastError().isEmpty());
+    EXPECT_EQ(loader.WicLoadPictureArray(narrow, 1, 1 << 24), nullptr);
+    EXPECT_TRUE(loader.LastError().contains(TooLarge)) << loader.LastError().toStdString();
 }
 
 }  // namespace

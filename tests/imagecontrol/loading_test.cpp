@@ -493,6 +493,19 @@ TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     EXPECT_TRUE(key);
 }
 
+TEST_F(Preparing, AVectorPictureOfALargeExtentIsDrawnInBandsWithoutASeam) {
+    // 1100 x 1100 pixels are drawn 953 rows at a time: a fill across the seam covers both sides.
+    const PictureRef p = PictureObject::CreateEnhancedMetafile(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='1100' height='1100'>"
+        "<rect y='900' width='1100' height='100' fill='#c81e28'/></svg>");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key));
+    for (const int y : {899, 900, 952, 953, 999, 1000}) {
+        const bool filled = y >= 900 && y < 1000;
+        EXPECT_EQ(bitmapPixel(bitmap, 550, y), filled ? 0xFFC81E28u : 0xFFFF00FFu) << "row " << y;
+    }
+}
+
 TEST(PictureObjects, RenderDrawsUprightWithTheNegativeHeightSource) {
     QImage rows(1, 2, QImage::Format_ARGB32);
     rows.setPixel(0, 0, 0xFFFF0000u);  // top: red
