@@ -5,6 +5,7 @@
 
 #include "alphaimage/pictureobject.h"
 #include "game.h"
+#include "startup/table_art.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -82,7 +83,14 @@ private:
     void LoadEmblemCells();
     // Cell col (0 to 3) of the emblem strip: the banner of clan col + 1.
     QPixmap EmblemCell(int col) const;
+    // The design controls, each made by one of the four below.
     void CreateDesignControls();
+    void CreateDeckAndCounts();
+    void CreateLog();
+    // The buttons of the control rows.
+    void CreateButtons();
+    // Element 0 of each array, the template of its row.
+    void CreateTemplates();
     void CreateArrayElements();
     void StartDecoding(const QString& imageFolder);
     // The hidden store aiRes(1..10), one control per kind, which every card shown shares from.
@@ -109,6 +117,12 @@ private:
     void AppendToLog(const QString& lines);
     // Runs one engine operation for a click; the end of the game unwinds to here.
     void RunEngine(const std::function<void(Game&)>& operation);
+    // The parts of ShowAll: the hand and the line return how many cards they show.
+    int ShowHand();
+    int ShowLine();
+    void ShowEmblems();
+    // The buttons of the turn, beside the card they act on; handShown is the hand's last slot.
+    void ShowButtons(int handShown);
     // One card pair of a row: label with clan colour and kind name, picture in front of it.
     void ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, int left, int top);
 
@@ -124,8 +138,7 @@ private:
     QImage tableArt_;
     qreal artRatio_ = 1.0;  // the device pixel ratio the art was loaded for
     QPixmap cardBack_;
-    static constexpr int kEmblemColumns = 4;  // the strip holds the four clan banners side by side
-    std::array<QPixmap, kEmblemColumns> emblemCells_;
+    EmblemCells emblemCells_;
     std::array<bool, KindCount + 1> kindLoaded_{};
     bool remainingScheduled_ = false;
     QString imageFolder_;

@@ -5,6 +5,7 @@
 #include "widgets/focusframe.h"
 #include "window/controls.h"
 #include "window/form1.h"
+#include "window/table_layout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -136,8 +137,7 @@ QWidget* HintKey::ShowHint() {
         control->geometry().adjusted(-kHintReach, -kHintReach, kHintReach, kHintReach));
     frame_->show();
     frame_->raise();
-    // Above the control: the buttons stand at the table's bottom edge.
-    QToolTip::showText(control->mapToGlobal(QPoint(0, -40)), text, control);
+    QToolTip::showText(control->mapToGlobal(layout::HintTipOffset), text, control);
     timer_.start(kShownMs);
     return control;
 }

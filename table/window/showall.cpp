@@ -66,9 +66,34 @@ void Form1::ShowAll() {
     lbCtotal->setText(QString::number(s.CardTotal - s.DrawPos));
     LBScore->setText(QStringLiteral("Баллы:") + QString::fromStdString(NumberText(Score(s))));
 
-    // Hand: oldest card first, every card lowered.
-    int slot = 1;
+    const int hand = ShowHand();
+    const int line = ShowLine();
+    // The slots past the cards shown keep their last caption and colour, unseen.
+    const auto hideFrom = [](auto& labels, auto& pictures, int first, int last) {
+        for (int k = first; k <= last; ++k) {
+            labels[static_cast<size_t>(k)]->hide();
+            pictures[static_cast<size_t>(k)]->hide();
+        }
+    };
+    hideFrom(LBCard, aiCard, hand + 1, HandSize);
+    hideFrom(LBPlay, aiPlay, line + 1, LineSize);
+
+    ShowEmblems();
+    ShowButtons(hand);
+
+    DescribeTable();
+    if (focusFrame_ != nullptr) {
+        // Cards brought to the front may have covered it.
+        focusFrame_->Follow();
+    }
+}
+
+int Form1::ShowHand() {
+    // Oldest card first, every card lowered.
+    const GameState& s = state_;
+    int slot = 0;
     for (const CardId card : HandCards(s)) {
+        ++slot;
         ClickLabel* label = LBCard[static_cast<size_t>(slot)];
         ShowCardPair(label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
                      LBCard[0]->x() + (label->width() + layout::CardGap) * (slot - 1),
@@ -77,30 +102,28 @@ void Form1::ShowAll() {
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
         }
         BringToFront(aiCard[static_cast<size_t>(slot)]);
-        ++slot;
     }
+    return slot;
+}
 
-    // Play line, in the order played.
-    int n = 1;
+int Form1::ShowLine() {
+    // In the order played.
+    const GameState& s = state_;
+    int n = 0;
     for (const CardId card : LineCards(s)) {
+        ++n;
         QLabel* label = LBPlay[static_cast<size_t>(n)];
         ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
                      LBPlay[0]->x() + (label->width() + layout::CardGap) * (n - 1), LBPlay[0]->y());
         BringToFront(aiPlay[static_cast<size_t>(n)]);
-        ++n;
     }
+    return n;
+}
 
-    for (int k = slot; k <= HandSize; ++k) {
-        LBCard[static_cast<size_t>(k)]->hide();
-        aiCard[static_cast<size_t>(k)]->hide();
-    }
-    for (int k = n; k <= LineSize; ++k) {
-        LBPlay[static_cast<size_t>(k)]->hide();
-        aiPlay[static_cast<size_t>(k)]->hide();
-    }
-
-    // Emblems: each clan shows the goals it still holds from the top of its column down, the
-    // lowest in front; a captured goal takes the lowest banner away.
+void Form1::ShowEmblems() {
+    // Each clan shows the goals it still holds from the top of its column down, the lowest in
+    // front; a captured goal takes the lowest banner away.
+    const GameState& s = state_;
     int e = 1;
     for (int c = 1; c <= ClanCount; ++c) {
         for (int g = 0; g < 3; ++g, ++e) {
@@ -119,8 +142,11 @@ void Form1::ShowAll() {
             }
         }
     }
+}
 
+void Form1::ShowButtons(int handShown) {
     // What the rules offer now: the buttons of the turn, enabled or shown beside their card.
+    const GameState& s = state_;
     CMD_Draw->setEnabled(MayTakeCard(s));
     CMDDeclineALL->setEnabled(MayDiscardHand(s));
     CMDDeclinePLUS->setEnabled(MayDiscardHand(s));
@@ -145,7 +171,7 @@ void Form1::ShowAll() {
     }
     if (MayResolveEvent(s)) {
         // The event card is always the last card of the hand.
-        const QLabel* last = slot > 1 ? LBCard[static_cast<size_t>(slot - 1)] : LBCard[0];
+        const QLabel* last = LBCard[static_cast<size_t>(handShown)];
         CMDEnemy->move(last->x(), CMDEnemy->y());
         CMDEnemy->show();
         CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + layout::ButtonGap, CMDRaid5->y());
@@ -156,12 +182,6 @@ void Form1::ShowAll() {
         // The button keeps the place the play turn gave it, beside the card that opened the row.
         ShowNinjaDeck();
         CMDNinja->show();
-    }
-
-    DescribeTable();
-    if (focusFrame_ != nullptr) {
-        // Cards brought to the front may have covered it.
-        focusFrame_->Follow();
     }
 }
 

@@ -70,4 +70,8 @@ constexpr int ButtonGap = 5;
 // The rules button is no control of the game: it stands where none of them do.
 constexpr QRect RulesButton(869, 565, 90, 28);
 
+// The hint's tooltip opens this far from the corner of the control it names: above it, as the
+// buttons stand at the table's bottom edge.
+constexpr QPoint HintTipOffset(0, -40);
+
 }  // namespace taviro::layout
