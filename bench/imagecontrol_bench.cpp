@@ -2,8 +2,8 @@
 // thing Qt does on its own, measured in the same run.
 
 #include "alphaimage/alphaimageloader.h"
-#include "gdip.h"
-#include "gdipresample.h"
+#include "picture/gdip.h"
+#include "resample/gdipresample.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The two clipboard bitmap blocks, byte for byte, and what the widget puts on the clipboard.
 
 #include "alphaimage_fixture.h"
-#include "clipboarddib.h"
+#include "picture/clipboarddib.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

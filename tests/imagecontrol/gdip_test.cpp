@@ -2,9 +2,9 @@
 
 #include "fixtures.h"
 
-#include "gdip.h"
-#include "gdipresample.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "pixels/units.h"
+#include "resample/gdipresample.h"
 
 #include <QGuiApplication>
 #include <QPainter>

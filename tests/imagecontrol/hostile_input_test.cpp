@@ -8,7 +8,7 @@
 
 #include "alphaimage/alphaimageloader.h"
 #include "alphaimage/propertybag.h"
-#include "units.h"
+#include "pixels/units.h"
 
 #include <QPicture>
 

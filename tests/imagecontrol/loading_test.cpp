@@ -3,8 +3,8 @@
 #include "fixtures.h"
 
 #include "alphaimage/alphaimageloader.h"
-#include "gdip.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "pixels/units.h"
 
 #include <QDir>
 #include <QImageReader>

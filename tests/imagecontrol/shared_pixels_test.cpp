@@ -3,7 +3,7 @@
 
 #include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
-#include "gdip.h"
+#include "picture/gdip.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Mouse reports of the widget: the three raw events in the container's unit, and the clicks it
 // makes itself from a press and a release inside its rectangle.
 #include "alphaimage/alphaimage.h"
-#include "gdip.h"
-#include "guardedstep.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "picture/guardedstep.h"
+#include "pixels/units.h"
 
 #include <QMouseEvent>
 

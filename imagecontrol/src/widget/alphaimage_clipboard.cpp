@@ -2,10 +2,10 @@
 // as image/bmp built from the standard bitmap block, and as a Qt image so that programs that ask
 // for PNG get the same pixels with their alpha.
 #include "alphaimage/alphaimage.h"
-#include "clipboarddib.h"
-#include "gdip.h"
-#include "guardedstep.h"
-#include "units.h"
+#include "picture/clipboarddib.h"
+#include "picture/gdip.h"
+#include "picture/guardedstep.h"
+#include "pixels/units.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "clipboarddib.h"
+#include "picture/clipboarddib.h"
 
 #include <QtEndian>
 

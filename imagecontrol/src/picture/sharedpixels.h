@@ -8,7 +8,7 @@
 //
 // Safe from any thread: pictures are decoded and may be prepared on a worker thread.
 
-#include "gdip.h"
+#include "picture/gdip.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "units.h"
+#include "pixels/units.h"
 
 #include <QGuiApplication>
 #include <QPalette>

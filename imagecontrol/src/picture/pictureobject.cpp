@@ -1,8 +1,8 @@
 #include "alphaimage/pictureobject.h"
 
-#include "gdip.h"
-#include "gdipresample.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "pixels/units.h"
+#include "resample/gdipresample.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "sharedpixels.h"
+#include "picture/sharedpixels.h"
 
 #include "alphaimage/pictureobject.h"
 

@@ -1,6 +1,6 @@
 #include "alphaimage/controlsite.h"
 
-#include "units.h"
+#include "pixels/units.h"
 
 #include <QPainter>
 #include <QPalette>

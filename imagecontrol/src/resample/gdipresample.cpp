@@ -1,7 +1,7 @@
-#include "gdipresample.h"
+#include "resample/gdipresample.h"
 
-#include "gdip.h"
-#include "gdipkept.h"
+#include "picture/gdip.h"
+#include "resample/gdipkept.h"
 
 #include <QSemaphore>
 #include <QThread>

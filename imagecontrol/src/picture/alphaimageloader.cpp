@@ -1,10 +1,10 @@
 #include "alphaimage/alphaimageloader.h"
-#include "guardedstep.h"
+#include "picture/guardedstep.h"
 
-#include "gdip.h"
-#include "gdipresample.h"
-#include "sharedpixels.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "picture/sharedpixels.h"
+#include "pixels/units.h"
+#include "resample/gdipresample.h"
 
 #include <QBuffer>
 #include <QFileInfo>

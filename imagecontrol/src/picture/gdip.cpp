@@ -1,7 +1,7 @@
-#include "gdip.h"
+#include "picture/gdip.h"
 
-#include "gdipkept.h"
-#include "gdipresample.h"
+#include "resample/gdipkept.h"
+#include "resample/gdipresample.h"
 
 #include <QFileInfo>
 #include <QIODevice>

@@ -2,10 +2,10 @@
 // of the widget's size (ComposedBitmap, premultiplied), and each paint only blends that bitmap
 // through the opacity matrix, or the finished copy (RedrawCache) while AutoRedraw is on.
 #include "alphaimage/alphaimage.h"
-#include "gdip.h"
-#include "guardedstep.h"
-#include "sharedpixels.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "picture/guardedstep.h"
+#include "picture/sharedpixels.h"
+#include "pixels/units.h"
 
 #include <QMetaMethod>
 #include <QPaintEvent>

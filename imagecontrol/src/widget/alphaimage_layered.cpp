@@ -2,9 +2,9 @@
 // alpha. Qt gives a top-level window an alpha channel through WA_TranslucentBackground; what it
 // shows is painted here from the image last handed to it.
 #include "alphaimage/alphaimage.h"
-#include "gdip.h"
-#include "guardedstep.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "picture/guardedstep.h"
+#include "pixels/units.h"
 
 #include <QEvent>
 #include <QGuiApplication>

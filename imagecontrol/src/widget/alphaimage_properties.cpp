@@ -2,9 +2,9 @@
 // order (preparation, self-sizing, invalidation, notification); loading reads straight into the
 // fields and runs the effects once.
 #include "alphaimage/alphaimage.h"
-#include "gdip.h"
-#include "guardedstep.h"
-#include "units.h"
+#include "picture/gdip.h"
+#include "picture/guardedstep.h"
+#include "pixels/units.h"
 
 #include <QHideEvent>
 #include <QResizeEvent>
