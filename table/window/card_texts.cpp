@@ -67,12 +67,20 @@ QString BlockersOf(int16_t eventKind) {
 }
 
 QString KindRule(int16_t kind) {
-    QString rule = FromEngine(RulesOf(kind).Sentence);
-    const QString blockers = BlockersOf(kind);
-    if (!blockers.isEmpty()) {
-        rule += QStringLiteral(" Отражает выбранная карта: ") + blockers + QLatin1Char('.');
-    }
-    return rule;
+    // Made once a kind: every redraw asks for the rule of each card it shows.
+    static const std::array<QString, KindCount + 1> rules = [] {
+        std::array<QString, KindCount + 1> made;
+        for (int16_t k = 1; k <= KindCount; ++k) {
+            QString& rule = made[static_cast<size_t>(k)];
+            rule = FromEngine(RulesOf(k).Sentence);
+            const QString blockers = BlockersOf(k);
+            if (!blockers.isEmpty()) {
+                rule += QStringLiteral(" Отражает выбранная карта: ") + blockers + QLatin1Char('.');
+            }
+        }
+        return made;
+    }();
+    return kind >= 1 && kind <= KindCount ? rules[static_cast<size_t>(kind)] : QString();
 }
 
 QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {

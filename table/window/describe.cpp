@@ -6,7 +6,6 @@
 #include "alphaimage/alphaimage.h"
 #include "widgets/clicklabel.h"
 #include "window/card_texts.h"
-#include "window/controls.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -82,10 +81,8 @@ void Form1::DescribeTable() {
     }
 
     // What each push button does, said in words where its caption is a letter or a number.
-    for (const ControlRow& row : ControlRows()) {
-        if (row.kind != ControlKind::Button || row.spoken == nullptr) continue;
-        QWidget* button = findChild<QWidget*>(QLatin1String(row.name), Qt::FindDirectChildrenOnly);
-        Name(button, QString::fromUtf8(row.spoken), button->toolTip());
+    for (const auto& [button, spoken] : spokenButtons_) {
+        Name(button, spoken, button->toolTip());
     }
     // The Ninja button opens the look-ahead, and inside it ends it.
     Name(CMDNinja,

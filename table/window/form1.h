@@ -16,6 +16,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -164,6 +166,8 @@ private:
     ClickLabel* Image1 = nullptr;
     // Opens the rules; not one of the game's own controls, so it stands where none of them do.
     QPushButton* CMDRules = nullptr;
+    // The buttons whose rows give their spoken names, with those names.
+    std::vector<std::pair<QPushButton*, QString>> spokenButtons_;
 
     // Element 0 of each array is the hidden design template that anchors its row.
     std::array<ClickLabel*, HandSize + 1> LBCard{};

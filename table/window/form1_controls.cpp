@@ -162,7 +162,9 @@ void Form1::CreateLog() {
 
 void Form1::CreateButtons() {
     for (const ControlRow& row : ControlRows()) {
-        if (row.kind == ControlKind::Button) MakeButton(this, row);
+        if (row.kind != ControlKind::Button) continue;
+        QPushButton* made = MakeButton(this, row);
+        if (row.spoken != nullptr) spokenButtons_.emplace_back(made, QString::fromUtf8(row.spoken));
     }
     const auto button = [this](const char* name) {
         return findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
