@@ -532,12 +532,20 @@ double axisTaps(double step) {
     return a > 1.0 ? std::ceil(4.0 * a) + 1.0 : 4.0;
 }
 
+// Working out one tap's weight (the kernel in double precision, then quantised) costs about as much
+// as sixteen taps of the passes, which run eight or sixteen channels at a time.
+constexpr double WeightCost = 16.0;
+
 // What an axis-aligned draw over area costs in filter taps: each output row runs the vertical pass
-// over the source columns it reads, then the horizontal pass over its outputs.
+// over the source columns it reads, then the horizontal pass over its outputs; and every output
+// column and row has its weights worked out first, which is what a picture made long and thin
+// costs most.
 double separableTaps(const QRectF& src, const QTransform& inv, const QRect& area) {
     const double columns = area.width(), rows = area.height();
     const double read = std::min(src.width(), columns * std::fabs(inv.m11()));
-    return rows * (read * axisTaps(inv.m22()) + columns * axisTaps(inv.m11()));
+    const double weights = columns * axisTaps(inv.m11()) + rows * axisTaps(inv.m22());
+    return rows * (read * axisTaps(inv.m22()) + columns * axisTaps(inv.m11())) +
+           weights * WeightCost;
 }
 
 // Weights for a fractional position quantised to 1/256 of a pixel.
