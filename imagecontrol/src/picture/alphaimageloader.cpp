@@ -68,12 +68,13 @@ bool fitsInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// A surface made without pvCreateDib's guard (preparation fills its own header).
-bool makeSurface(int32_t width, int32_t height, QImage& surface) {
+// A surface made without pvCreateDib's guard (preparation fills its own header), every pixel the
+// given value.
+bool makeSurface(int32_t width, int32_t height, QImage& surface, uint32_t pixel = 0) {
     if (!gdip::SurfaceWithinBudget(width, height)) return false;
     QImage made(width, height, QImage::Format_ARGB32_Premultiplied);
     if (made.isNull()) return false;
-    made.fill(0);
+    made.fill(pixel);
     surface = std::move(made);
     return true;
 }
@@ -476,16 +477,15 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
                 made.reset(converted);
             }
         } else {
-            QImage dib;
-            if (!makeSurface(W, H, dib)) return false;
             if (p->Type() == PictureObject::Metafile ||
                 p->Type() == PictureObject::EnhancedMetafile)
                 mask = 0x00FF00FF;
-            if (mask != -1) {
-                // A solid fill of the plain colour leaves the alpha bytes 0, as a device fill does.
-                const auto bgr = static_cast<uint32_t>(pvTranslateColor(mask));
-                dib.fill((bgr & 0xFFu) << 16 | (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu));
-            }
+            // A solid fill of the plain colour leaves the alpha bytes 0, as a device fill does.
+            const auto bgr = mask != -1 ? static_cast<uint32_t>(pvTranslateColor(mask)) : 0u;
+            QImage dib;
+            if (!makeSurface(W, H, dib,
+                             (bgr & 0xFFu) << 16 | (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu)))
+                return false;
             p->Render(dib, 0, 0, W, H, 0, p->Height(), p->Width(), -p->Height());
             if (pvBufferHasAlpha(dib.constBits(), byteCount)) {
                 fromOwnPremultiplied(dib);

@@ -234,9 +234,9 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
         }
         const int rows = std::min(bandRows, target.height() - bandTop);
         const uchar* const layerBits = layer.constBits();
+        const qsizetype layerStride = layer.bytesPerLine();
         for (int py = 0; py < rows; ++py) {
-            const auto* s =
-                reinterpret_cast<const uint32_t*>(layerBits + py * layer.bytesPerLine());
+            const auto* s = reinterpret_cast<const uint32_t*>(layerBits + py * layerStride);
             auto* d = reinterpret_cast<uint32_t*>(surfaceBits +
                                                   (target.y() + bandTop + py) * surfaceStride) +
                       target.x();
