@@ -1,5 +1,6 @@
 // AlphaImage at the size of a card (97 x 157): assigning a picture (preparation, composition and
-// one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image.
+// one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image;
+// and the card's clipboard export.
 // Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With QT_SCALE_FACTOR=2
 // the widget composes at two device pixels per pixel and is given 2x pictures, as the table does
 // on such a screen: run it once without and once with, and compare the pairs.
@@ -125,6 +126,16 @@ void BM_QWidgetRepaintDrawImage(benchmark::State& state) {
     for (auto _ : state) widget->repaint();
 }
 BENCHMARK(BM_QWidgetRepaintDrawImage)->Unit(benchmark::kMicrosecond);
+
+// The card put on the clipboard as a bitmap block. Its peak memory, what the export holds
+// beside the picture, is measured from outside (heaptrack or valgrind's massif on this benchmark
+// alone, run for one iteration with --benchmark_min_time=0).
+void BM_AlphaImageClipboardCard(benchmark::State& state) {
+    Table table;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.card->GdipSetClipboardDibV5(table.pictures[0]));
+}
+BENCHMARK(BM_AlphaImageClipboardCard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
