@@ -101,13 +101,6 @@ ActionList OfferedActions(const GameState& s) {
     return list;
 }
 
-bool Offers(const GameState& s, Action action) {
-    const OperationRules& rules = RulesOf(action.operation);
-    if (rules.slots == Slots::None) return action.slot == 0 && rules.offered(s, 0);
-    return action.slot >= 1 && action.slot <= SlotCount(rules.slots) &&
-           rules.offered(s, action.slot);
-}
-
 void Perform(Game& g, Action action) { RulesOf(action.operation).run(g, action.slot); }
 
 }  // namespace taviro

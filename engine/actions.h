@@ -56,8 +56,6 @@ std::string Describe(Action action);
 // picture (always clickable), the buttons the rules show or enable, the look-ahead cards shown.
 // Some of them may still do nothing: "А" stands beside "Сбр" whether or not the play is allowed.
 ActionList OfferedActions(const GameState& s);
-// Whether the table offers this one action now.
-bool Offers(const GameState& s, Action action);
 // Runs the action's operation. The game may end inside it (GameEnded).
 void Perform(Game& g, Action action);
 

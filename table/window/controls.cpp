@@ -119,6 +119,16 @@ bool Makes(const ControlRow& row, Action action) {
 
 std::span<const ControlRow> ControlRows() { return kRows; }
 
+std::vector<RowControl> RowControls() {
+    std::vector<RowControl> controls;
+    for (const ControlRow& row : kRows) {
+        for (int16_t element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
+            controls.push_back({&row, element, ControlName(row, element)});
+        }
+    }
+    return controls;
+}
+
 const ControlRow* ControlRowNamed(const QString& name) {
     for (const ControlRow& row : kRows) {
         if (name == QLatin1String(row.name)) return &row;

@@ -45,6 +45,17 @@ struct ControlRow {
 
 // Every row, in the order the window creates its buttons and binds its keys.
 std::span<const ControlRow> ControlRows();
+
+// One control of the rows: an array's element k (1..n), or a row's one control (element 0).
+struct RowControl {
+    const ControlRow* row;
+    int16_t element;
+    QString name;  // its objectName
+    // What a click on it runs: its row's operation on the slot of its element.
+    Action Click() const { return {*row->operation, element}; }
+};
+// Every control of the rows, in row order.
+std::vector<RowControl> RowControls();
 // The row of the control named so, or nullptr.
 const ControlRow* ControlRowNamed(const QString& name);
 // The objectName of element k of a row ("LBCard(3)"), or of the row's one control.

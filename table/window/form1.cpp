@@ -79,22 +79,18 @@ void Form1::RestoreStateForBench(const GameState& saved) {
 }
 
 void Form1::ConnectClicks() {
-    for (const ControlRow& row : ControlRows()) {
-        if (!row.operation) continue;
-        for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
-            QWidget* control =
-                findChild<QWidget*>(ControlName(row, element), Qt::FindDirectChildrenOnly);
-            const Action action{*row.operation, static_cast<int16_t>(element)};
-            const auto run = [this, action] {
-                RunEngine([action](Game& g) { Perform(g, action); });
-            };
-            if (auto* button = qobject_cast<QPushButton*>(control)) {
-                connect(button, &QPushButton::clicked, this, run);
-            } else if (auto* label = qobject_cast<ClickLabel*>(control)) {
-                connect(label, &ClickLabel::Click, this, run);
-            } else if (auto* image = qobject_cast<AlphaImage*>(control)) {
-                connect(image, &AlphaImage::Click, this, run);
-            }
+    for (const RowControl& c : RowControls()) {
+        if (!c.row->operation) continue;
+        QWidget* control = findChild<QWidget*>(c.name, Qt::FindDirectChildrenOnly);
+        const auto run = [this, action = c.Click()] {
+            RunEngine([action](Game& g) { Perform(g, action); });
+        };
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            connect(button, &QPushButton::clicked, this, run);
+        } else if (auto* label = qobject_cast<ClickLabel*>(control)) {
+            connect(label, &ClickLabel::Click, this, run);
+        } else if (auto* image = qobject_cast<AlphaImage*>(control)) {
+            connect(image, &AlphaImage::Click, this, run);
         }
     }
 }

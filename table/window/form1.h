@@ -119,9 +119,10 @@ private:
     void AppendToLog(const QString& lines);
     // Runs one engine operation for a click; the end of the game unwinds to here.
     void RunEngine(const std::function<void(Game&)>& operation);
-    // The parts of ShowAll: the hand and the line return how many cards they show.
-    int ShowHand();
-    int ShowLine();
+    // The parts of ShowAll. A row of card pairs (the hand or the line) shows its cards from slot 1
+    // and hides the slots after them; it returns how many it shows.
+    template <typename Labels, typename Pictures>
+    int ShowRow(const RowCards& cards, const Labels& labels, const Pictures& pictures);
     void ShowEmblems();
     // The buttons of the turn, beside the card they act on; handShown is the hand's last slot.
     void ShowButtons(int handShown);

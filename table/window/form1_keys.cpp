@@ -60,14 +60,11 @@ void Form1::BindKeys() {
         }
         groups.push_back({key, {control}});
     };
-    for (const ControlRow& row : ControlRows()) {
-        for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
-            QWidget* control =
-                findChild<QWidget*>(ControlName(row, element), Qt::FindDirectChildrenOnly);
-            if (row.slotKeys) add({Qt::Key_0 + element}, control);
-            for (const ControlKey& key : row.keys) {
-                if (key.key != 0) add(key, control);
-            }
+    for (const RowControl& c : RowControls()) {
+        QWidget* control = findChild<QWidget*>(c.name, Qt::FindDirectChildrenOnly);
+        if (c.row->slotKeys) add({Qt::Key_0 + c.element}, control);
+        for (const ControlKey& key : c.row->keys) {
+            if (key.key != 0) add(key, control);
         }
     }
     for (Group& group : groups) {

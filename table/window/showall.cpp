@@ -66,18 +66,9 @@ void Form1::ShowAll() {
     lbCtotal->setText(QString::number(s.CardTotal - s.DrawPos));
     LBScore->setText(QStringLiteral("Баллы:") + QString::fromStdString(NumberText(Score(s))));
 
-    const int hand = ShowHand();
-    const int line = ShowLine();
-    // The slots past the cards shown keep their last caption and colour, unseen.
-    const auto hideFrom = [](auto& labels, auto& pictures, int first, int last) {
-        for (int k = first; k <= last; ++k) {
-            labels[static_cast<size_t>(k)]->hide();
-            pictures[static_cast<size_t>(k)]->hide();
-        }
-    };
-    hideFrom(LBCard, aiCard, hand + 1, HandSize);
-    hideFrom(LBPlay, aiPlay, line + 1, LineSize);
-
+    // The hand oldest card first, every card lowered; the line in the order played.
+    const int hand = ShowRow(HandCards(s), LBCard, aiCard);
+    ShowRow(LineCards(s), LBPlay, aiPlay);
     ShowEmblems();
     ShowButtons(hand);
 
@@ -88,36 +79,27 @@ void Form1::ShowAll() {
     }
 }
 
-int Form1::ShowHand() {
-    // Oldest card first, every card lowered.
-    const GameState& s = state_;
+template <typename Labels, typename Pictures>
+int Form1::ShowRow(const RowCards& cards, const Labels& labels, const Pictures& pictures) {
     int slot = 0;
-    for (const CardId card : HandCards(s)) {
+    for (const CardId card : cards) {
         ++slot;
-        ClickLabel* label = LBCard[static_cast<size_t>(slot)];
-        ShowCardPair(label, aiCard[static_cast<size_t>(slot)], s.Cards[static_cast<size_t>(card)],
-                     LBCard[0]->x() + (label->width() + layout::CardGap) * (slot - 1),
-                     LBCard[0]->y());
+        auto* label = labels[static_cast<size_t>(slot)];
+        ShowCardPair(
+            label, pictures[static_cast<size_t>(slot)], state_.Cards[static_cast<size_t>(card)],
+            labels[0]->x() + (label->width() + layout::CardGap) * (slot - 1), labels[0]->y());
+        // The hand's template has no border, but every card shown has one.
         if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
         }
-        BringToFront(aiCard[static_cast<size_t>(slot)]);
+        BringToFront(pictures[static_cast<size_t>(slot)]);
+    }
+    // The slots past the cards shown keep their last caption and colour, unseen.
+    for (int k = slot + 1; k < static_cast<int>(labels.size()); ++k) {
+        labels[static_cast<size_t>(k)]->hide();
+        pictures[static_cast<size_t>(k)]->hide();
     }
     return slot;
-}
-
-int Form1::ShowLine() {
-    // In the order played.
-    const GameState& s = state_;
-    int n = 0;
-    for (const CardId card : LineCards(s)) {
-        ++n;
-        QLabel* label = LBPlay[static_cast<size_t>(n)];
-        ShowCardPair(label, aiPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
-                     LBPlay[0]->x() + (label->width() + layout::CardGap) * (n - 1), LBPlay[0]->y());
-        BringToFront(aiPlay[static_cast<size_t>(n)]);
-    }
-    return n;
 }
 
 void Form1::ShowEmblems() {

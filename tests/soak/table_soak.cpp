@@ -81,14 +81,10 @@ public:
     // The actions the window offers now: those of its visible, enabled controls.
     std::vector<Action> OfferedByWindow() const {
         std::vector<Action> offered;
-        for (const ControlRow& row : ControlRows()) {
-            if (!row.operation) continue;
-            for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
-                const QWidget* w = Control(ControlName(row, element));
-                if (w->isVisible() && w->isEnabled()) {
-                    offered.push_back({*row.operation, static_cast<int16_t>(element)});
-                }
-            }
+        for (const RowControl& c : RowControls()) {
+            if (!c.row->operation) continue;
+            const QWidget* w = Control(c.name);
+            if (w->isVisible() && w->isEnabled()) offered.push_back(c.Click());
         }
         return Sorted(offered);
     }

@@ -139,10 +139,8 @@ TEST(TableStart, EveryActionHasItsControl) {
         const Action action{operation, static_cast<int16_t>(TakesSlot(operation) ? 1 : 0)};
         EXPECT_FALSE(ControlsFor(action).empty()) << Describe(action);
     }
-    for (const ControlRow& row : ControlRows()) {
-        for (int element = row.elements == 0 ? 0 : 1; element <= row.elements; ++element) {
-            EXPECT_NE(t.Find(ControlName(row, element)), nullptr) << row.name << " " << element;
-        }
+    for (const RowControl& c : RowControls()) {
+        EXPECT_NE(t.Find(c.name), nullptr) << c.name.toStdString();
     }
 }
 
