@@ -49,7 +49,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     LayOutEmblems();
     ConnectClicks();
     SetUpKeyboard();
-    new HintKey(*this);
+    new HintKey(*this, state_, [this] { return ended_; });
 
     CentreOnScreen(this);
 

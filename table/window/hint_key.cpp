@@ -4,7 +4,6 @@
 #include "moves.h"
 #include "widgets/focusframe.h"
 #include "window/controls.h"
-#include "window/form1.h"
 #include "window/table_layout.h"
 
 #include <QApplication>
@@ -85,7 +84,12 @@ QString ScoreText(double mean) { return QLocale(QLocale::Russian).toString(mean,
 
 }  // namespace
 
-HintKey::HintKey(Form1& table) : QObject(&table), table_(table), frame_(new HintFrame(&table)) {
+HintKey::HintKey(QWidget& table, const GameState& state, std::function<bool()> ended)
+    : QObject(&table),
+      table_(table),
+      state_(state),
+      ended_(std::move(ended)),
+      frame_(new HintFrame(&table)) {
     setObjectName(QStringLiteral("HintKey"));
     frame_->setGeometry(QRect());
     timer_.setSingleShot(true);
@@ -116,9 +120,9 @@ QWidget* HintKey::ControlFor(const GameState& s, const sim::Advice& advice) cons
 
 QWidget* HintKey::ShowHint() {
     HideHint();
-    if (table_.Ended()) return nullptr;
+    if (ended_()) return nullptr;
     // The advisor works on its own copy; the table's state is only read here.
-    const GameState& s = table_.State();
+    const GameState& s = state_;
     sim::AdvisorOptions options;
     options.seed =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 namespace taviro {
@@ -19,13 +21,12 @@ namespace sim {
 struct Advice;
 }
 
-class Form1;
-
 class HintKey : public QObject {
     Q_OBJECT
 public:
-    // Listens for the key on behalf of the table; a child of it, gone with it.
-    explicit HintKey(Form1& table);
+    // Listens for the key on behalf of the table, whose state it reads and which tells when the
+    // game has ended; a child of the table, gone with it.
+    HintKey(QWidget& table, const GameState& state, std::function<bool()> ended);
 
     // Works out the hint and shows it. Returns the control it frames, or nullptr when the game
     // is over.
@@ -43,7 +44,9 @@ protected:
 private:
     QWidget* ControlFor(const GameState& s, const sim::Advice& advice) const;
 
-    Form1& table_;
+    QWidget& table_;
+    const GameState& state_;
+    std::function<bool()> ended_;
     QWidget* frame_;
     QTimer timer_;
     QPointer<QWidget> target_;
