@@ -3,7 +3,8 @@
 
 #include "alphaimage/alphaimageloader.h"
 #include "picture/gdip.h"
-#include "resample/gdipresample.h"
+#include "pixels/pixel_math.h"
+#include "resample/bicubic.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -175,14 +176,14 @@ BENCHMARK(Draw_BicubicKeyedZoom2)->Arg(30)->Unit(benchmark::kMicrosecond);
 // The same draw with the rotated path's kernel narrowed to AVX2 (argument 1) or the pixel-at-a-time
 // one (argument 0), beside the widest this processor has.
 void Draw_BicubicKeyedKernel(benchmark::State& state) {
-    const auto kernel = static_cast<gdip::detail::RowKernel>(state.range(1));
-    if (kernel > gdip::detail::availableRowKernel()) {
+    const auto kernel = static_cast<resample::RowKernel>(state.range(1));
+    if (kernel > resample::availableRowKernel()) {
         state.SkipWithError("the processor lacks this kernel");
         return;
     }
-    gdip::detail::limitRowKernel(kernel);
+    resample::limitRowKernel(kernel);
     drawCard(state, true, static_cast<float>(state.range(2)));
-    gdip::detail::limitRowKernel(gdip::detail::RowKernel::Avx512);
+    resample::limitRowKernel(resample::RowKernel::Avx512);
 }
 BENCHMARK(Draw_BicubicKeyedKernel)
     ->ArgNames({"degrees", "kernel", "zoom"})

@@ -3,8 +3,9 @@
 #include "fixtures.h"
 
 #include "picture/gdip.h"
+#include "pixels/pixel_math.h"
 #include "pixels/units.h"
-#include "resample/gdipresample.h"
+#include "resample/bicubic.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -492,7 +493,7 @@ uint64_t drawnDigest(const RotatedDraw& d) {
     place.rotate(d.rotation);
     place.scale(d.zoom, d.zoom);
     place.translate(-d.w / 2.0, -d.h / 2.0);
-    alphaimage::gdip::detail::drawBicubic(
+    alphaimage::resample::drawBicubic(
         surface, source, QRectF(d.inset, d.inset, d.w - 2 * d.inset, d.h - 2 * d.inset), place);
     return pixelDigest(surface);
 }
@@ -526,10 +527,10 @@ TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
         {61, 47, 33, 5, QImage::Format_RGB32, true, 0x62b4b2fbbc1c5926ull, 390, 370},
     };
     // Every kernel this processor has, the pixel-at-a-time one included, gives the same bytes.
-    using detail::RowKernel;
+    using resample::RowKernel;
     for (const RowKernel kernel : {RowKernel::Plain, RowKernel::Avx2, RowKernel::Avx512}) {
-        if (kernel > detail::availableRowKernel()) break;
-        detail::limitRowKernel(kernel);
+        if (kernel > resample::availableRowKernel()) break;
+        resample::limitRowKernel(kernel);
         for (const RotatedDraw& d : draws) {
             SCOPED_TRACE(testing::Message()
                          << "kernel " << static_cast<int>(kernel) << ", " << d.w << "x" << d.h
@@ -538,7 +539,7 @@ TEST(Bicubic, RotatedDrawsKeepTheirPixelsExactly) {
             EXPECT_EQ(drawnDigest(d), d.digest);
         }
     }
-    detail::limitRowKernel(RowKernel::Avx512);
+    resample::limitRowKernel(RowKernel::Avx512);
 }
 
 // With every thread of the pool busy elsewhere, a large draw does all its bands itself and neither

@@ -3,8 +3,9 @@
 
 #include "picture/gdip.h"
 #include "picture/sharedpixels.h"
+#include "pixels/pixel_math.h"
 #include "pixels/units.h"
-#include "resample/gdipresample.h"
+#include "resample/bicubic.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -354,13 +355,13 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
             if (premultiplied.isNull()) pvRaiseOnFailure(StatusBadImage);
             for (int y = 0; y < premultiplied.height(); ++y) {
                 auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
-                gdip::detail::premultiplyRow(line, line, premultiplied.width());
+                pixels::premultiplyRow(line, line, premultiplied.width());
             }
             premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             const QSizeF from(premultiplied.size());
             if (std::fabs(sw - w) > 0.0001f || std::fabs(sh - h) > 0.0001f ||
                 from != QSizeF(W, H)) {
-                if (!gdip::detail::drawBicubic(
+                if (!resample::drawBicubic(
                         dib, premultiplied, QRectF(QPointF(0, 0), from),
                         QTransform::fromScale(W / from.width(), H / from.height())))
                     pvRaiseOverBudget();

@@ -1,7 +1,8 @@
 #include "picture/gdip.h"
 
+#include "pixels/pixel_math.h"
+#include "resample/bicubic.h"
 #include "resample/gdipkept.h"
-#include "resample/gdipresample.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -35,7 +36,7 @@ PixelFormat formatOf(const QImage& image) {
 
 bool finite(float v) { return std::isfinite(v); }
 
-using detail::div255;
+using pixels::div255;
 
 // What a premultiplied (and perhaps keyed) copy of a straight picture depends on.
 struct PreparedKey {
@@ -64,7 +65,7 @@ QImage convertedArea(const QImage& src, const QRect& area, QImage::Format wanted
         const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(area.y() + y)) + area.x();
         auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
         if (!fromPremul && !fromOpaque && toPremul) {
-            detail::premultiplyRow(s, d, area.width());
+            pixels::premultiplyRow(s, d, area.width());
             continue;
         }
         for (int x = 0; x < area.width(); ++x) {
@@ -117,22 +118,6 @@ QByteArray formatFromSignature(QIODevice* device) {
     if (head.startsWith("BM")) return QByteArrayLiteral("bmp");
     return {};
 }
-
-}  // namespace
-
-bool SurfaceWithinBudget(qint64 width, qint64 height) {
-    // Each side is checked first, so that the product cannot overflow.
-    return width > 0 && height > 0 && width <= MaxPicturePixels && height <= MaxPicturePixels &&
-           width * height <= MaxPicturePixels;
-}
-
-bool DecodeWithinBudget(QSize size, qint64 fileBytes) {
-    const qint64 pixels = qint64{size.width()} * size.height();
-    if (size.width() < 0 || size.height() < 0 || pixels > MaxPicturePixels) return false;
-    return pixels <= FreePicturePixels || fileBytes < 0 || pixels <= fileBytes * PixelsPerFileByte;
-}
-
-namespace {
 
 // The picture size a PNG or GIF header claims, read from its first bytes; invalid for other
 // files. Qt cannot be asked: libpng gives no size at all for a width beyond its own limit, and
@@ -207,56 +192,9 @@ void finishPainting(GpGraphics* g) {
 
 // Key and matrix over straight pixels, in place.
 void applyAttributes(QImage& straight, const GpImageAttributes& attributes) {
-    const bool key = attributes.keyEnabled;
-    const uint32_t lowR = (attributes.keyLow >> 16) & 0xFF, lowG = (attributes.keyLow >> 8) & 0xFF,
-                   lowB = attributes.keyLow & 0xFF;
-    const uint32_t highR = (attributes.keyHigh >> 16) & 0xFF,
-                   highG = (attributes.keyHigh >> 8) & 0xFF, highB = attributes.keyHigh & 0xFF;
-    const bool matrix = attributes.matrixEnabled;
-    const auto& m = attributes.matrix.m;
-    // The common case, an opacity matrix: only the alpha scale differs from the identity.
-    bool alphaOnly = matrix;
-    for (int i = 0; i < 5 && alphaOnly; ++i)
-        for (int j = 0; j < 5 && alphaOnly; ++j)
-            if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f)) alphaOnly = false;
-    // Every channel in 0..255 through the same float formula as the general case below.
-    auto channelOut = [](float v) {
-        return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
-    uint32_t alphaTable[256];
-    if (alphaOnly)
-        for (uint32_t a = 0; a < 256; ++a)
-            alphaTable[a] = channelOut(static_cast<float>(a) / 255.0f * m[3][3] + m[4][3]);
-
-    for (int y = 0; y < straight.height(); ++y) {
-        auto* p = reinterpret_cast<ARGB*>(straight.scanLine(y));
-        for (int x = 0; x < straight.width(); ++x) {
-            ARGB c = p[x];
-            if (key) {
-                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                if (r >= lowR && r <= highR && g >= lowG && g <= highG && b >= lowB && b <= highB) {
-                    p[x] = 0;
-                    continue;
-                }
-            }
-            if (!matrix) continue;
-            if (alphaOnly) {
-                p[x] = alphaTable[c >> 24] << 24 | (c & 0x00FFFFFFu);
-                continue;
-            }
-            const float in[5] = {static_cast<float>((c >> 16) & 0xFF) / 255.0f,
-                                 static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-                                 static_cast<float>(c & 0xFF) / 255.0f,
-                                 static_cast<float>(c >> 24) / 255.0f, 1.0f};
-            uint32_t out[4];
-            for (int j = 0; j < 4; ++j) {
-                float v = 0.0f;
-                for (int i = 0; i < 5; ++i) v += in[i] * m[i][j];
-                out[j] = channelOut(v);
-            }
-            p[x] = out[3] << 24 | out[0] << 16 | out[1] << 8 | out[2];
-        }
-    }
+    pixels::applyKeyAndMatrix(straight, attributes.keyEnabled ? &attributes.keyLow : nullptr,
+                              attributes.keyEnabled ? &attributes.keyHigh : nullptr,
+                              attributes.matrixEnabled ? &attributes.matrix : nullptr);
 }
 
 // Blends premultiplied src over the target pixels at (x, y) (integer translation, no resampling).
@@ -273,38 +211,12 @@ void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int
             if (p >= 0xFF000000u || (d[x] == 0 && f == QImage::Format_ARGB32_Premultiplied))
                 d[x] = p;
             else
-                d[x] = detail::blendPixel(d[x], p, f);
+                d[x] = pixels::blendPixel(d[x], p, f);
         }
     }
 }
 
 }  // namespace
-
-ARGB premultiplied(ARGB c) {
-    const uint32_t a = c >> 24;
-    if (a == 255) return c;
-    if (a == 0) return 0;
-    const uint32_t r = div255(((c >> 16) & 0xFF) * a), g = div255(((c >> 8) & 0xFF) * a),
-                   b = div255((c & 0xFF) * a);
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
-ARGB unpremultiplied(ARGB c) {
-    const uint32_t a = c >> 24;
-    if (a == 255) return c;
-    if (a == 0) return 0;
-    // n / a for n below 2^16 as a multiplication by ceil(2^24 / a): exact in that range.
-    static const auto reciprocals = [] {
-        std::array<uint64_t, 256> r{};
-        for (uint64_t d = 1; d < 256; ++d) r[d] = ((uint64_t{1} << 24) + d - 1) / d;
-        return r;
-    }();
-    const uint64_t r = reciprocals[a];
-    auto un = [a, r](uint32_t v) {
-        return std::min<uint32_t>(255, static_cast<uint32_t>(((v * 255 + a / 2) * r) >> 24));
-    };
-    return a << 24 | un((c >> 16) & 0xFF) << 16 | un((c >> 8) & 0xFF) << 8 | un(c & 0xFF);
-}
 
 GpGraphics::GpGraphics() = default;
 GpGraphics::~GpGraphics() = default;
@@ -467,7 +379,7 @@ GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, QImage* hbmReturn, ARGB b
         for (int y = 0; y < out.height(); ++y) {
             auto* d = reinterpret_cast<ARGB*>(out.scanLine(y));
             for (int x = 0; x < out.width(); ++x)
-                d[x] = detail::blendPixel(under, d[x], QImage::Format_ARGB32_Premultiplied);
+                d[x] = pixels::blendPixel(under, d[x], QImage::Format_ARGB32_Premultiplied);
         }
     }
     *hbmReturn = std::move(out);
@@ -754,9 +666,9 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             const ARGB* in = first + run * inStep;
             ARGB* out = into + run * outStep;
             if (singleKey)
-                detail::premultiplyKeyedRow(in, out, runLength, attributes->keyLow);
+                pixels::premultiplyKeyedRow(in, out, runLength, attributes->keyLow);
             else
-                detail::premultiplyRow(in, out, runLength);
+                pixels::premultiplyRow(in, out, runLength);
         }
         if (keep) keptPrepared().keep(preparedKey, prepared);
         origin = pixels.topLeft();
@@ -809,7 +721,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             blendCopy(target, prepared, inside.intersected(prepared.rect()),
                       static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
         } else if (bicubic) {
-            if (!detail::drawBicubic(target, prepared, local, toDevice, lasting))
+            if (!resample::drawBicubic(target, prepared, local, toDevice, lasting))
                 return ValueOverflow;
         } else {
             QPainter p(&target);
@@ -843,9 +755,9 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
             return OutOfMemory;
         }
         layer.fill(0);
-        const bool drawn =
-            detail::drawBicubic(layer, prepared, local,
-                                toDevice * QTransform::fromTranslate(-box.x(), -box.y()), lasting);
+        const bool drawn = resample::drawBicubic(
+            layer, prepared, local, toDevice * QTransform::fromTranslate(-box.x(), -box.y()),
+            lasting);
         if (drawn) p.drawImage(box.topLeft(), layer);
         p.restore();
         return drawn ? Ok : ValueOverflow;

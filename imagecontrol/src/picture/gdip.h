@@ -13,6 +13,8 @@
 // on every machine.
 
 #include "alphaimage/graphicshandles.h"
+#include "pixels/budget.h"
+#include "pixels/pixel_math.h"
 
 #include <QImage>
 #include <QString>
@@ -70,9 +72,7 @@ enum ColorMatrixFlags : int32_t { ColorMatrixFlagsDefault = 0 };
 enum ImageLockMode : uint32_t { ImageLockModeRead = 1, ImageLockModeWrite = 2 };
 
 // Row vector (red, green, blue, alpha, 1) of a straight pixel, each channel in 0..1, times m.
-struct ColorMatrix {
-    float m[5][5];
-};
+using ColorMatrix = pixels::ColourMatrix;
 
 struct GpRect {
     int32_t X, Y, Width, Height;
@@ -143,27 +143,14 @@ GpStatus GdiplusStartup();
 // An image whose header claims more than 256 MiB of 32-bit pixels is refused (OutOfMemory) before
 // anything is allocated. Missing file: FileNotFound; a directory, unknown or broken data:
 // UnknownImageFormat.
-// The decoding budget, so that a few bytes claiming a huge picture are refused before they cost
-// seconds and hundreds of megabytes: a picture may decode to at most MaxPicturePixels (8192 x
-// 8192; the widget keeps 4 bytes a pixel, so this is its 256 MiB surface limit), and beyond
-// FreePicturePixels (2048 x 2048, decoded in a blink whatever the file) to no more than
-// PixelsPerFileByte pixels for each byte of its file: far beyond what real pictures compress to.
-inline constexpr qint64 MaxPicturePixels = qint64{1} << 26;
-inline constexpr qint64 FreePicturePixels = qint64{1} << 22;
-inline constexpr qint64 PixelsPerFileByte = 1024;
-// fileBytes below 0: unknown, only the cap applies.
-bool DecodeWithinBudget(QSize size, qint64 fileBytes);
-// The work budget of pictures made through the widget's own calls (a target size at load, a
-// vector picture's extent, a zoom, a rotation, the clipboard): a few bytes of a call can ask for
-// any size, so no decoding budget sees them. Every surface such a picture is made into, composed
-// onto or copied to holds at most MaxPicturePixels (the surface limit), and every step holds at
-// most two whole copies of the picture's pixels at a time: the steps convert in place, share
-// what they hand on, and drop a stale copy before making its successor. A resampling pass does at
-// most MaxResampleTaps filter taps, what enlarging a picture to the surface limit costs; a
-// narrow picture shrunk along one axis and stretched along the other costs more per pixel.
-// Beyond the budget a step is refused, and the widget records the refusal in LastError.
-inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 8;
-bool SurfaceWithinBudget(qint64 width, qint64 height);
+// The decoding and work budgets (MaxPicturePixels, DecodeWithinBudget, SurfaceWithinBudget, ...)
+// are in pixels/budget.h, which this layer keeps to.
+using pixels::DecodeWithinBudget;
+using pixels::FreePicturePixels;
+using pixels::MaxPicturePixels;
+using pixels::MaxResampleTaps;
+using pixels::PixelsPerFileByte;
+using pixels::SurfaceWithinBudget;
 // The same for the size a PNG or GIF file's header claims, read from an open device that stands
 // at its start; true for other files and devices, whose readers state their size themselves.
 bool HeaderWithinBudget(QIODevice* device);
@@ -252,8 +239,8 @@ GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorA
                                            const ColorMatrix* greyMatrix, ColorMatrixFlags flags);
 
 // --- Pixel helpers shared by the layer and its users (exact, integer only)
-ARGB premultiplied(ARGB straight);
-ARGB unpremultiplied(ARGB premultiplied);
+using pixels::premultiplied;
+using pixels::unpremultiplied;
 
 // The RAII owners (ImagePtr, BitmapPtr, GraphicsPtr, ImageAttributesPtr) are in graphicshandles.h.
 

@@ -1,8 +1,9 @@
 #include "alphaimage/pictureobject.h"
 
 #include "picture/gdip.h"
+#include "pixels/pixel_math.h"
 #include "pixels/units.h"
-#include "resample/gdipresample.h"
+#include "resample/bicubic.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -54,7 +55,7 @@ PictureRef PictureObject::CreateIcon(const QImage& colour, const QImage& mask,
         premultiplied = colour.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < premultiplied.height(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
-            gdip::detail::premultiplyRow(line, line, premultiplied.width());
+            pixels::premultiplyRow(line, line, premultiplied.width());
         }
         premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -195,7 +196,7 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
                     const uint32_t value = hasAlpha ? gdip::premultiplied(s) : (s & 0x00FFFFFFu);
                     d[px] = format == QImage::Format_RGB32 ? (value | 0xFF000000u) : value;
                 } else if (iconAlpha) {
-                    d[px] = gdip::detail::blendPixel(d[px], s, format);
+                    d[px] = pixels::blendPixel(d[px], s, format);
                 } else {
                     // An icon without alpha: the mask keeps (1) or clears (0) the surface, then the
                     // colour image is combined in.

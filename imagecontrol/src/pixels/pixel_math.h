@@ -1,16 +1,19 @@
 #pragma once
 
-// Our own high-quality bicubic resampler (interpolation mode 7) for affine draws, and the one
-// source-over blend the graphics layer uses. Internal to the graphics layer.
+// The pixel arithmetic every pass of the widget shares, at the bottom of the house: premultiplying
+// and back, the source-over blend, the colour key and the colour matrix. Pixels are 0xAARRGGBB,
+// straight unless a function says premultiplied. All of it is exact integer arithmetic (the
+// matrix aside, which works in float as a colour matrix is given), so every machine gets the same
+// pixels; the vector versions do the very same integer steps several pixels at a time.
 
 #include <QImage>
-#include <QRectF>
-#include <QTransform>
 
 #include <algorithm>
 #include <cstdint>
 
-namespace alphaimage::gdip::detail {
+namespace alphaimage::pixels {
+
+using ARGB = uint32_t;
 
 // Exact round(x / 255) for x in 0..65025.
 inline uint32_t div255(uint32_t x) {
@@ -50,27 +53,28 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format) {
     return a << 24 | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF);
 }
 
-// Straight to premultiplied, exactly as gdip::premultiplied does one pixel; out may be in itself.
+// One pixel each way. Premultiplying rounds to the nearest; coming back is exact division
+// rounded to the nearest and clamped (no division by a zero alpha).
+ARGB premultiplied(ARGB straight);
+ARGB unpremultiplied(ARGB premultiplied);
+
+// Straight to premultiplied, exactly as premultiplied does one pixel; out may be in itself.
 void premultiplyRow(const uint32_t* in, uint32_t* out, int count);
 
 // The same, with every pixel whose red, green and blue equal those of key made fully transparent.
 void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t key);
 
-// The kernels of rotated and sheared draws, narrowest first; all give the same pixels. A draw uses
-// the widest the processor has, unless a test has narrowed the choice to compare them.
-enum class RowKernel { Plain, Avx2, Avx512 };
-RowKernel availableRowKernel();
-void limitRowKernel(RowKernel widest);
+// Premultiplied pixels over count pixels of row y of dst from x0 on, as blendPixel does each.
+void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count);
 
-// Resamples the source rectangle src of the premultiplied image source, mapped by toDevice (source
-// pixel space to device pixels), and blends it source-over into dst (ARGB32, ARGB32 premultiplied
-// or RGB32), only where a destination pixel's centre maps inside src. Samples beyond the edge of
-// src repeat its edge pixels. Shrinking widens the filter so that every source pixel counts.
-// The result is the same on every machine: fixed-point weights and integer arithmetic.
-// With lastingSource, the source is an image that will be drawn again (kept, not a scratch buffer
-// nor a caller's), and copies made from it for drawing may be kept for the next draw.
-// False, with nothing drawn, for a draw beyond the work budget (MaxResampleTaps in gdip.h).
-bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice,
-                 bool lastingSource = false);
+// Row vector (red, green, blue, alpha, 1) of a straight pixel, each channel in 0..1, times m.
+struct ColourMatrix {
+    float m[5][5];
+};
 
-}  // namespace alphaimage::gdip::detail
+// Pixels whose red, green and blue each lie within low..high become fully transparent; the rest go
+// through the matrix, when there is one. Over straight pixels, in place.
+void applyKeyAndMatrix(QImage& straight, const ARGB* keyLow, const ARGB* keyHigh,
+                       const ColourMatrix* matrix);
+
+}  // namespace alphaimage::pixels

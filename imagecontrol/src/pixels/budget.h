@@ -1,0 +1,33 @@
+#pragma once
+
+// What a picture may cost, written once for every layer: the decoding budget for pictures read
+// from outside bytes, and the work budget for pictures made through the widget's own calls.
+
+#include <QSize>
+#include <QtGlobal>
+
+namespace alphaimage::pixels {
+
+// The decoding budget, so that a few bytes claiming a huge picture are refused before they cost
+// seconds and hundreds of megabytes: a picture may decode to at most MaxPicturePixels (8192 x
+// 8192; the widget keeps 4 bytes a pixel, so this is its 256 MiB surface limit), and beyond
+// FreePicturePixels (2048 x 2048, decoded in a blink whatever the file) to no more than
+// PixelsPerFileByte pixels for each byte of its file: far beyond what real pictures compress to.
+inline constexpr qint64 MaxPicturePixels = qint64{1} << 26;
+inline constexpr qint64 FreePicturePixels = qint64{1} << 22;
+inline constexpr qint64 PixelsPerFileByte = 1024;
+// fileBytes below 0: unknown, only the cap applies.
+bool DecodeWithinBudget(QSize size, qint64 fileBytes);
+// The work budget of pictures made through the widget's own calls (a target size at load, a
+// vector picture's extent, a zoom, a rotation, the clipboard): a few bytes of a call can ask for
+// any size, so no decoding budget sees them. Every surface such a picture is made into, composed
+// onto or copied to holds at most MaxPicturePixels (the surface limit), and every step holds at
+// most two whole copies of the picture's pixels at a time: the steps convert in place, share
+// what they hand on, and drop a stale copy before making its successor. A resampling pass does at
+// most MaxResampleTaps filter taps, what enlarging a picture to the surface limit costs; a
+// narrow picture shrunk along one axis and stretched along the other costs more per pixel.
+// Beyond the budget a step is refused, and the widget records the refusal in LastError.
+inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 8;
+bool SurfaceWithinBudget(qint64 width, qint64 height);
+
+}  // namespace alphaimage::pixels
