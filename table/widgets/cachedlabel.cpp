@@ -1,5 +1,7 @@
 #include "widgets/cachedlabel.h"
 
+#include "widgets/crest.h"
+
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
@@ -34,6 +36,7 @@ struct CachedLabel::Look {
     QMargins contents;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     const QStyle* style = nullptr;
+    int16_t crest = 0;
     bool operator==(const Look&) const = default;
 };
 
@@ -72,7 +75,7 @@ bool CachedLabel::Keepable() const {
             (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text())));
 }
 
-CachedLabel::Look CachedLabel::LookOf(const QLabel& label, const QPaintDevice& surface) {
+CachedLabel::Look CachedLabel::LookOf(const CachedLabel& label, const QPaintDevice& surface) {
     return Look{label.text(),
                 label.size(),
                 surface.devicePixelRatioF(),
@@ -90,12 +93,40 @@ CachedLabel::Look CachedLabel::LookOf(const QLabel& label, const QPaintDevice& s
                 label.wordWrap(),
                 label.contentsMargins(),
                 label.layoutDirection(),
-                label.style()};
+                label.style(),
+                label.Crest()};
+}
+
+void CachedLabel::SetCrest(int16_t clan) {
+    if (!HasCrest(clan)) {
+        clan = 0;
+    }
+    if (crest_ != clan) {
+        crest_ = clan;
+        update();
+    }
+}
+
+void CachedLabel::PaintCrestBesideCaption(QPainter& painter) const {
+    if (crest_ == 0) {
+        return;
+    }
+    // On the caption's line, just left of the text, which stays centred: the longest kind name
+    // leaves room for it there, and none on the right.
+    const QFontMetricsF metrics(font());
+    const QRectF line = contentsRect();
+    const double radius = metrics.height() * 0.46;
+    const double y = line.top() + metrics.height() / 2.0;
+    const double reach = metrics.horizontalAdvance(text()) / 2.0 + radius + 3.0;
+    const double x = std::max(line.center().x() - reach, line.left() + radius + 1.0);
+    PaintCrest(painter, QPointF(x, y), radius, crest_);
 }
 
 void CachedLabel::paintEvent(QPaintEvent* event) {
     if (!Keepable()) {
         QLabel::paintEvent(event);
+        QPainter painter(this);
+        PaintCrestBesideCaption(painter);
         return;
     }
     // Kept pixels serve paints on the window's surface, in its format; a paint into a picture
@@ -108,6 +139,8 @@ void CachedLabel::paintEvent(QPaintEvent* event) {
         surface != store->paintDevice()) {
         painter.end();  // a widget takes one painter at a time
         QLabel::paintEvent(event);
+        QPainter over(this);
+        PaintCrestBesideCaption(over);
         return;
     }
     const Look now = LookOf(*this, *surface);
@@ -129,6 +162,9 @@ void CachedLabel::KeepLook(const Look& look) {
     std::unique_ptr<QLabel>& standIn = StandIn();
     if (standIn == nullptr) {
         standIn = std::make_unique<QLabel>();
+        // Named, a label raises no name change for a screen reader as its caption changes: the
+        // stand-in is never seen, and must not be heard either.
+        standIn->setAccessibleName(QStringLiteral("-"));
         qAddPostRoutine(&CachedLabel::ForgetKeptLooks);
     }
     QLabel& twin = *standIn;
@@ -163,6 +199,10 @@ void CachedLabel::KeepLook(const Look& look) {
     QImage pixels((QSizeF(look.size) * look.ratio).toSize(), look.format);
     pixels.setDevicePixelRatio(look.ratio);
     twin.render(&pixels, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    {
+        QPainter crests(&pixels);
+        PaintCrestBesideCaption(crests);
+    }
 
     std::deque<KeptLook>& looks = KeptLooks();
     looks.push_front({look, std::move(pixels)});

@@ -8,12 +8,18 @@
 
 #include <QLabel>
 
+#include <cstdint>
+
 namespace taviro {
 
 class CachedLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+
+    // Shows the crest of clan (1..4) beside the caption; any other clan shows none.
+    void SetCrest(int16_t clan);
+    int16_t Crest() const { return crest_; }
 
     // Forgets every kept look (they are made again as labels paint); run as the application
     // ends.
@@ -27,10 +33,14 @@ public:
     struct Look;
 
 private:
-    static Look LookOf(const QLabel& label, const QPaintDevice& surface);
+    static Look LookOf(const CachedLabel& label, const QPaintDevice& surface);
     bool Keepable() const;
     // Renders the label, which looks as `look` says, into pixels kept first for that look.
     void KeepLook(const Look& look);
+    // Draws the crest beside the caption, over what the label itself painted.
+    void PaintCrestBesideCaption(QPainter& painter) const;
+
+    int16_t crest_ = 0;
 };
 
 }  // namespace taviro

@@ -41,6 +41,7 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
     label->move(left, top);
     label->setText(KindName(card.Kind));
     SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
+    if (auto* cached = qobject_cast<CachedLabel*>(label)) cached->SetCrest(card.Clan);
     const QString tip = CardToolTip(card);
     if (label->toolTip() != tip) {
         label->setToolTip(tip);
