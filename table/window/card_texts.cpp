@@ -66,6 +66,13 @@ QString BlockersOf(int16_t eventKind) {
     return names.join(QStringLiteral(", "));
 }
 
+QString WhatBlocks(int16_t kind) {
+    const QString blockers = BlockersOf(kind);
+    return blockers.isEmpty()
+               ? QString()
+               : QStringLiteral("Отражает выбранная карта: ") + blockers + QLatin1Char('.');
+}
+
 QString KindRule(int16_t kind) {
     // Made once a kind: every redraw asks for the rule of each card it shows.
     static const std::array<QString, KindCount + 1> rules = [] {
@@ -73,14 +80,24 @@ QString KindRule(int16_t kind) {
         for (int16_t k = 1; k <= KindCount; ++k) {
             QString& rule = made[static_cast<size_t>(k)];
             rule = FromEngine(RulesOf(k).Sentence);
-            const QString blockers = BlockersOf(k);
+            const QString blockers = WhatBlocks(k);
             if (!blockers.isEmpty()) {
-                rule += QStringLiteral(" Отражает выбранная карта: ") + blockers + QLatin1Char('.');
+                rule += QLatin1Char(' ') + blockers;
             }
         }
         return made;
     }();
     return kind >= 1 && kind <= KindCount ? rules[static_cast<size_t>(kind)] : QString();
+}
+
+QString EventStrikes(int16_t kind) {
+    // The rules' sentence calls the card an event first; here its name stands in that place.
+    QString sentence = FromEngine(RulesOf(kind).Sentence);
+    const QString event = QStringLiteral("Событие: ");
+    if (sentence.startsWith(event)) {
+        sentence.remove(0, event.size());
+    }
+    return FromEngine(KindNames[static_cast<size_t>(kind)]) + QStringLiteral(": ") + sentence;
 }
 
 QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {

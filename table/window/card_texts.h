@@ -25,6 +25,10 @@ QString ClanText(int16_t clan);
 QString KindsWhere(bool (*test)(const KindRules&));
 // The kinds that block an event, from its row of the kind table ("Самурай, Лидер").
 QString BlockersOf(int16_t eventKind);
+// "Отражает выбранная карта: Самурай, Лидер." for an event; empty for any other kind.
+QString WhatBlocks(int16_t kind);
+// "Рейд: выбрасывает всю руку ...": what the event does as it is drawn.
+QString EventStrikes(int16_t kind);
 // One sentence, from the rules, on what a card of this kind does (for an event, with the kinds
 // that block it).
 QString KindRule(int16_t kind);

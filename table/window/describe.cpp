@@ -5,7 +5,10 @@
 
 #include "alphaimage/alphaimage.h"
 #include "widgets/clicklabel.h"
+#include "widgets/focusframe.h"
 #include "window/card_texts.h"
+#include "window/keyboard.h"
+#include "window/table_accessible.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,36 +27,32 @@ void Name(QWidget* control, const QString& name, const QString& description = {}
     }
 }
 
-void NameCard(QWidget* label, QWidget* picture, const Card& card, CardRow row, int place,
-              bool selected) {
-    const QString name = CardAccessibleName(card, row, place, selected);
-    const QString rule = KindRule(card.Kind);
-    Name(label, name, rule);
-    Name(picture, name, rule);
+// The label speaks for the card; its picture is kept out of the tree.
+void NameCard(QWidget* label, const Card& card, CardRow row, int place, bool selected) {
+    Name(label, CardAccessibleName(card, row, place, selected), KindRule(card.Kind));
 }
 
 }  // namespace
 
 void Form1::DescribeTable() {
     const GameState& s = state_;
-    setAccessibleName(QStringLiteral("Стол Taviro Solitaire"));
 
     int k = 1;
     for (const CardId card : HandCards(s)) {
-        NameCard(LBCard[static_cast<size_t>(k)], aiCard[static_cast<size_t>(k)],
-                 s.Cards[static_cast<size_t>(card)], CardRow::Hand, k, k == s.SelectedSlot);
+        NameCard(LBCard[static_cast<size_t>(k)], s.Cards[static_cast<size_t>(card)], CardRow::Hand,
+                 k, k == s.SelectedSlot);
         ++k;
     }
     int n = 1;
     for (const CardId card : LineCards(s)) {
-        NameCard(LBPlay[static_cast<size_t>(n)], aiPlay[static_cast<size_t>(n)],
-                 s.Cards[static_cast<size_t>(card)], CardRow::Line, n, false);
+        NameCard(LBPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)], CardRow::Line,
+                 n, false);
         ++n;
     }
     if (s.Turn == LookAhead) {
         for (int16_t i = 1; i <= LookSize; ++i) {
             if (const int16_t position = LookSlots(s, i)) {
-                NameCard(LBDeck[static_cast<size_t>(i)], aiDeck[static_cast<size_t>(i)],
+                NameCard(LBDeck[static_cast<size_t>(i)],
                          s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(position)])],
                          CardRow::LookAhead, i, i == s.LookPick);
             }
@@ -76,13 +75,23 @@ void Form1::DescribeTable() {
             QStringLiteral("Знамёна, ") + ClanText(clan) + QStringLiteral(": осталось ") +
             Counted(goals, QStringLiteral("цель"), QStringLiteral("цели"), QStringLiteral("целей"));
         for (int g = 1; g <= 3; ++g) {
-            Name(Iclan[static_cast<size_t>(3 * (clan - 1) + g)], text);
+            // A banner taken away keeps the name it had; it is out of sight.
+            if (QWidget* banner = Iclan[static_cast<size_t>(3 * (clan - 1) + g)];
+                !banner->isHidden()) {
+                Name(banner, text);
+            }
         }
     }
 
-    // What each push button does, said in words where its caption is a letter or a number.
+    // What each push button does, said in words where its caption is a letter or a number; "Ход"
+    // tells what the waiting event will do and what blocks it, and its keys.
+    const CardId event = PendingEvent(s);
     for (const auto& [button, spoken] : spokenButtons_) {
-        Name(button, spoken, button->toolTip());
+        Name(button, spoken,
+             button == CMDEnemy && event != 0
+                 ? KindRule(s.Cards[static_cast<size_t>(event)].Kind) + QStringLiteral(" (") +
+                       keyboard_->KeysOf(CMDEnemy) + QLatin1Char(')')
+                 : button->toolTip());
     }
     // The Ninja button opens the look-ahead, and inside it ends it.
     Name(CMDNinja,
@@ -90,6 +99,31 @@ void Form1::DescribeTable() {
                              : QStringLiteral("Ниндзя: просмотр колоды"),
          CMDNinja->toolTip());
     Name(Text1, QStringLiteral("Журнал игры"));
+}
+
+void Form1::TidyAccessibleTree() {
+    for (size_t i = 0; i < aiRes.size(); ++i) {
+        KeepOutOfAccessibleTree(aiRes[i]);
+    }
+    const std::initializer_list<QWidget*> standIns = {
+        LBCard[0],
+        LBPlay[0],
+        LBDeck[0],
+        Iclan[0],
+        LBDeck[LookSize + 1],
+        focusFrame_,
+        findChild<QWidget*>(QStringLiteral("HintFrame"))};
+    for (QWidget* standIn : standIns) {
+        KeepOutOfAccessibleTree(standIn);
+    }
+    for (const auto* pictures : {&aiCard, &aiPlay}) {
+        for (AlphaImage* picture : *pictures) {
+            KeepOutOfAccessibleTree(picture);
+        }
+    }
+    for (AlphaImage* picture : aiDeck) {
+        KeepOutOfAccessibleTree(picture);
+    }
 }
 
 }  // namespace taviro

@@ -10,11 +10,14 @@
 #include "startup/font_preload.h"
 #include "startup/table_art.h"
 #include "widgets/clicklabel.h"
+#include "window/announcer.h"
 #include "window/controls.h"
 #include "window/hint_key.h"
+#include "window/table_accessible.h"
 #include "window/table_layout.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +29,7 @@ namespace taviro {
 
 Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     : QWidget(parent), game_{state_, *this, random}, imageFolder_(imageFolder) {
+    InstallTableAccessible(metaObject()->className());
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Taviro Solitaire"));
     // A fixed table: no maximise button, no resizing.
@@ -49,7 +53,12 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     LayOutEmblems();
     ConnectClicks();
     SetUpKeyboard();
-    new HintKey(*this, state_, [this] { return ended_; });
+    auto* hint = new HintKey(*this, state_, [this] { return ended_; });
+    announcer_ = new Announcer(this);
+    // A tooltip is not read out: the advice is told to a screen reader as well.
+    connect(hint, &HintKey::Shown, this, &Form1::Announce);
+    SetUpSpokenKeys();
+    TidyAccessibleTree();
 
     CentreOnScreen(this);
 
@@ -99,6 +108,10 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     if (ended_) {
         return;
     }
+    const GameState before = state_;
+    const QWidget* focusBefore = QApplication::focusWidget();
+    actionRunning_ = true;
+    actionLog_.clear();
     holdingLog_ = true;
     try {
         operation(game_);
@@ -107,6 +120,7 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
         // the state of an operation cut short is not checked. Qt's event dispatch must never see
         // the exception.
         WriteHeldLog();
+        actionRunning_ = false;
         return;
     }
     WriteHeldLog();
@@ -118,6 +132,14 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     }
 #endif
     FocusNextControl();
+    actionRunning_ = false;
+    AnnounceAction(before, focusBefore);
+}
+
+bool Form1::focusNextPrevChild(bool next) {
+    // A control that an action hides would pass the focus down the chain, only for the action to
+    // give it to the control the player acts on next: a screen reader would speak the stray one.
+    return actionRunning_ || QWidget::focusNextPrevChild(next);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -32,6 +33,7 @@ namespace taviro {
 using alphaimage::AlphaImage;
 using alphaimage::PictureRef;
 
+class Announcer;
 class CachedLabel;
 class CardPictures;
 class ClickLabel;
@@ -73,10 +75,13 @@ public:
     void DebugTxt(const QString& text);
     // Opens the rules of the game over the table (F1); the game waits beneath them.
     void ShowRules();
+    // Says the message to a screen reader, wherever the focus is.
+    void Announce(const QString& message);
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Reads the table art, card back and emblem strip again for the window's device pixel ratio.
@@ -113,6 +118,13 @@ private:
     void FocusNextControl();
     // Names and descriptions for screen readers, kept current with the table.
     void DescribeTable();
+    // Keeps the templates, the picture store and the card pictures (their labels speak for
+    // them) out of what a screen reader is shown of the table; once, after start-up.
+    void TidyAccessibleTree();
+    // Tells a screen reader what the action just run did, in one message.
+    void AnnounceAction(const GameState& before, const QWidget* focusBefore);
+    // The keys that speak the status and step into the log and back.
+    void SetUpSpokenKeys();
     // Writes the log lines held back so far into the box, in one edit.
     void WriteHeldLog();
     // Adds whole lines after whatever the box holds and brings the last into view.
@@ -152,6 +164,11 @@ private:
     // anything is painted: one edit, one scroll. A message box takes them first.
     bool holdingLog_ = false;
     QString heldLog_;
+    // While an action runs: no control hidden by a redraw hands the focus on (the action gives
+    // it where the player goes next), and the texts it logs wait to be announced together.
+    bool actionRunning_ = false;
+    QStringList actionLog_;
+    Announcer* announcer_ = nullptr;
 
     QPushButton* CMD_Draw = nullptr;
     QPushButton* CMDDeclineALL = nullptr;

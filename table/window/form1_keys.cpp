@@ -136,6 +136,8 @@ void Form1::FocusNextControl() {
     }
     if (KeyboardLayer::Available(next)) {
         next->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focused = focusWidget(); focused != nullptr && focused->isHidden()) {
+        QWidget::focusNextPrevChild(true);  // nowhere to go: on down the chain, as Qt would
     }
     focusFrame_->Follow();
 }

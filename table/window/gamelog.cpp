@@ -34,6 +34,9 @@ void KeepNewestLinesShaped(QTextDocument* document) {
 }  // namespace
 
 void Form1::DebugTxt(const QString& text) {
+    if (actionRunning_) {
+        actionLog_ << text;
+    }
     const QString line = QStringLiteral(">") + text + QStringLiteral("\r\n");
     if (holdingLog_) {
         heldLog_ += line;

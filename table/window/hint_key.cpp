@@ -142,6 +142,7 @@ QWidget* HintKey::ShowHint() {
     frame_->show();
     frame_->raise();
     QToolTip::showText(control->mapToGlobal(layout::HintTipOffset), text, control);
+    emit Shown(text);
     timer_.start(kShownMs);
     return control;
 }

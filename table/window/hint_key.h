@@ -38,6 +38,10 @@ public:
     // mean final score, then the next best's.
     static QString HintText(const GameState& s, const sim::Advice& advice);
 
+signals:
+    // The advice as the tooltip gives it, each time a hint is shown.
+    void Shown(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,0 +1,287 @@
+// What a screen reader is told of the table, observed through Qt's accessibility events as a
+// screen reader's bridge gets them: one announcement per key that says what the key did, a focus
+// that moves once per key at most, the status and the hint on their keys, and a tree of one
+// object per card under a frame named by the title.
+#include "alphaimage/alphaimage.h"
+#include "key_player.h"
+#include "table_driver.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QToolTip>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace taviro::testing {
+namespace {
+
+// What one key press caused, as a screen reader hears it.
+struct KeyHeard {
+    QKeyCombination key;
+    QStringList said;       // announcements, in order
+    QStringList focusedOn;  // controls that took the focus, in order
+    QStringList logLines;   // lines the key wrote into the log
+};
+
+// Switches accessibility on as a screen reader would (the offscreen platform has none to do it)
+// and records what each key made the table say; one at a time.
+class Listener {
+public:
+    explicit Listener(TableDriver& t) : t_(t) {
+        current_ = this;
+        platform_ = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        platform_->setActive(true);
+        previous_ = QAccessible::installUpdateHandler(&Listener::Record);
+        focus_ =
+            QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+                if (now != nullptr && !keys.empty()) keys.back().focusedOn << now->objectName();
+            });
+        BeforeEachKey() = [this](QKeyCombination key) { StartKey(key); };
+    }
+    ~Listener() {
+        BeforeEachKey() = nullptr;
+        QObject::disconnect(focus_);
+        QAccessible::installUpdateHandler(previous_);
+        platform_->setActive(false);
+        current_ = nullptr;
+    }
+
+    // Starts the record of a key pressed by the test itself (KeyPlayer's keys start their own).
+    void StartKey(QKeyCombination key) {
+        EndKey();
+        keys.push_back({key, {}, {}, {}});
+        logBefore_ = Log();
+    }
+    // Closes the record of the last key with the lines it wrote.
+    void EndKey() {
+        if (keys.empty()) return;
+        const QString added = Log().mid(logBefore_.size());
+        keys.back().logLines = added.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+        for (QString& line : keys.back().logLines) {
+            line = line.mid(1).simplified();  // without ">" and the line break
+        }
+        logBefore_ = Log();
+    }
+
+    std::vector<KeyHeard> keys;
+    QStringList said;  // every announcement, whatever caused it
+    int windowNameChanges = 0;
+
+private:
+    QString Log() const { return t_.Find<QPlainTextEdit>(QStringLiteral("Text1"))->toPlainText(); }
+
+    static void Record(QAccessibleEvent* event) {
+        Listener* self = current_;
+        if (self == nullptr) return;
+        if (event->type() == QAccessible::ObjectShow) {
+            QAccessibleInterface* face = event->accessibleInterface();
+            if (face != nullptr && face->role() == QAccessible::Notification) {
+                const QString text = face->text(QAccessible::Name);
+                self->said << text;
+                if (!self->keys.empty()) self->keys.back().said << text;
+            }
+        }
+        if (event->type() == QAccessible::NameChanged && event->object() == &self->t_.Form()) {
+            ++self->windowNameChanges;
+        }
+    }
+
+    static inline Listener* current_ = nullptr;
+    TableDriver& t_;
+    QPlatformAccessibility* platform_ = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+    QMetaObject::Connection focus_;
+    QString logBefore_;
+};
+
+QString KindName(int16_t kind) {
+    return QString::fromUtf8(KindNames[static_cast<size_t>(kind)].data());
+}
+
+// A whole game by keys: every key that did something is heard once, with every line it logged,
+// the new score after a capture and the event it drew; the focus moves at most once a key, so no
+// control is spoken that the player did not go to; the window's name never changes.
+TEST(TableSpeech, EveryKeyOfAWholeGameIsHeardOnceWithAllItDid) {
+    TableDriver t(11);
+    Listener listener(t);
+    KeyPlayer player(t);
+    MessageBoxCloser closer;
+    std::vector<GameState> before;  // the state as each key was pressed
+    BeforeEachKey() = [&](QKeyCombination key) {
+        listener.StartKey(key);
+        before.push_back(t.State());
+    };
+    QTimer::singleShot(0, [&] {
+        while (player.Step()) {
+        }
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+    QApplication::exec();
+    listener.EndKey();
+    ASSERT_TRUE(t.Form().Ended());
+    ASSERT_TRUE(closer.seen);
+
+    int plays = 0, captures = 0, events = 0;
+    // The last key ended the game: the end box speaks for it.
+    for (size_t i = 0; i + 1 < listener.keys.size(); ++i) {
+        const KeyHeard& key = listener.keys[i];
+        SCOPED_TRACE(QKeySequence(key.key).toString().toStdString() + " (key " + std::to_string(i) +
+                     ")");
+        EXPECT_LE(key.said.size(), 1) << key.said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_LE(key.focusedOn.size(), 1)
+            << key.focusedOn.join(QStringLiteral(", ")).toStdString();
+        const QString heard = key.said.value(0);
+        for (const QString& line : key.logLines) {
+            EXPECT_TRUE(heard.contains(line))
+                << line.toStdString() << " in " << heard.toStdString();
+            plays += line.startsWith(QStringLiteral("Играет "));
+        }
+        const GameState& after = i + 1 < before.size() ? before[i + 1] : t.State();
+        if (Score(after) > Score(before[i])) {
+            ++captures;
+            EXPECT_TRUE(heard.contains(QStringLiteral("Цель клана захвачена!")));
+            EXPECT_TRUE(heard.contains(QStringLiteral("Счёт: %1 ").arg(Score(after))))
+                << heard.toStdString();
+        }
+        if (after.Turn == EventPending && before[i].Turn != EventPending) {
+            ++events;
+            const int16_t kind = after.Cards[static_cast<size_t>(PendingEvent(after))].Kind;
+            EXPECT_TRUE(heard.contains(QStringLiteral("Событие ") + KindName(kind) + ": "))
+                << heard.toStdString();
+            EXPECT_TRUE(heard.contains(QStringLiteral("Отражает выбранная карта: ")));
+        }
+    }
+    EXPECT_GT(plays, 10);
+    EXPECT_GT(captures, 0);
+    EXPECT_GT(events, 0);
+    EXPECT_EQ(listener.windowNameChanges, 0);
+}
+
+// The blocker chosen against an event, and a card picked in the look-ahead, say they are chosen,
+// though the focus does not move onto them.
+TEST(TableSpeech, AChosenBlockerOrPickSaysSo) {
+    TableDriver t(7);
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) {
+        if (s.Turn != EventPending) return false;
+        for (int16_t k = 1; k <= HandSize; ++k) {
+            if (KindInSlot(s, k) == Samurai) return true;
+        }
+        return false;
+    }));
+    Listener listener(t);
+    ASSERT_EQ(FocusName(), "CMDEnemy");
+    int16_t samurai = 0;
+    for (int16_t k = HandSize; k >= 1; --k) {
+        if (KindInSlot(t.State(), k) == Samurai) samurai = k;
+    }
+    Press(QKeyCombination(Qt::Key(Qt::Key_0 + samurai)));
+    listener.EndKey();
+    EXPECT_EQ(t.State().SelectedSlot, samurai);
+    EXPECT_EQ(FocusName(), "CMDEnemy");
+    ASSERT_EQ(listener.keys.back().said.size(), 1);
+    EXPECT_TRUE(listener.keys.back().said[0].startsWith(QStringLiteral("Самурай, клан ")));
+    EXPECT_TRUE(listener.keys.back().said[0].endsWith(QStringLiteral(", выбрана.")));
+}
+
+TEST(TableSpeech, TheHintIsSpokenAsItsTooltipGivesIt) {
+    TableDriver t(7);
+    Listener listener(t);
+    Press(Qt::Key_H);
+    listener.EndKey();
+    ASSERT_EQ(listener.keys.back().said.size(), 1);
+    EXPECT_TRUE(listener.keys.back().said[0].contains(QStringLiteral(": ожидается ")));
+    EXPECT_EQ(listener.keys.back().said[0], QToolTip::text());
+    EXPECT_TRUE(listener.keys.back().focusedOn.isEmpty());
+}
+
+TEST(TableSpeech, TheStatusKeySpeaksScoreCardsLeftAndGoals) {
+    TableDriver t(11);
+    ASSERT_TRUE(
+        t.PlayUntil([](const GameState& s) { return Score(s) > 0 && s.Turn == PlayPending; }));
+    Listener listener(t);
+    const QString focus = FocusName();
+    Press(Qt::Key_S);
+    listener.EndKey();
+    const GameState& s = t.State();
+    ASSERT_EQ(listener.keys.back().said.size(), 1);
+    const QString status = listener.keys.back().said[0];
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Счёт: %1 балл").arg(Score(s))))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("В колоде %1 карт").arg(s.CardTotal - s.DrawPos)));
+    for (int16_t clan = 1; clan <= ClanCount; ++clan) {
+        const QRegularExpression goal(QStringLiteral("клан %1 «[^»]+» — %2")
+                                          .arg(clan)
+                                          .arg(s.ClanGoals[static_cast<size_t>(clan)]));
+        EXPECT_TRUE(status.contains(goal)) << clan << " in " << status.toStdString();
+    }
+    EXPECT_EQ(FocusName(), focus);  // nothing moved
+}
+
+// The log is a key away, and Escape leads back to where the player was, even in the look-ahead,
+// where Escape otherwise ends it.
+TEST(TableSpeech, TheLogIsReachedByKeyAndLeftWithEscape) {
+    const uint64_t seed =
+        FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
+    TableDriver t(seed);
+    Press(Qt::Key_L);
+    EXPECT_EQ(FocusName(), "Text1");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(FocusName(), "LBCard(1)");
+
+    Press(Qt::Key_2);
+    Press(Qt::Key_N);
+    ASSERT_EQ(t.State().Turn, LookAhead);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_L);
+    EXPECT_EQ(FocusName(), "Text1");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(t.State().Turn, LookAhead);
+    EXPECT_EQ(FocusName(), "LBDeck(2)");
+}
+
+TEST(TableTree, TheWindowIsAFrameNamedByItsTitleWithOneObjectPerCard) {
+    TableDriver t(1);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&t.Form());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Taviro Solitaire");
+
+    QStringList children;
+    int notifications = 0;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(window->indexOfChild(child), i);
+        EXPECT_EQ(qobject_cast<alphaimage::AlphaImage*>(child->object()), nullptr)
+            << child->object()->objectName().toStdString();  // a card's picture is not a card
+        children << child->object()->objectName();
+        notifications += child->role() == QAccessible::Notification;
+    }
+    EXPECT_EQ(notifications, 1);
+    for (const char* standIn : {"LBCard(0)", "LBPlay(0)", "LBDeck(0)", "LBDeck(5)", "Iclan(0)",
+                                "FocusFrame", "HintFrame"}) {
+        EXPECT_FALSE(children.contains(QLatin1String(standIn))) << standIn;
+    }
+    for (int k = 1; k <= HandSize; ++k) {
+        EXPECT_EQ(children.count(QStringLiteral("LBCard(%1)").arg(k)), 1) << k;
+    }
+    for (const char* control :
+         {"CMD_Draw", "CMDActive", "Text1", "LBScore", "lbCtotal", "Image1"}) {
+        EXPECT_TRUE(children.contains(QLatin1String(control))) << control;
+    }
+    // A picture still knows the window it belongs to.
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(t.Find("aiCard", 1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(window->indexOfChild(picture), -1);
+}
+
+}  // namespace
+}  // namespace taviro::testing
