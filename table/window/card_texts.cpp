@@ -118,4 +118,8 @@ QString CardToolTip(const Card& card) {
            ClanText(card.Clan) + QLatin1Char('\n') + KindRule(card.Kind);
 }
 
+QString ButtonSpokenName(const QString& caption, const QString& does) {
+    return QStringLiteral("«%1» — %2").arg(caption.trimmed(), does);
+}
+
 }  // namespace taviro

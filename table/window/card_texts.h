@@ -34,6 +34,9 @@ QString EventStrikes(int16_t kind);
 QString KindRule(int16_t kind);
 // "Солдат, клан 2 «Две черты», рука, карта 3", with ", выбрана" for the selected hand card.
 QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected);
+// A button's spoken name: its caption first, the word the rules and a sighted player use, then
+// what it does ("«А» — сыграть карту").
+QString ButtonSpokenName(const QString& caption, const QString& does);
 // Kind and clan on the first line, what the card does on the second.
 QString CardToolTip(const Card& card);
 

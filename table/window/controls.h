@@ -35,8 +35,9 @@ struct ControlRow {
     int16_t elements = 0;      // 0: one control; n: an array whose element k (1..n) acts on slot k
     const char* caption = "";  // a button's caption at start
     const char* toolTip = "";  // before the keys, which the window adds
-    const char* spoken =
-        nullptr;  // a screen reader's name; null where the window says it from the state
+    // What a button does, in words a screen reader says after its caption; null where the
+    // window says it from the state.
+    const char* spoken = nullptr;
     std::array<ControlKey, 2> keys{};
     bool slotKeys = false;  // element k of an array is on the digit key k
     QRect place{};          // a button's or the deck's place; an array's template

@@ -83,8 +83,7 @@ void Form1::DescribeTable() {
         }
     }
 
-    // What each push button does, said in words where its caption is a letter or a number; "Ход"
-    // tells what the waiting event will do and what blocks it, and its keys.
+    // "Ход" tells what the waiting event will do and what blocks it, and its keys.
     const CardId event = PendingEvent(s);
     for (const auto& [button, spoken] : spokenButtons_) {
         Name(button, spoken,
@@ -95,8 +94,10 @@ void Form1::DescribeTable() {
     }
     // The Ninja button opens the look-ahead, and inside it ends it.
     Name(CMDNinja,
-         s.Turn == LookAhead ? QStringLiteral("Закончить просмотр колоды, сбросив выделенную карту")
-                             : QStringLiteral("Ниндзя: просмотр колоды"),
+         ButtonSpokenName(CMDNinja->text(),
+                          s.Turn == LookAhead ? QStringLiteral("закончить просмотр колоды, сбросив "
+                                                               "выделенную карту")
+                                              : QStringLiteral("ниндзя: просмотр колоды")),
          CMDNinja->toolTip());
     Name(Text1, QStringLiteral("Журнал игры"));
 }

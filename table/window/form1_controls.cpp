@@ -8,6 +8,7 @@
 #include "widgets/cachedlabel.h"
 #include "widgets/captionbutton.h"
 #include "widgets/clicklabel.h"
+#include "window/card_texts.h"
 #include "window/controls.h"
 #include "window/table_layout.h"
 
@@ -164,7 +165,10 @@ void Form1::CreateButtons() {
     for (const ControlRow& row : ControlRows()) {
         if (row.kind != ControlKind::Button) continue;
         QPushButton* made = MakeButton(this, row);
-        if (row.spoken != nullptr) spokenButtons_.emplace_back(made, QString::fromUtf8(row.spoken));
+        if (row.spoken != nullptr) {
+            spokenButtons_.emplace_back(
+                made, ButtonSpokenName(made->text(), QString::fromUtf8(row.spoken)));
+        }
     }
     const auto button = [this](const char* name) {
         return findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);

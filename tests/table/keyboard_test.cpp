@@ -165,7 +165,7 @@ TEST(TableScreenReader, CardsDeckBannersAndButtonsAreNamedAfterEveryRedraw) {
     EXPECT_EQ(Said(t.Find("LBScore"), QAccessible::Name), "Счёт: 0 баллов");
     EXPECT_EQ(Said(t.Find("Iclan", 4), QAccessible::Name),
               "Знамёна, клан 2 «Две черты»: осталось 3 цели");
-    EXPECT_EQ(Said(t.Find("CMDActive"), QAccessible::Name), "Сыграть карту");
+    EXPECT_EQ(Said(t.Find("CMDActive"), QAccessible::Name), "«А» — сыграть карту");
     EXPECT_TRUE(
         Said(t.Find("CMDActive"), QAccessible::Description).contains(QStringLiteral("(A)")));
 

@@ -106,6 +106,15 @@ QString KindName(int16_t kind) {
     return QString::fromUtf8(KindNames[static_cast<size_t>(kind)].data());
 }
 
+// Each button's spoken name begins with its caption, as the rules and a sighted player call it.
+void ExpectButtonsNamedByTheirCaptions(Form1& form) {
+    for (auto* button : form.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QStringLiteral("«%1» — ").arg(button->text().trimmed())))
+            << button->objectName().toStdString() << ": " << name.toStdString();
+    }
+}
+
 // A whole game by keys: every key that did something is heard once, with every line it logged,
 // the new score after a capture and the event it drew; the focus moves at most once a key, so no
 // control is spoken that the player did not go to; the window's name never changes.
@@ -239,6 +248,7 @@ TEST(TableSpeech, TheLogIsReachedByKeyAndLeftWithEscape) {
     Press(Qt::Key_2);
     Press(Qt::Key_N);
     ASSERT_EQ(t.State().Turn, LookAhead);
+    ExpectButtonsNamedByTheirCaptions(t.Form());  // "Х" now ends the look-ahead
     Press(Qt::Key_Down);
     Press(Qt::Key_L);
     EXPECT_EQ(FocusName(), "Text1");
@@ -277,6 +287,7 @@ TEST(TableTree, TheWindowIsAFrameNamedByItsTitleWithOneObjectPerCard) {
          {"CMD_Draw", "CMDActive", "Text1", "LBScore", "lbCtotal", "Image1"}) {
         EXPECT_TRUE(children.contains(QLatin1String(control))) << control;
     }
+    ExpectButtonsNamedByTheirCaptions(t.Form());
     // A picture still knows the window it belongs to.
     QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(t.Find("aiCard", 1));
     ASSERT_NE(picture, nullptr);
