@@ -2,11 +2,11 @@
 
 #include "game.h"
 #include "window/card_texts.h"
+#include "window/rulespage.h"
+#include "window/spoken_keys.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <array>
@@ -74,61 +74,65 @@ QString VerdictList() {
 
 }  // namespace
 
-QString RulesWindow::Page(const QString& imageFolder,
-                          const std::function<QString(const char*)>& keysOf) {
-    const DeckCounts counts = CountDeck();
-    const auto key = [&keysOf](const char* control) {
-        return QStringLiteral("<b>") + Escaped(keysOf(control)) + QStringLiteral("</b>");
-    };
-    QString page;
-    page += QStringLiteral("<h2>Правила игры Taviro Solitaire</h2>");
+namespace {
 
-    page += QStringLiteral(
-                "<h3>Цель</h3><p>Объединить Японию: захватить цели четырёх кланов, "
-                "по три у каждого, всего %1. Каждая захваченная цель — балл.</p>")
-                .arg(3 * ClanCount);
+using KeysOf = std::function<QString(const char*)>;
+
+QString Bold(const QString& text) {
+    return QStringLiteral("<b>") + Escaped(text) + QStringLiteral("</b>");
+}
+
+QString AimSection() {
+    QString page = QStringLiteral(
+                       "<h3>Цель</h3><p>Объединить Японию: захватить цели четырёх кланов, "
+                       "по три у каждого, всего %1. Каждая захваченная цель — балл.</p>")
+                       .arg(3 * ClanCount);
     QStringList clans;
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
         clans << Escaped(ClanText(clan));
     }
     page += QStringLiteral(
-                "<p>Кланы различаются гербом на знамёнах: %1. Знамёна клана в верхней "
-                "части стола показывают, сколько целей у него осталось.</p>")
+                "<p>Кланы различаются гербом на знамёнах и на картах: %1. Знамёна клана в "
+                "верхней части стола показывают, сколько целей у него осталось.</p>")
                 .arg(clans.join(QStringLiteral(", ")));
+    return page;
+}
 
-    page +=
-        QStringLiteral(
-            "<h3>Ход</h3><p>В руке %1 карт, колода — %2 карт. Выберите карту руки (щелчок "
-            "или клавиши %3) и сыграйте её на линию кнопкой «А» (%4) или повторным "
-            "выбором; ненужную карту сбросьте кнопкой «Сбр» (%5). После каждой сыгранной "
-            "или сброшенной карты берётся новая. На линии не больше %6 карт, и карта не "
-            "может лечь сразу за картой того же вида.</p>"
-            "<p>Три карты одного клана подряд захватывают цель этого клана, и линия "
-            "очищается. Флот продолжает ряд любого клана; %10 в ряду не считается.</p>"
-            "<p>«Сброс руки» (%7) меняет всю руку на новую; «Сброс руки+» (%8) сбрасывает и "
-            "линию. Когда нужно взять карту, нажмите «ВЗЯТЬ КАРТУ» или щёлкните колоду "
-            "(%9).</p>")
-            .arg(HandSize)
-            .arg(counts.total)
-            .arg(QStringLiteral("<b>1–%1</b>").arg(HandSize), key("CMDActive"), key("CMDDecline"))
-            .arg(LineSize)
-            .arg(key("CMDDeclineALL"), key("CMDDeclinePLUS"), key("CMD_Draw"),
-                 Escaped(
-                     KindsWhere([](const KindRules& k) { return k.Playable && !k.ExtendsRun; })));
+QString TurnSection(const DeckCounts& counts, const KeysOf& keysOf) {
+    const auto key = [&keysOf](const char* control) { return Bold(keysOf(control)); };
+    return QStringLiteral(
+               "<h3>Ход</h3><p>В руке %1 карт, колода — %2 карт. Выберите карту руки (щелчок "
+               "или клавиши %3) и сыграйте её на линию кнопкой «А» (%4) или повторным "
+               "выбором; ненужную карту сбросьте кнопкой «Сбр» (%5). После каждой сыгранной "
+               "или сброшенной карты берётся новая. На линии не больше %6 карт, и карта не "
+               "может лечь сразу за картой того же вида.</p>"
+               "<p>Три карты одного клана подряд захватывают цель этого клана, и линия "
+               "очищается. Флот продолжает ряд любого клана; %10 в ряду не считается.</p>"
+               "<p>«Сброс руки» (%7) меняет всю руку на новую; «Сброс руки+» (%8) сбрасывает и "
+               "линию. Когда нужно взять карту, нажмите «ВЗЯТЬ КАРТУ» или щёлкните колоду "
+               "(%9).</p>")
+        .arg(HandSize)
+        .arg(counts.total)
+        .arg(QStringLiteral("<b>1–%1</b>").arg(HandSize), key("CMDActive"), key("CMDDecline"))
+        .arg(LineSize)
+        .arg(key("CMDDeclineALL"), key("CMDDeclinePLUS"), key("CMD_Draw"),
+             Escaped(KindsWhere([](const KindRules& k) { return k.Playable && !k.ExtendsRun; })));
+}
 
-    page += QStringLiteral("<h3>Карты</h3><table cellspacing=\"6\">");
+// One paragraph a kind, its picture painted in the paragraph's margin by the page (a picture
+// inside the text would stand in it as a character a screen reader cannot say).
+QString CardsSection(const DeckCounts& counts) {
+    QString page = QStringLiteral("<h3>Карты</h3>");
     for (int16_t kind = 1; kind <= KindCount; ++kind) {
-        const QString name = Escaped(FromEngine(KindNames[static_cast<size_t>(kind)]));
-        const QString file =
-            imageFolder + QLatin1Char('/') + FromEngine(KindImages[static_cast<size_t>(kind)]);
-        page += QStringLiteral(
-                    "<tr><td><img src=\"%1\" width=\"48\" alt=\"%2\"></td>"
-                    "<td><b>%2</b> — %3.<br>%4</td></tr>")
-                    .arg(QUrl::fromLocalFile(file).toString().toHtmlEscaped(), name,
+        page += QStringLiteral("<p style=\"margin-left:%1px\"><b>%2</b> — %3.<br>%4</p>")
+                    .arg(RulesPage::kPictureMargin)
+                    .arg(Escaped(FromEngine(KindNames[static_cast<size_t>(kind)])),
                          Escaped(CountsText(counts, kind)), Escaped(KindRule(kind)));
     }
-    page += QStringLiteral("</table>");
+    return page;
+}
 
+QString EventsSection(const KeysOf& keysOf) {
     QString events;
     for (int16_t kind = 1; kind <= KindCount; ++kind) {
         if (KindTable[static_cast<size_t>(kind)].Event) {
@@ -137,49 +141,69 @@ QString RulesWindow::Page(const QString& imageFolder,
                                Escaped(BlockersOf(kind)));
         }
     }
-    page +=
-        QStringLiteral(
-            "<h3>События</h3><p>%1 срабатывают, когда их берут из колоды. Выберите карту, "
-            "которая отражает событие, — она уйдёт в сброс вместо него — и нажмите «Ход» "
-            "(%2):</p><ul>%3</ul><p>Против события %4 есть ещё «Сброс 5» (%5): событие и "
-            "четыре следующие карты колоды уходят в сброс.</p>")
-            .arg(Escaped(KindsWhere([](const KindRules& k) { return k.Event; })), key("CMDEnemy"),
-                 events, Escaped(KindsWhere([](const KindRules& k) { return k.DiscardFive; })),
-                 key("CMDRaid5"));
-
-    page += QStringLiteral(
-                "<h3>Просмотр колоды</h3><p>Выбранная карта вида %1 открывает кнопкой «4» (%2) "
-                "четыре следующие карты колоды. Щёлкните одну из них, затем другую — они "
-                "поменяются местами; щёлкните ту же ещё раз или нажмите «Х» (%2), чтобы "
-                "сбросить её вместе с выбранной картой руки. Сбросить можно только карту "
-                "тавиро (%3); если таких нет, «Х» сбрасывает одну карту руки.</p>")
-                .arg(Escaped(KindsWhere([](const KindRules& k) { return k.OpensLookAhead; })),
-                     key("CMDNinja"),
-                     Escaped(KindsWhere([](const KindRules& k) { return k.LookAheadDiscard; })));
-
-    page += QStringLiteral(
-                "<h3>Конец игры</h3><p>Игра кончается, когда нужна карта, а колода "
-                "пуста, или когда захвачены все %1 целей. Итог по баллам:</p>")
-                .arg(3 * ClanCount) +
-            VerdictList();
-
-    page += QStringLiteral(
-        "<h3>Клавиши</h3><p>Tab переходит между рядами карт и кнопками, стрелки — "
-        "внутри ряда, Enter или пробел — щелчок по карте или кнопке. F1 — эти "
-        "правила, Esc закрывает их.</p>");
-    return page;
+    return QStringLiteral(
+               "<h3>События</h3><p>%1 срабатывают, когда их берут из колоды. Выберите карту, "
+               "которая отражает событие, — она уйдёт в сброс вместо него — и нажмите «Ход» "
+               "(%2):</p><ul>%3</ul><p>Против события %4 есть ещё «Сброс 5» (%5): событие и "
+               "четыре следующие карты колоды уходят в сброс.</p>")
+        .arg(Escaped(KindsWhere([](const KindRules& k) { return k.Event; })),
+             Bold(keysOf("CMDEnemy")), events,
+             Escaped(KindsWhere([](const KindRules& k) { return k.DiscardFive; })),
+             Bold(keysOf("CMDRaid5")));
 }
 
-RulesWindow::RulesWindow(QWidget* parent, const QString& imageFolder,
-                         const std::function<QString(const char*)>& keysOf)
+QString LookAheadSection(const KeysOf& keysOf) {
+    return QStringLiteral(
+               "<h3>Просмотр колоды</h3><p>Выбранная карта вида %1 открывает кнопкой «4» (%2) "
+               "четыре следующие карты колоды. Щёлкните одну из них, затем другую — они "
+               "поменяются местами; щёлкните ту же ещё раз или нажмите «Х» (%2), чтобы "
+               "сбросить её вместе с выбранной картой руки. Сбросить можно только карту "
+               "тавиро (%3); если таких нет, «Х» сбрасывает одну карту руки.</p>")
+        .arg(Escaped(KindsWhere([](const KindRules& k) { return k.OpensLookAhead; })),
+             Bold(keysOf("CMDNinja")),
+             Escaped(KindsWhere([](const KindRules& k) { return k.LookAheadDiscard; })));
+}
+
+QString EndSection() {
+    return QStringLiteral(
+               "<h3>Конец игры</h3><p>Игра кончается, когда нужна карта, а колода "
+               "пуста, или когда захвачены все %1 целей. Итог по баллам:</p>")
+               .arg(3 * ClanCount) +
+           VerdictList();
+}
+
+QString KeysSection() {
+    const auto key = [](const QKeySequence& sequence) {
+        return Bold(sequence.toString(QKeySequence::NativeText));
+    };
+    return QStringLiteral(
+               "<h3>Клавиши</h3><p>Tab переходит между рядами карт и кнопками, стрелки — "
+               "внутри ряда, Enter или пробел — щелчок по карте или кнопке. F1 — эти "
+               "правила, Esc закрывает их.</p>"
+               "<p>%1 — счёт, число карт в колоде и цели, что остались у каждого клана. "
+               "%2 — журнал игры, %3 — обратно к картам. <b>H</b> — подсказка: лучший ход и "
+               "ожидаемый счёт.</p>")
+        .arg(key(StatusKey()), key(LogKey()), key(LeaveLogKey()));
+}
+
+}  // namespace
+
+QString RulesWindow::Page(const KeysOf& keysOf) {
+    const DeckCounts counts = CountDeck();
+    return QStringLiteral("<h2>Правила игры Taviro Solitaire</h2>") + AimSection() +
+           TurnSection(counts, keysOf) + CardsSection(counts) + EventsSection(keysOf) +
+           LookAheadSection(keysOf) + EndSection() + KeysSection();
+}
+
+RulesWindow::RulesWindow(QWidget* parent, const QString& imageFolder, const KeysOf& keysOf)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Rules"));
     setWindowTitle(QStringLiteral("Правила — Taviro Solitaire"));
     setAccessibleName(QStringLiteral("Правила игры"));
-    auto* page = new QTextBrowser(this);
+    auto* page = new RulesPage(this, imageFolder);
     page->setObjectName(QStringLiteral("RulesPage"));
     page->setAccessibleName(QStringLiteral("Текст правил"));
-    page->setHtml(Page(imageFolder, keysOf));
+    page->SetPage(Page(keysOf));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -21,8 +21,7 @@ public:
                 const std::function<QString(const char*)>& keysOf);
 
     // The page as HTML; public so that it can be checked without opening the window.
-    static QString Page(const QString& imageFolder,
-                        const std::function<QString(const char*)>& keysOf);
+    static QString Page(const std::function<QString(const char*)>& keysOf);
 };
 
 }  // namespace taviro

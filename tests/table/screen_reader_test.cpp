@@ -10,6 +10,8 @@
 #include <QAccessibleInterface>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolTip>
 
 #include <private/qguiapplication_p.h>
@@ -255,6 +257,71 @@ TEST(TableSpeech, TheLogIsReachedByKeyAndLeftWithEscape) {
     Press(Qt::Key_Escape);
     EXPECT_EQ(t.State().Turn, LookAhead);
     EXPECT_EQ(FocusName(), "LBDeck(2)");
+}
+
+// The rules as a screen reader reads a document: read-only text with a caret the arrow keys
+// move line by line, headings as heading blocks, and no character that stands for something
+// else (a picture, a table cell) or for nothing (private use).
+TEST(TableRules, TheRulesAreADocumentOfHeadingsAndTextAlone) {
+    TableDriver t(1);
+    Press(Qt::Key_F1);
+    auto* page =
+        QApplication::activeModalWidget()->findChild<QTextBrowser*>(QStringLiteral("RulesPage"));
+    ASSERT_NE(page, nullptr);
+    // The page takes the focus as its window comes up.
+    EXPECT_TRUE(QTest::qWaitFor([page] { return Focused() == page; })) << FocusName().toStdString();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(page);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->state().readOnly);
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString all = text->text(0, text->characterCount());
+    for (const QChar c : all) {
+        const char16_t u = c.unicode();
+        EXPECT_FALSE(u == 0xFFFC || (u >= 0xFDD0 && u <= 0xFDEF) || (u >= 0xE000 && u <= 0xF8FF) ||
+                     (u >= 0xFFF9 && u <= 0xFFFB))
+            << "U+" << std::hex << static_cast<int>(u);
+    }
+    // The status key is in the list of keys.
+    EXPECT_TRUE(all.contains(QStringLiteral("S — счёт, число карт в колоде и цели")));
+
+    QStringList headings;
+    for (QTextBlock b = page->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() > 0) headings << b.text();
+    }
+    EXPECT_EQ(headings, QStringList({"Правила игры Taviro Solitaire", "Цель", "Ход", "Карты",
+                                     "События", "Просмотр колоды", "Конец игры", "Клавиши"}));
+
+    // Down moves the caret to the next line, which a screen reader then reads.
+    const int start = text->cursorPosition();
+    QTest::keyClick(page, Qt::Key_Down);
+    EXPECT_GT(text->cursorPosition(), start);
+    int lineStart = 0;
+    int lineEnd = 0;
+    const QString line =
+        text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &lineStart, &lineEnd);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Цель"))) << line.toStdString();
+
+    // Each card's picture stands in the margin beside its paragraph.
+    QTextBlock soldier = page->document()->begin();
+    while (soldier.isValid() && !soldier.text().startsWith(QStringLiteral("Солдат — "))) {
+        soldier = soldier.next();
+    }
+    ASSERT_TRUE(soldier.isValid());
+    QTextCursor at(soldier);
+    page->setTextCursor(at);
+    page->ensureCursorVisible();
+    const QImage shown = page->viewport()->grab().toImage();
+    const QRect margin(page->cursorRect(at).left() - 56, page->cursorRect(at).top(), 44, 60);
+    int colours = 0;
+    for (int y = margin.top(); y < margin.bottom(); ++y) {
+        for (int x = margin.left(); x < margin.right(); ++x) {
+            colours += qGray(shown.pixel(x * shown.width() / page->viewport()->width(),
+                                         y * shown.height() / page->viewport()->height())) < 200;
+        }
+    }
+    EXPECT_GT(colours, 500);
+    QTest::keyClick(page, Qt::Key_Escape);
 }
 
 TEST(TableTree, TheWindowIsAFrameNamedByItsTitleWithOneObjectPerCard) {

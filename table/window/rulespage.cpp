@@ -1,0 +1,103 @@
+#include "window/rulespage.h"
+
+#include "window/card_texts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImageReader>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <vector>
+
+namespace taviro {
+
+namespace {
+
+constexpr int kPictureWidth = 44;  // logical pixels; the height follows the picture
+constexpr int kPictureGap = 8;     // below a picture, before the next paragraph
+
+// The kind's card picture at the width, in the screen's device pixels.
+QImage CardPicture(const QString& folder, int16_t kind, qreal ratio) {
+    QImageReader reader(folder + QLatin1Char('/') +
+                        FromEngine(KindImages[static_cast<size_t>(kind)]));
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        return {};
+    }
+    picture =
+        picture.scaledToWidth(static_cast<int>(kPictureWidth * ratio), Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+}  // namespace
+
+RulesPage::RulesPage(QWidget* parent, const QString& imageFolder) : QTextBrowser(parent) {
+    // A caret the keys move, as in a document; the page itself stays read-only.
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    document()->setUndoRedoEnabled(false);
+    const qreal ratio = devicePixelRatioF();
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        pictures_[static_cast<size_t>(kind)] = CardPicture(imageFolder, kind, ratio);
+    }
+}
+
+void RulesPage::SetPage(const QString& html) {
+    setHtml(html);
+    FitParagraphsToPictures();
+}
+
+std::vector<QTextBlock> RulesPage::CardParagraphs() const {
+    std::vector<QTextBlock> paragraphs;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().leftMargin() == kPictureMargin &&
+            paragraphs.size() < static_cast<size_t>(KindCount)) {
+            paragraphs.push_back(block);
+        }
+    }
+    return paragraphs;
+}
+
+void RulesPage::FitParagraphsToPictures() {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const std::vector<QTextBlock> paragraphs = CardParagraphs();
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const QTextBlock& block = paragraphs[i];
+        layout->blockBoundingRect(block);  // lays the paragraph out, once the page has a width
+        const double lines = block.layout()->boundingRect().height();
+        if (lines <= 0) {
+            continue;  // not laid out yet: the first resize comes back here
+        }
+        QTextBlockFormat format = block.blockFormat();
+        const double wanted = std::max<double>(
+            kPictureGap, pictures_[i + 1].deviceIndependentSize().height() + kPictureGap - lines);
+        if (format.bottomMargin() != wanted) {
+            format.setBottomMargin(wanted);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+}
+
+void RulesPage::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    FitParagraphsToPictures();  // a new width wraps the paragraphs anew
+}
+
+void RulesPage::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    QPainter painter(viewport());
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const std::vector<QTextBlock> paragraphs = CardParagraphs();
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        // The layout stands at the document's margin; its lines start after the paragraph's.
+        const QTextLayout* text = paragraphs[i].layout();
+        if (text->lineCount() == 0) continue;
+        painter.drawImage(text->position() + QPointF(kPictureGap, text->lineAt(0).y()),
+                          pictures_[i + 1]);
+    }
+}
+
+}  // namespace taviro

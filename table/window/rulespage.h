@@ -1,0 +1,43 @@
+// The text of the rules as a screen reader reads a document: read-only, with a caret the arrow
+// keys move line by line (Shift selects), headings that are heading blocks, and nothing in the
+// text but text. Each card's picture is painted beside its paragraph, in the paragraph's margin:
+// inside the text it would stand as a character that a screen reader cannot say.
+#pragma once
+
+#include "game.h"
+
+#include <QImage>
+#include <QString>
+#include <QTextBrowser>
+
+#include <array>
+
+namespace taviro {
+
+class RulesPage : public QTextBrowser {
+    Q_OBJECT
+public:
+    // The left margin of a card's paragraph, where its picture stands; the kinds' paragraphs are
+    // the ones with this margin, in kind order.
+    static constexpr int kPictureMargin = 64;
+
+    // Pictures are read from imageFolder, one a kind, as the table reads them.
+    RulesPage(QWidget* parent, const QString& imageFolder);
+
+    // Shows the page (HTML) and lays the pictures out beside their paragraphs.
+    void SetPage(const QString& html);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The paragraph of each kind, found by its margin, in kind order.
+    std::vector<QTextBlock> CardParagraphs() const;
+    // Gives a card's paragraph the height of its picture where its text is shorter.
+    void FitParagraphsToPictures();
+
+    std::array<QImage, KindCount + 1> pictures_{};
+};
+
+}  // namespace taviro
