@@ -35,8 +35,10 @@ QImage CardPicture(const QString& folder, int16_t kind, qreal ratio) {
 
 }  // namespace
 
-RulesPage::RulesPage(QWidget* parent, const QString& imageFolder) : QTextBrowser(parent) {
-    // A caret the keys move, as in a document; the page itself stays read-only.
+RulesPage::RulesPage(QWidget* parent, const QString& imageFolder) : QTextEdit(parent) {
+    // Read-only text with a caret the keys move, which a screen reader reads as a document (a
+    // text browser it takes for a label).
+    setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     document()->setUndoRedoEnabled(false);
     const qreal ratio = devicePixelRatioF();
@@ -82,12 +84,12 @@ void RulesPage::FitParagraphsToPictures() {
 }
 
 void RulesPage::resizeEvent(QResizeEvent* event) {
-    QTextBrowser::resizeEvent(event);
+    QTextEdit::resizeEvent(event);
     FitParagraphsToPictures();  // a new width wraps the paragraphs anew
 }
 
 void RulesPage::paintEvent(QPaintEvent* event) {
-    QTextBrowser::paintEvent(event);
+    QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const std::vector<QTextBlock> paragraphs = CardParagraphs();

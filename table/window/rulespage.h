@@ -8,13 +8,13 @@
 
 #include <QImage>
 #include <QString>
-#include <QTextBrowser>
+#include <QTextEdit>
 
 #include <array>
 
 namespace taviro {
 
-class RulesPage : public QTextBrowser {
+class RulesPage : public QTextEdit {
     Q_OBJECT
 public:
     // The left margin of a card's paragraph, where its picture stands; the kinds' paragraphs are

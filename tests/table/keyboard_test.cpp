@@ -6,7 +6,7 @@
 #include <QAccessibleInterface>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QTextEdit>
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -219,7 +219,7 @@ TEST(TableRules, F1OpensTheRulesOverAWaitingGameAndEscapeClosesThem) {
     Press(Qt::Key_F1);
     auto* rules = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(rules, nullptr);
-    auto* page = rules->findChild<QTextBrowser*>(QStringLiteral("RulesPage"));
+    auto* page = rules->findChild<QTextEdit*>(QStringLiteral("RulesPage"));
     ASSERT_NE(page, nullptr);
     const QString text = page->toPlainText();
     for (int16_t kind = 1; kind <= KindCount; ++kind) {

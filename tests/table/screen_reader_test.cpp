@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QToolTip>
 
 #include <private/qguiapplication_p.h>
@@ -266,13 +266,14 @@ TEST(TableRules, TheRulesAreADocumentOfHeadingsAndTextAlone) {
     TableDriver t(1);
     Press(Qt::Key_F1);
     auto* page =
-        QApplication::activeModalWidget()->findChild<QTextBrowser*>(QStringLiteral("RulesPage"));
+        QApplication::activeModalWidget()->findChild<QTextEdit*>(QStringLiteral("RulesPage"));
     ASSERT_NE(page, nullptr);
     // The page takes the focus as its window comes up.
     EXPECT_TRUE(QTest::qWaitFor([page] { return Focused() == page; })) << FocusName().toStdString();
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(page);
     ASSERT_NE(face, nullptr);
     EXPECT_TRUE(face->state().readOnly);
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
     QAccessibleTextInterface* text = face->textInterface();
     ASSERT_NE(text, nullptr);
     const QString all = text->text(0, text->characterCount());
