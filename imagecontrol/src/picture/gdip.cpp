@@ -1,8 +1,8 @@
 #include "picture/gdip.h"
 
+#include "pixels/kept_images.h"
 #include "pixels/pixel_math.h"
 #include "resample/bicubic.h"
-#include "resample/gdipkept.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -48,8 +48,8 @@ struct PreparedKey {
     bool operator==(const PreparedKey&) const = default;
 };
 
-detail::KeptImages<PreparedKey>& keptPrepared() {
-    static detail::KeptImages<PreparedKey> kept;
+pixels::KeptImages<PreparedKey>& keptPrepared() {
+    static pixels::KeptImages<PreparedKey> kept;
     return kept;
 }
 
@@ -647,7 +647,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     } else if (premultiplying) {
         // Kept copies own their pixels; the others borrow the thread's working buffer.
         const bool keep = keepable && qsizetype{pixels.width()} * pixels.height() * 4 <=
-                                          detail::KeptImages<PreparedKey>::LargestKept;
+                                          pixels::KeptImages<PreparedKey>::LargestKept;
         prepared = keep ? QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)
                         : workingImage(pixels.size());
         if (prepared.isNull()) return OutOfMemory;

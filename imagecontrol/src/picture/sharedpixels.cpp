@@ -1,61 +1,17 @@
 #include "picture/sharedpixels.h"
 
 #include "alphaimage/pictureobject.h"
+#include "pixels/bounded_cache.h"
 
 #include <bit>
-#include <list>
-#include <mutex>
 
 namespace alphaimage::sharedpixels {
 
 namespace {
 
 // What is kept beyond the controls that show it is bounded: the oldest entries go first once
-// either list holds more than this many bytes of pixels, and a bitmap larger than a quarter of
-// it is never kept.
+// either cache holds more than this many bytes of pixels.
 constexpr qsizetype BudgetBytes = qsizetype{16} << 20;
-constexpr qsizetype LargestKept = BudgetBytes / 4;
-
-// A list of recent entries, most recent first. A table needs a few dozen, so a walk along the
-// list costs less than any hashing would.
-template <typename Entry>
-class RecentList {
-public:
-    template <typename Matches>
-    bool Find(Matches&& matches, Entry& found) {
-        const std::lock_guard lock(m_mutex);
-        for (auto at = m_entries.begin(); at != m_entries.end(); ++at) {
-            if (!matches(*at)) continue;
-            m_entries.splice(m_entries.begin(), m_entries, at);
-            found = m_entries.front();
-            return true;
-        }
-        return false;
-    }
-
-    template <typename Stale>
-    void Keep(Entry entry, Stale&& stale) {
-        const qsizetype bytes = entry.image.sizeInBytes();
-        if (entry.image.isNull() || bytes > LargestKept) return;
-        const std::lock_guard lock(m_mutex);
-        m_entries.remove_if([&](const Entry& old) {
-            if (!stale(old)) return false;
-            m_bytes -= old.image.sizeInBytes();
-            return true;
-        });
-        m_entries.push_front(std::move(entry));
-        m_bytes += bytes;
-        while (m_bytes > BudgetBytes) {
-            m_bytes -= m_entries.back().image.sizeInBytes();
-            m_entries.pop_back();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::list<Entry> m_entries;
-    qsizetype m_bytes = 0;
-};
 
 struct PreparedEntry {
     const PictureObject* picture = nullptr;
@@ -76,14 +32,14 @@ bool sameSettings(const PreparedSettings& a, const PreparedSettings& b) {
            std::bit_cast<uint64_t>(a.twipsPerPixel) == std::bit_cast<uint64_t>(b.twipsPerPixel);
 }
 
-RecentList<PreparedEntry>& preparedList() {
-    static RecentList<PreparedEntry> list;
-    return list;
+pixels::BoundedCache<PreparedEntry>& preparedList() {
+    static pixels::BoundedCache<PreparedEntry> cache(BudgetBytes);
+    return cache;
 }
 
-RecentList<ComposedEntry>& composedList() {
-    static RecentList<ComposedEntry> list;
-    return list;
+pixels::BoundedCache<ComposedEntry>& composedList() {
+    static pixels::BoundedCache<ComposedEntry> cache(BudgetBytes);
+    return cache;
 }
 
 }  // namespace
@@ -103,7 +59,7 @@ bool FindPrepared(const std::shared_ptr<const PictureObject>& picture,
                   const PreparedSettings& settings, Prepared& found) {
     if (!picture) return false;
     PreparedEntry entry;
-    const bool hit = preparedList().Find(
+    const bool hit = preparedList().find(
         [&](const PreparedEntry& e) {
             // A released picture's address may be taken by a new one: only a live entry counts.
             return e.picture == picture.get() && sameSettings(e.settings, settings) &&
@@ -118,7 +74,7 @@ bool FindPrepared(const std::shared_ptr<const PictureObject>& picture,
 void KeepPrepared(const std::shared_ptr<const PictureObject>& picture,
                   const PreparedSettings& settings, const Prepared& prepared) {
     if (!picture) return;
-    preparedList().Keep(PreparedEntry{picture.get(), picture, settings, prepared.bitmap,
+    preparedList().keep(PreparedEntry{picture.get(), picture, settings, prepared.bitmap,
                                       prepared.keyed, prepared.keyColour},
                         [&](const PreparedEntry& old) {
                             return old.alive.expired() || (old.picture == picture.get() &&
@@ -128,14 +84,14 @@ void KeepPrepared(const std::shared_ptr<const PictureObject>& picture,
 
 bool FindComposed(const ComposedSettings& settings, QImage& found) {
     ComposedEntry entry;
-    if (!composedList().Find([&](const ComposedEntry& e) { return e.settings == settings; }, entry))
+    if (!composedList().find([&](const ComposedEntry& e) { return e.settings == settings; }, entry))
         return false;
     found = entry.image;
     return true;
 }
 
 void KeepComposed(const ComposedSettings& settings, const QImage& composed) {
-    composedList().Keep(ComposedEntry{settings, composed},
+    composedList().keep(ComposedEntry{settings, composed},
                         [&](const ComposedEntry& old) { return old.settings == settings; });
 }
 

@@ -1,10 +1,10 @@
 #include "resample/affine.h"
 
+#include "pixels/kept_images.h"
 #include "pixels/pixel_math.h"
 #include "resample/affine_rows.h"
 #include "resample/bands.h"
 #include "resample/finish_pixels.h"
-#include "resample/gdipkept.h"
 #include "resample/row_kernel.h"
 #include "resample/weights.h"
 
@@ -135,8 +135,8 @@ struct PaddedKey {
     bool operator==(const PaddedKey&) const = default;
 };
 
-gdip::detail::KeptImages<PaddedKey>& keptPadded() {
-    static gdip::detail::KeptImages<PaddedKey> kept;
+pixels::KeptImages<PaddedKey>& keptPadded() {
+    static pixels::KeptImages<PaddedKey> kept;
     return kept;
 }
 
@@ -147,13 +147,12 @@ PaddedSource paddedSource(const QImage& source, const AffineSource& s, bool last
                           QImage& holder) {
     const int width = s.clampRight - s.clampLeft + 5, height = s.clampBottom - s.clampTop + 5;
     const PaddedKey key{source.cacheKey(), s.clampLeft, s.clampRight, s.clampTop, s.clampBottom};
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const bool keep =
-        lastingSource &&
-        pixels * 4 <= static_cast<size_t>(gdip::detail::KeptImages<PaddedKey>::LargestKept);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const bool keep = lastingSource &&
+                      count * 4 <= static_cast<size_t>(pixels::KeptImages<PaddedKey>::LargestKept);
     if (!keep) {
         thread_local std::vector<uint32_t> scratch;
-        scratch.resize(pixels);
+        scratch.resize(count);
         padSource(s, scratch.data());
         return {scratch.data(), width, s.clampLeft - 2, s.clampTop - 2};
     }
