@@ -103,6 +103,18 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
     canvas->image = m_image;
     m_image->ReadProperties(VariantPropertyBag());
 
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(canvas, 1);
+    layout->addLayout(buildControls());
+    connectEvents();
+
+    m_image->SetPicture(m_image->GdipLoadPictureArray(samplePicture()));
+    applyMaskColor();
+    refreshStatus();
+}
+
+// The property controls, the buttons and the status lines, in one form beside the canvas.
+QFormLayout* DemoWindow::buildControls() {
     auto* open = new QPushButton(QStringLiteral("Открыть картинку…"));
     m_opacity = new QSlider(Qt::Horizontal);
     m_opacity->setRange(0, 100);
@@ -151,10 +163,6 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Событие"), m_event);
     form->addRow(QStringLiteral("LastError"), m_lastError);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(canvas, 1);
-    layout->addLayout(form);
-
     connect(open, &QPushButton::clicked, this, &DemoWindow::chooseFile);
     connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
         m_image->SetOpacity(static_cast<float>(value) / 100.0f);
@@ -172,6 +180,11 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
     connect(copyDib, &QPushButton::clicked, this, [this] { copy(false); });
     connect(layered, &QPushButton::clicked, this, &DemoWindow::ShowLayered);
 
+    return form;
+}
+
+// What the widget raises, shown in the status line as it comes.
+void DemoWindow::connectEvents() {
     connect(m_image, &AlphaImage::Click, this, [this] { report(QStringLiteral("Click")); });
     connect(m_image, &AlphaImage::DblClick, this, [this] { report(QStringLiteral("DblClick")); });
     connect(m_image, &AlphaImage::ContextMenu, this,
@@ -183,10 +196,6 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
                 QStringLiteral("MouseUp %1 at %2, %3").arg(button).arg(double(x)).arg(double(y)));
         },
         Qt::DirectConnection);
-
-    m_image->SetPicture(m_image->GdipLoadPictureArray(samplePicture()));
-    applyMaskColor();
-    refreshStatus();
 }
 
 void DemoWindow::OpenPicture(const QString& fileName) {

@@ -11,6 +11,7 @@ class AlphaImage;
 }
 class QCheckBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -29,6 +30,8 @@ public:
     void ShowLayered();
 
 private:
+    QFormLayout* buildControls();
+    void connectEvents();
     void chooseFile();
     void chooseMaskColor();
     void applyMaskColor();
