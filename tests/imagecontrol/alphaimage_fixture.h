@@ -110,9 +110,7 @@ struct OwnerDrawCounter {
     explicit OwnerDrawCounter(AlphaImage& image) {
         QObject::connect(
             &image, &AlphaImage::OwnerDraw, &image,
-            [this](gdip::GpGraphics*, int32_t&, int32_t&, int32_t&, int32_t&, gdip::GpBitmap*) {
-                ++count;
-            },
+            [this](QPainter*, int32_t&, int32_t&, int32_t&, int32_t&, const QImage*) { ++count; },
             Qt::DirectConnection);
     }
 };

@@ -108,10 +108,11 @@ TEST(Composition, OwnerDrawDrawsBeneathAndCanWithholdThePicture) {
     Composed c(QSize(4, 4), filled(2, 2, Red));
     QObject::connect(
         &c.image, &AlphaImage::OwnerDraw, &c.image,
-        [](gdip::GpGraphics* graphics, int32_t&, int32_t&, int32_t& width, int32_t&,
-           gdip::GpBitmap* picture) {
+        [](QPainter* painter, int32_t&, int32_t&, int32_t& width, int32_t&, const QImage* picture) {
+            ASSERT_NE(painter, nullptr);
             EXPECT_NE(picture, nullptr);
-            gdip::GdipGraphicsClear(graphics, Green);
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->fillRect(QRectF(0, 0, 4, 4), QColor::fromRgba(Green));
             width = 0;
         },
         Qt::DirectConnection);

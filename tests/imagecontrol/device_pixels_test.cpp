@@ -27,8 +27,9 @@ struct OnScreen : LoadedInstance {
     OnScreen(qreal ratio, QSize size) : LoadedInstance(size, ratio) {
         QObject::connect(
             &image, &AlphaImage::OwnerDraw, &image,
-            [this](gdip::GpGraphics* graphics, int32_t&, int32_t&, int32_t&, int32_t&,
-                   gdip::GpBitmap*) { composed = graphics->surface; },
+            [this](QPainter* painter, int32_t&, int32_t&, int32_t&, int32_t&, const QImage*) {
+                composed = dynamic_cast<const QImage*>(painter->device());
+            },
             Qt::DirectConnection);
     }
 };

@@ -50,8 +50,9 @@ TEST(SharedPixels, EachSettingKeepsItsOwnPixels) {
          [](Shown& s) {
              QObject::connect(
                  &s.image, &AlphaImage::OwnerDraw, &s.image,
-                 [](gdip::GpGraphics*, int32_t&, int32_t& top, int32_t&, int32_t&,
-                    gdip::GpBitmap*) { top += 3; },
+                 [](QPainter*, int32_t&, int32_t& top, int32_t&, int32_t&, const QImage*) {
+                     top += 3;
+                 },
                  Qt::DirectConnection);
          }},
     };

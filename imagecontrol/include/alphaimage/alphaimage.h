@@ -15,12 +15,12 @@
 
 #include "alphaimageloader.h"
 #include "controlsite.h"
-#include "graphicshandles.h"
 #include "pictureobject.h"
 #include "propertybag.h"
 
 #include <QImage>
 #include <QMetaType>
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,13 +28,10 @@
 
 // Saved "Picture" values travel through property bags as QVariant.
 Q_DECLARE_METATYPE(alphaimage::PictureRef)
-// The OwnerDraw handles are opaque outside the library.
-Q_DECLARE_OPAQUE_POINTER(alphaimage::gdip::GpGraphics*)
-Q_DECLARE_OPAQUE_POINTER(alphaimage::gdip::GpBitmap*)
 
 namespace alphaimage {
 
-enum class ClipboardDibFormat : uint32_t;
+class AlphaImagePrivate;
 
 class AlphaImage : public QWidget, public AlphaImageLoader {
     Q_OBJECT
@@ -68,21 +65,21 @@ public:
     // A container notification; only "ScaleUnits" (the container's unit changed) is acted on.
     void AmbientChanged(const QString& name);
 
-    PictureRef Picture() const { return m_picture; }
+    PictureRef Picture() const;
     void SetPicture(const PictureRef& picture);
-    int32_t MaskColor() const { return m_maskColor; }
+    int32_t MaskColor() const;
     void SetMaskColor(int32_t colour);
-    bool AutoRedraw() const { return m_autoRedraw; }
+    bool AutoRedraw() const;
     void SetAutoRedraw(bool value);
-    float Opacity() const { return m_opacity; }
+    float Opacity() const;
     void SetOpacity(float value);
-    float Rotation() const { return m_rotation; }
+    float Rotation() const;
     void SetRotation(float value);
-    float Zoom() const { return m_zoom; }
+    float Zoom() const;
     void SetZoom(float value);
-    bool Stretch() const { return m_stretch; }
+    bool Stretch() const;
     void SetStretch(bool value);
-    QString PictureFile() const { return m_pictureFile; }
+    QString PictureFile() const;
 
     void setPicture(const PictureRef& picture) { SetPicture(picture); }
     void setMaskColor(int colour) { SetMaskColor(colour); }
@@ -119,10 +116,12 @@ public:
 signals:
     void Click();
     // Raised each time the composed bitmap is rebuilt, before the picture is drawn on it: what a
-    // handler draws (GdipGetPainter gives a QPainter) lies beneath the picture, and the client
-    // rectangle it leaves is where the picture goes. Connect directly.
-    void OwnerDraw(gdip::GpGraphics* graphics, int32_t& ClientLeft, int32_t& ClientTop,
-                   int32_t& ClientWidth, int32_t& ClientHeight, gdip::GpBitmap* picture);
+    // handler draws with painter (active on the composed bitmap, in the widget's own pixels) lies
+    // beneath the picture, and the client rectangle it leaves is where the picture goes. picture
+    // is the prepared picture (straight ARGB), or null when there is none. Both are valid only
+    // during the call; connect directly.
+    void OwnerDraw(QPainter* painter, int32_t& ClientLeft, int32_t& ClientTop, int32_t& ClientWidth,
+                   int32_t& ClientHeight, const QImage* picture);
     void DblClick();
     void ContextMenu();
     // Button: 1 left, 2 right, 4 middle; Shift: 1 shift, 2 control, 4 alt; X, Y in the
@@ -155,59 +154,8 @@ protected:
     void pvLastErrorChanged() override;
 
 private:
-    int32_t pvInnerWidth() const;
-    int32_t pvInnerHeight() const;
-    // The inner size in device pixels at a device pixel ratio: W x H at 1, rounded up otherwise.
-    QSize pvDeviceSize(qreal ratio) const;
-    // pvPreparePicture on this instance's own fields, noting the prepared picture's resolution.
-    bool pvPrepareOwnPicture();
-    // Draws ComposedBitmap 1:1 in device pixels on a painter of the same device pixel ratio.
-    bool pvPaintDevicePixels(QPainter& surface);
-    void pvAttachContainer();
-    void pvNotify(const char* name);
-    void pvPictureReplaced();
-    void pvInvalidate();
-    void pvResizeToPicture();
-    bool pvPrepareBitmap();
-    bool pvPrepareAttribs(float opacity);
-    bool pvPaintControl(gdip::GpGraphics* surface);
-    bool pvPaintControl(QImage* surface);
-    bool pvPaintControl(QPainter* surface);
-    void pvPaintHandler(QPainter& surface);
-    bool pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format);
-    QPointF pvToContainer(QPointF pixels) const;
-    void pvMouseDown(int16_t button, int16_t shift, QPointF pixels);
-    void pvMouseMove(int16_t button, int16_t shift, QPointF pixels);
-    void pvMouseUp(int16_t button, int16_t shift, QPointF pixels);
-    void pvDblClick();
-
-    ControlSite* m_site = nullptr;
-    std::unique_ptr<WidgetControlSite> m_ownSite;
-
-    PictureRef m_picture;
-    int32_t m_maskColor = 0x00FF00FF;
-    bool m_autoRedraw = false;
-    float m_opacity = 1.0f;
-    float m_rotation = 0.0f;
-    float m_zoom = 1.0f;
-    bool m_stretch = false;
-    QString m_pictureFile;  // the file Picture was loaded from through PictureFile
-
-    gdip::BitmapPtr PictureBitmap;
-    gdip::ImageAttributesPtr PictureKey;
-    gdip::BitmapPtr ComposedBitmap;
-    gdip::ImageAttributesPtr OpacityAttributes;
-    float m_attributesOpacity = 1.0f;  // the opacity OpacityAttributes was built for
-    // Pixels of PictureBitmap per pixel of the picture's size (2 for an @2x picture), and the
-    // device pixel ratio ComposedBitmap (and RedrawCache) were made for: their pixels are that
-    // many times the widget's size each way, and mouse, PixelARGB and sizes stay in pixels.
-    qreal m_pictureRatio = 1.0;
-    qreal m_composedRatio = 1.0;
-    QImage RedrawCache;  // premultiplied, top-down; null when there is none
-    bool Prepared = false;
-    int32_t ContainerScaleMode = static_cast<int32_t>(ScaleUnit::Twip);
-    int16_t DownButton = 0;
-    bool m_painting = false;
+    friend class AlphaImagePrivate;
+    std::unique_ptr<AlphaImagePrivate> d;
 };
 
 }  // namespace alphaimage

@@ -6,6 +6,7 @@
 #include "picture/gdip.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
+#include "widget/alphaimage_p.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,19 +36,19 @@ private:
 }  // namespace
 
 bool AlphaImage::GdipSetClipboardDib(const PictureRef& picture) {
-    return pvSetClipboard(picture, ClipboardDibFormat::Dib);
+    return d->pvSetClipboard(picture, ClipboardDibFormat::Dib);
 }
 
 bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& picture) {
-    return pvSetClipboard(picture, ClipboardDibFormat::DibV5);
+    return d->pvSetClipboard(picture, ClipboardDibFormat::DibV5);
 }
 
-bool AlphaImage::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format) {
-    return pvGuarded([&]() -> bool {
+bool AlphaImagePrivate::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format) {
+    return q->pvGuarded([&]() -> bool {
         // Own out-places: the widget's PictureBitmap and PictureKey stay as they are.
         BitmapPtr bitmap;
         ImageAttributesPtr key;
-        if (!pvPreparePicture(picture, m_maskColor, bitmap, key) || !bitmap) return false;
+        if (!q->pvPreparePicture(picture, m_maskColor, bitmap, key) || !bitmap) return false;
         uint32_t width = 0;
         uint32_t height = 0;
         if (GdipGetImageWidth(bitmap.get(), &width) != Ok ||
@@ -65,7 +66,8 @@ bool AlphaImage::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat fo
         const auto* bits = static_cast<const uchar*>(locked.Scan0);
         auto file = BuildBmpFile(format, static_cast<int32_t>(locked.Width),
                                  static_cast<int32_t>(locked.Height), locked.Stride, bits);
-        if (!file) throw GuardFailure(ErrOverflow, QStringLiteral("Overflow"));
+        if (!file)
+            throw AlphaImage::GuardFailure(AlphaImage::ErrOverflow, QStringLiteral("Overflow"));
 
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard == nullptr) return false;

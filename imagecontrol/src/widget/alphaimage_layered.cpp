@@ -5,6 +5,7 @@
 #include "picture/gdip.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
+#include "widget/alphaimage_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -70,11 +71,11 @@ bool AlphaImage::GdipUpdateLayeredWindow(QWidget* window) {
         }
         if (QGuiApplication::primaryScreen() == nullptr) return false;
         QImage image;
-        if (gdip::GdipCreateHBITMAPFromBitmap(ComposedBitmap.get(), &image, 0) != gdip::Ok)
+        if (gdip::GdipCreateHBITMAPFromBitmap(d->ComposedBitmap.get(), &image, 0) != gdip::Ok)
             return false;
-        image.setDevicePixelRatio(m_composedRatio);  // drawn 1:1 on a screen of that ratio
+        image.setDevicePixelRatio(d->m_composedRatio);  // drawn 1:1 on a screen of that ratio
         if (holdsThis) {
-            if (!m_painting) update();
+            if (!d->m_painting) update();
             return true;
         }
         // What a layered window shows is the image alone, not a background beneath it.
@@ -83,7 +84,7 @@ bool AlphaImage::GdipUpdateLayeredWindow(QWidget* window) {
             QStringLiteral("AlphaImageLayeredContent"), Qt::FindDirectChildrenOnly));
         if (content == nullptr) content = new LayeredContent(window);
         const int alpha =
-            static_cast<int>(std::clamp(std::nearbyint(m_opacity * 255.0), 0.0, 255.0));
+            static_cast<int>(std::clamp(std::nearbyint(d->m_opacity * 255.0), 0.0, 255.0));
         if (content->SetContent(image, alpha)) window->update();
         return true;
     });

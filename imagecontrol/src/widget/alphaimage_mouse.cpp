@@ -4,6 +4,7 @@
 #include "picture/gdip.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
+#include "widget/alphaimage_p.h"
 
 #include <QMouseEvent>
 
@@ -35,28 +36,28 @@ int16_t shiftBits(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-QPointF AlphaImage::pvToContainer(QPointF pixels) const {
+QPointF AlphaImagePrivate::pvToContainer(QPointF pixels) const {
     const auto unit = static_cast<ScaleUnit>(ContainerScaleMode);
     return {m_site->ConvertX(static_cast<float>(pixels.x()), ScaleUnit::Pixel, unit),
             m_site->ConvertY(static_cast<float>(pixels.y()), ScaleUnit::Pixel, unit)};
 }
 
-void AlphaImage::pvMouseDown(int16_t button, int16_t shift, QPointF pixels) {
+void AlphaImagePrivate::pvMouseDown(int16_t button, int16_t shift, QPointF pixels) {
     const QPointF at = pvToContainer(pixels);
-    emit MouseDown(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    emit q->MouseDown(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
     DownButton = button;
 }
 
-void AlphaImage::pvMouseMove(int16_t button, int16_t shift, QPointF pixels) {
+void AlphaImagePrivate::pvMouseMove(int16_t button, int16_t shift, QPointF pixels) {
     const QPointF at = pvToContainer(pixels);
-    emit MouseMove(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    emit q->MouseMove(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
-void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
+void AlphaImagePrivate::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
     // A failure forgets the pending press, as a completed release does.
-    const bool completed = pvGuarded([&] {
+    const bool completed = q->pvGuarded([&] {
         const QPointF at = pvToContainer(pixels);
-        emit MouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+        emit q->MouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
         if (button == -1)
             return true;  // the handler cancelled the click; the pending press stays remembered
         // Inside is judged on the widget's own pixels, so the container's unit cannot move the
@@ -70,18 +71,18 @@ void AlphaImage::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
         if (inside) {
             const int b = pressed & button;
             if (b & LeftButton)
-                emit Click();
+                emit q->Click();
             else if (b & RightButton)
-                emit ContextMenu();
+                emit q->ContextMenu();
         }
         return true;
     });
     if (!completed) DownButton = 0;
 }
 
-void AlphaImage::pvDblClick() {
+void AlphaImagePrivate::pvDblClick() {
     DownButton = LeftButton;
-    emit DblClick();
+    emit q->DblClick();
 }
 
 void AlphaImage::mousePressEvent(QMouseEvent* event) {
@@ -90,11 +91,11 @@ void AlphaImage::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    pvMouseDown(button, shiftBits(event->modifiers()), event->position());
+    d->pvMouseDown(button, shiftBits(event->modifiers()), event->position());
 }
 
 void AlphaImage::mouseMoveEvent(QMouseEvent* event) {
-    pvMouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position());
+    d->pvMouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position());
 }
 
 void AlphaImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -103,13 +104,13 @@ void AlphaImage::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    pvMouseUp(button, shiftBits(event->modifiers()), event->position());
+    d->pvMouseUp(button, shiftBits(event->modifiers()), event->position());
 }
 
 void AlphaImage::mouseDoubleClickEvent(QMouseEvent* event) {
     // Only a left double click is reported as one; any other takes the place of a second press.
     if (event->button() == Qt::LeftButton)
-        pvDblClick();
+        d->pvDblClick();
     else
         mousePressEvent(event);
 }

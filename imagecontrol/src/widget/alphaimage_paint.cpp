@@ -6,6 +6,7 @@
 #include "picture/guardedstep.h"
 #include "picture/sharedpixels.h"
 #include "pixels/units.h"
+#include "widget/alphaimage_p.h"
 
 #include <QMetaMethod>
 #include <QPaintEvent>
@@ -39,15 +40,15 @@ private:
 
 }  // namespace
 
-int32_t AlphaImage::pvInnerWidth() const {
+int32_t AlphaImagePrivate::pvInnerWidth() const {
     return static_cast<int32_t>(roundHalfEven(m_site->InnerWidth()));
 }
 
-int32_t AlphaImage::pvInnerHeight() const {
+int32_t AlphaImagePrivate::pvInnerHeight() const {
     return static_cast<int32_t>(roundHalfEven(m_site->InnerHeight()));
 }
 
-QSize AlphaImage::pvDeviceSize(qreal ratio) const {
+QSize AlphaImagePrivate::pvDeviceSize(qreal ratio) const {
     const int32_t W = pvInnerWidth();
     const int32_t H = pvInnerHeight();
     if (ratio == 1.0) return {W, H};
@@ -59,8 +60,8 @@ QSize AlphaImage::pvDeviceSize(qreal ratio) const {
     return {device(W), device(H)};
 }
 
-bool AlphaImage::pvPrepareBitmap() {
-    return pvGuarded([&]() -> bool {
+bool AlphaImagePrivate::pvPrepareBitmap() {
+    return q->pvGuarded([&]() -> bool {
         const int32_t W = pvInnerWidth();
         const int32_t H = pvInnerHeight();
         // On a screen of ratio r the bitmap holds r times the pixels each way and everything is
@@ -71,8 +72,10 @@ bool AlphaImage::pvPrepareBitmap() {
         const QSize device = pvDeviceSize(ratio);
         // Without an OwnerDraw handler the composition depends on the settings alone, and
         // another instance may have made it already.
-        const bool shared = PictureBitmap && (!PictureKey || !PictureKey->matrixEnabled) &&
-                            !isSignalConnected(QMetaMethod::fromSignal(&AlphaImage::OwnerDraw));
+        const bool ownerDrawn =
+            q->isSignalConnected(QMetaMethod::fromSignal(&AlphaImage::OwnerDraw));
+        const bool shared =
+            PictureBitmap && (!PictureKey || !PictureKey->matrixEnabled) && !ownerDrawn;
         sharedpixels::ComposedSettings settings;
         if (shared) {
             const float absZoom = std::fabs(m_zoom);
@@ -101,7 +104,7 @@ bool AlphaImage::pvPrepareBitmap() {
         // The composition made for other settings is not shown in place of this one, whatever
         // becomes of it, and is not held while its successor is made.
         ComposedBitmap.reset();
-        pvRequireSurface(device.width(), device.height());
+        q->pvRequireSurface(device.width(), device.height());
         GpBitmap* created = nullptr;
         if (GdipCreateBitmapFromScan0(device.width(), device.height(), device.width() * 4,
                                       PixelFormat32bppPARGB, nullptr, &created) != Ok)
@@ -120,8 +123,12 @@ bool AlphaImage::pvPrepareBitmap() {
         int32_t clientTop = 0;
         int32_t clientWidth = W;
         int32_t clientHeight = H;
-        emit OwnerDraw(graphics.get(), clientLeft, clientTop, clientWidth, clientHeight,
-                       PictureBitmap.get());
+        if (ownerDrawn) {
+            QPainter* painter = nullptr;
+            if (GdipGetPainter(graphics.get(), &painter) != Ok) return false;
+            emit q->OwnerDraw(painter, clientLeft, clientTop, clientWidth, clientHeight,
+                              PictureBitmap ? &PictureBitmap->image : nullptr);
+        }
 
         if (clientWidth >= 1 && clientHeight >= 1) {
             if (!PictureBitmap) {
@@ -174,7 +181,7 @@ bool AlphaImage::pvPrepareBitmap() {
                                               static_cast<float>(x), static_cast<float>(y), lw, lh,
                                               0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
                 }
-                if (status == ValueOverflow) pvRaiseOverBudget();
+                if (status == ValueOverflow) q->pvRaiseOverBudget();
                 if (status != Ok) return false;
             }
         }
@@ -186,8 +193,8 @@ bool AlphaImage::pvPrepareBitmap() {
     });
 }
 
-bool AlphaImage::pvPrepareAttribs(float opacity) {
-    return pvGuarded([&]() -> bool {
+bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
+    return q->pvGuarded([&]() -> bool {
         GpImageAttributes* created = nullptr;
         if (GdipCreateImageAttributes(&created) != Ok) return false;
         ImageAttributesPtr attributes(created);
@@ -206,8 +213,8 @@ bool AlphaImage::pvPrepareAttribs(float opacity) {
     });
 }
 
-bool AlphaImage::pvPaintControl(GpGraphics* surface) {
-    return pvGuarded([&]() -> bool {
+bool AlphaImagePrivate::pvPaintControl(GpGraphics* surface) {
+    return q->pvGuarded([&]() -> bool {
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
             Prepared = true;
@@ -230,13 +237,13 @@ bool AlphaImage::pvPaintControl(GpGraphics* surface) {
     });
 }
 
-bool AlphaImage::pvPaintControl(QImage* surface) {
+bool AlphaImagePrivate::pvPaintControl(QImage* surface) {
     GpGraphics* context = nullptr;
     GraphicsPtr graphics(GdipCreateFromHDC(surface, &context) == Ok ? context : nullptr);
     return pvPaintControl(graphics.get());
 }
 
-bool AlphaImage::pvPaintControl(QPainter* surface) {
+bool AlphaImagePrivate::pvPaintControl(QPainter* surface) {
     if (m_site->DevicePixelRatio() != 1.0 || m_composedRatio != 1.0) {
         if (!Prepared) {
             Prepared = true;
@@ -250,8 +257,8 @@ bool AlphaImage::pvPaintControl(QPainter* surface) {
     return pvPaintControl(graphics.get());
 }
 
-bool AlphaImage::pvPaintDevicePixels(QPainter& surface) {
-    return pvGuarded([&]() -> bool {
+bool AlphaImagePrivate::pvPaintDevicePixels(QPainter& surface) {
+    return q->pvGuarded([&]() -> bool {
         if (!ComposedBitmap) return false;
         const QImage& pixels = ComposedBitmap->image;
         // A view of the same pixels, told its resolution, so that Qt maps it 1:1 onto a device
@@ -269,8 +276,8 @@ bool AlphaImage::pvPaintDevicePixels(QPainter& surface) {
     });
 }
 
-void AlphaImage::pvPaintHandler(QPainter& surface) {
-    pvGuarded([&] {
+void AlphaImagePrivate::pvPaintHandler(QPainter& surface) {
+    q->pvGuarded([&] {
         // Moved to a screen of another ratio (or the ratio changed): everything made for the old
         // one is made again, once.
         const qreal ratio = m_site->DevicePixelRatio();
@@ -284,7 +291,7 @@ void AlphaImage::pvPaintHandler(QPainter& surface) {
             if (!cached) {
                 QImage cache;
                 const QSize device = pvDeviceSize(ratio);
-                if (pvCreateDib(device.width(), device.height(), cache)) {
+                if (q->pvCreateDib(device.width(), device.height(), cache)) {
                     cache.setDevicePixelRatio(ratio);
                     RedrawCache = std::move(cache);
                     cached = pvPaintControl(&RedrawCache);
@@ -304,61 +311,61 @@ void AlphaImage::pvPaintHandler(QPainter& surface) {
             RedrawCache = QImage();
             m_site->DrawFrame(surface);
         }
-        if (QWidget* own = m_site->OwnWindow()) GdipUpdateLayeredWindow(own);
+        if (QWidget* own = m_site->OwnWindow()) q->GdipUpdateLayeredWindow(own);
         QWidget* container = m_site->ContainerWindow();
         if (container != nullptr && container->isWindow() &&
             container->testAttribute(Qt::WA_TranslucentBackground))
-            GdipUpdateLayeredWindow(container);
+            q->GdipUpdateLayeredWindow(container);
     });
 }
 
 void AlphaImage::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
-    QPainter painter(m_site->PaintSurface());
-    m_painting = true;
-    pvPaintHandler(painter);
-    m_painting = false;
+    QPainter painter(d->m_site->PaintSurface());
+    d->m_painting = true;
+    d->pvPaintHandler(painter);
+    d->m_painting = false;
 }
 
-void AlphaImage::pvInvalidate() {
+void AlphaImagePrivate::pvInvalidate() {
     Prepared = false;
     RedrawCache = QImage();
     // A write from inside a paint (an OwnerDraw handler) cannot repaint at once: ask for the next
     // one.
     if (m_painting)
-        update();
+        q->update();
     else
         m_site->RepaintNow();
 }
 
 void AlphaImage::Refresh() {
     pvGuarded([&] {
-        RedrawCache = QImage();
-        if (!m_autoRedraw) {
-            m_site->RepaintNow();
+        d->RedrawCache = QImage();
+        if (!d->m_autoRedraw) {
+            d->m_site->RepaintNow();
             return;
         }
         QImage cache;
-        const qreal ratio = m_site->DevicePixelRatio();
-        const QSize device = pvDeviceSize(ratio);
+        const qreal ratio = d->m_site->DevicePixelRatio();
+        const QSize device = d->pvDeviceSize(ratio);
         if (!pvCreateDib(device.width(), device.height(), cache)) return;
         cache.setDevicePixelRatio(ratio);
-        RedrawCache = std::move(cache);
-        pvPaintControl(&RedrawCache);
-        m_site->RepaintNow();
+        d->RedrawCache = std::move(cache);
+        d->pvPaintControl(&d->RedrawCache);
+        d->m_site->RepaintNow();
     });
 }
 
 void AlphaImage::Repaint() {
     pvGuarded([&] {
-        if (!Prepared) return;
-        pvPrepareBitmap();
-        pvPrepareAttribs(m_opacity);
+        if (!d->Prepared) return;
+        d->pvPrepareBitmap();
+        d->pvPrepareAttribs(d->m_opacity);
         Refresh();
     });
 }
 
-void AlphaImage::pvResizeToPicture() {
+void AlphaImagePrivate::pvResizeToPicture() {
     float iw = 0.0f;
     float ih = 0.0f;
     if (!PictureBitmap || GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return;
@@ -388,33 +395,33 @@ QRect devicePixels(int32_t x, int32_t y, qreal ratio) {
 }  // namespace
 
 uint32_t AlphaImage::PixelARGB(int32_t x, int32_t y) {
-    if (!ComposedBitmap) pvPrepareBitmap();
+    if (!d->ComposedBitmap) d->pvPrepareBitmap();
     ARGB colour = 0;
-    if (!ComposedBitmap) return 0;
-    if (m_composedRatio != 1.0) {
+    if (!d->ComposedBitmap) return 0;
+    if (d->m_composedRatio != 1.0) {
         // The device pixel under the widget pixel's centre.
-        const double at = std::floor((x + 0.5) * m_composedRatio);
-        const double down = std::floor((y + 0.5) * m_composedRatio);
+        const double at = std::floor((x + 0.5) * d->m_composedRatio);
+        const double down = std::floor((y + 0.5) * d->m_composedRatio);
         if (!(std::fabs(at) < 1e9 && std::fabs(down) < 1e9)) return 0;
         x = static_cast<int32_t>(at);
         y = static_cast<int32_t>(down);
     }
-    if (GdipBitmapGetPixel(ComposedBitmap.get(), x, y, &colour) != Ok) return 0;
+    if (GdipBitmapGetPixel(d->ComposedBitmap.get(), x, y, &colour) != Ok) return 0;
     return colour;
 }
 
 void AlphaImage::SetPixelARGB(int32_t x, int32_t y, uint32_t argb) {
-    if (!ComposedBitmap) pvPrepareBitmap();
-    if (!ComposedBitmap) return;
-    if (m_composedRatio == 1.0) {
-        GdipBitmapSetPixel(ComposedBitmap.get(), x, y, argb);
+    if (!d->ComposedBitmap) d->pvPrepareBitmap();
+    if (!d->ComposedBitmap) return;
+    if (d->m_composedRatio == 1.0) {
+        GdipBitmapSetPixel(d->ComposedBitmap.get(), x, y, argb);
         return;
     }
     // The whole widget pixel: every device pixel it covers.
-    const QRect block = devicePixels(x, y, m_composedRatio);
+    const QRect block = devicePixels(x, y, d->m_composedRatio);
     for (int dy = block.top(); dy <= block.bottom(); ++dy)
         for (int dx = block.left(); dx <= block.right(); ++dx)
-            GdipBitmapSetPixel(ComposedBitmap.get(), dx, dy, argb);
+            GdipBitmapSetPixel(d->ComposedBitmap.get(), dx, dy, argb);
 }
 
 }  // namespace alphaimage

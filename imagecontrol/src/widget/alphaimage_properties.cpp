@@ -5,6 +5,7 @@
 #include "picture/gdip.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
+#include "widget/alphaimage_p.h"
 
 #include <QHideEvent>
 #include <QResizeEvent>
@@ -42,18 +43,21 @@ std::invalid_argument refusedNumber(const char* name) {
 
 }  // namespace
 
-AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_site(site) {
+AlphaImage::AlphaImage(QWidget* parent, ControlSite* site)
+    : QWidget(parent), d(std::make_unique<AlphaImagePrivate>(this)) {
+    d->m_site = site;
     // The graphics layer has nothing to start on Qt; the call keeps the once-per-process step
     // visible.
     static const bool started = (gdip::GdiplusStartup(), true);
     Q_UNUSED(started);
-    if (m_site == nullptr) {
-        m_ownSite = std::make_unique<WidgetControlSite>();
-        m_site = m_ownSite.get();
+    if (d->m_site == nullptr) {
+        d->m_ownSite = std::make_unique<WidgetControlSite>();
+        d->m_site = d->m_ownSite.get();
     }
-    m_site->AttachControl(this);
+    d->m_site->AttachControl(this);
     // Ready for use without a container's load step: the site's unit from the start.
-    ContainerScaleMode = static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
+    d->ContainerScaleMode =
+        static_cast<int32_t>(pvScaleModeFromUnits(d->m_site->ContainerScaleUnits()));
     // Transparent pixels show what lies beneath; nothing is filled behind the picture.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -62,14 +66,23 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site) : QWidget(parent), m_
 // reference.
 AlphaImage::~AlphaImage() = default;
 
-void AlphaImage::pvAttachContainer() {
+PictureRef AlphaImage::Picture() const { return d->m_picture; }
+int32_t AlphaImage::MaskColor() const { return d->m_maskColor; }
+bool AlphaImage::AutoRedraw() const { return d->m_autoRedraw; }
+float AlphaImage::Opacity() const { return d->m_opacity; }
+float AlphaImage::Rotation() const { return d->m_rotation; }
+float AlphaImage::Zoom() const { return d->m_zoom; }
+bool AlphaImage::Stretch() const { return d->m_stretch; }
+QString AlphaImage::PictureFile() const { return d->m_pictureFile; }
+
+void AlphaImagePrivate::pvAttachContainer() {
     ContainerScaleMode = static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
     m_site->SetBackgroundTransparent(m_site->OwnWindow() == nullptr);
 }
 
 void AlphaImage::InitNew() {
     pvGuarded([&] {
-        pvAttachContainer();
+        d->pvAttachContainer();
         SetAutoRedraw(false);
         SetOpacity(1.0f);
         SetRotation(0.0f);
@@ -81,7 +94,7 @@ void AlphaImage::InitNew() {
 
 void AlphaImage::ReadProperties(const PropertyBag& bag) {
     pvGuarded([&] {
-        pvAttachContainer();
+        d->pvAttachContainer();
         // Read everything first so a bad value leaves the instance as it was.
         const bool autoRedraw = savedValue<bool>(bag, "AutoRedraw", false);
         const float opacity = savedValue<float>(bag, "Opacity", 1.0f);
@@ -94,163 +107,163 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
              {std::pair{"Opacity", opacity}, {"Rotation", rotation}, {"Zoom", zoom}})
             if (numberRefused(name, value)) throw refusedNumber(name);
 
-        const bool oldAutoRedraw = m_autoRedraw;
-        const float oldOpacity = m_opacity;
-        const float oldRotation = m_rotation;
-        const float oldZoom = m_zoom;
-        const int32_t oldMaskColor = m_maskColor;
-        const bool oldStretch = m_stretch;
-        const PictureRef oldPicture = m_picture;
+        const bool oldAutoRedraw = d->m_autoRedraw;
+        const float oldOpacity = d->m_opacity;
+        const float oldRotation = d->m_rotation;
+        const float oldZoom = d->m_zoom;
+        const int32_t oldMaskColor = d->m_maskColor;
+        const bool oldStretch = d->m_stretch;
+        const PictureRef oldPicture = d->m_picture;
 
-        m_autoRedraw = autoRedraw;
+        d->m_autoRedraw = autoRedraw;
         // Opacity is kept within 0..1 whichever way it arrives.
-        m_opacity = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
-        m_rotation = rotation;
-        m_zoom = zoom;
-        m_maskColor = maskColor;
-        m_stretch = stretch;
-        m_picture = picture;
+        d->m_opacity = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
+        d->m_rotation = rotation;
+        d->m_zoom = zoom;
+        d->m_maskColor = maskColor;
+        d->m_stretch = stretch;
+        d->m_picture = picture;
 
-        pvPrepareOwnPicture();
-        if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
-        pvInvalidate();
+        d->pvPrepareOwnPicture();
+        if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
+        d->pvInvalidate();
 
         // Loading tells the container nothing, but Qt property watchers learn of every change.
-        if (m_autoRedraw != oldAutoRedraw) emit AutoRedrawChanged(m_autoRedraw);
-        if (m_opacity != oldOpacity) emit OpacityChanged(m_opacity);
-        if (m_rotation != oldRotation) emit RotationChanged(m_rotation);
-        if (m_zoom != oldZoom) emit ZoomChanged(m_zoom);
-        if (m_maskColor != oldMaskColor) emit MaskColorChanged(m_maskColor);
-        if (m_stretch != oldStretch) emit StretchChanged(m_stretch);
-        if (m_picture != oldPicture) pvPictureReplaced();
+        if (d->m_autoRedraw != oldAutoRedraw) emit AutoRedrawChanged(d->m_autoRedraw);
+        if (d->m_opacity != oldOpacity) emit OpacityChanged(d->m_opacity);
+        if (d->m_rotation != oldRotation) emit RotationChanged(d->m_rotation);
+        if (d->m_zoom != oldZoom) emit ZoomChanged(d->m_zoom);
+        if (d->m_maskColor != oldMaskColor) emit MaskColorChanged(d->m_maskColor);
+        if (d->m_stretch != oldStretch) emit StretchChanged(d->m_stretch);
+        if (d->m_picture != oldPicture) d->pvPictureReplaced();
     });
 }
 
 void AlphaImage::WriteProperties(PropertyBag& bag) const {
     const_cast<AlphaImage*>(this)->pvGuarded([&] {
-        bag.WriteProperty(QStringLiteral("AutoRedraw"), m_autoRedraw, false);
-        bag.WriteProperty(QStringLiteral("Opacity"), m_opacity, 1.0f);
-        bag.WriteProperty(QStringLiteral("Rotation"), m_rotation, 0.0f);
-        bag.WriteProperty(QStringLiteral("Zoom"), m_zoom, 1.0f);
-        bag.WriteProperty(QStringLiteral("MaskColor"), m_maskColor, DefaultMaskColor);
-        bag.WriteProperty(QStringLiteral("Stretch"), m_stretch, false);
-        bag.WriteProperty(QStringLiteral("Picture"), QVariant::fromValue(m_picture),
+        bag.WriteProperty(QStringLiteral("AutoRedraw"), d->m_autoRedraw, false);
+        bag.WriteProperty(QStringLiteral("Opacity"), d->m_opacity, 1.0f);
+        bag.WriteProperty(QStringLiteral("Rotation"), d->m_rotation, 0.0f);
+        bag.WriteProperty(QStringLiteral("Zoom"), d->m_zoom, 1.0f);
+        bag.WriteProperty(QStringLiteral("MaskColor"), d->m_maskColor, DefaultMaskColor);
+        bag.WriteProperty(QStringLiteral("Stretch"), d->m_stretch, false);
+        bag.WriteProperty(QStringLiteral("Picture"), QVariant::fromValue(d->m_picture),
                           QVariant::fromValue(PictureRef{}));
     });
 }
 
 void AlphaImage::AmbientChanged(const QString& name) {
     if (name == QLatin1String("ScaleUnits"))
-        ContainerScaleMode =
-            static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
+        d->ContainerScaleMode =
+            static_cast<int32_t>(pvScaleModeFromUnits(d->m_site->ContainerScaleUnits()));
 }
 
-void AlphaImage::pvNotify(const char* name) {
+void AlphaImagePrivate::pvNotify(const char* name) {
     m_site->NotifyPropertyChanged(QString::fromLatin1(name));
 }
 
 void AlphaImage::SetPicture(const PictureRef& picture) {
-    if (picture == m_picture) return;
-    m_picture = picture;
-    pvPrepareOwnPicture();
-    if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
-    pvInvalidate();
-    pvNotify("Picture");
-    pvPictureReplaced();
+    if (picture == d->m_picture) return;
+    d->m_picture = picture;
+    d->pvPrepareOwnPicture();
+    if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
+    d->pvInvalidate();
+    d->pvNotify("Picture");
+    d->pvPictureReplaced();
 }
 
-void AlphaImage::pvPictureReplaced() {
-    emit PictureChanged(m_picture);
+void AlphaImagePrivate::pvPictureReplaced() {
+    emit q->PictureChanged(m_picture);
     // The new picture is not the one PictureFile loaded (setPictureFile names its file after).
     if (!m_pictureFile.isEmpty()) {
         m_pictureFile.clear();
-        emit PictureFileChanged(m_pictureFile);
+        emit q->PictureFileChanged(m_pictureFile);
     }
 }
 
 void AlphaImage::setPictureFile(const QString& fileName) {
-    if (fileName == m_pictureFile) return;
+    if (fileName == d->m_pictureFile) return;
     const PictureRef loaded = fileName.isEmpty() ? PictureRef{} : GdipLoadPicture(fileName);
-    m_pictureFile.clear();  // so that replacing the picture announces the file once, below
+    d->m_pictureFile.clear();  // so that replacing the picture announces the file once, below
     SetPicture(loaded);
-    m_pictureFile = fileName;
-    emit PictureFileChanged(m_pictureFile);
+    d->m_pictureFile = fileName;
+    emit PictureFileChanged(d->m_pictureFile);
 }
 
 void AlphaImage::pvLastErrorChanged() { emit LastErrorChanged(LastError()); }
 
 void AlphaImage::SetMaskColor(int32_t colour) {
-    if (colour == m_maskColor) return;
-    m_maskColor = colour;
-    pvPrepareOwnPicture();
-    pvInvalidate();
-    pvNotify("MaskColor");
-    emit MaskColorChanged(m_maskColor);
+    if (colour == d->m_maskColor) return;
+    d->m_maskColor = colour;
+    d->pvPrepareOwnPicture();
+    d->pvInvalidate();
+    d->pvNotify("MaskColor");
+    emit MaskColorChanged(d->m_maskColor);
 }
 
 void AlphaImage::SetAutoRedraw(bool value) {
-    if (value == m_autoRedraw) return;
-    m_autoRedraw = value;
-    pvInvalidate();
-    pvNotify("AutoRedraw");
-    emit AutoRedrawChanged(m_autoRedraw);
+    if (value == d->m_autoRedraw) return;
+    d->m_autoRedraw = value;
+    d->pvInvalidate();
+    d->pvNotify("AutoRedraw");
+    emit AutoRedrawChanged(d->m_autoRedraw);
 }
 
 void AlphaImage::SetOpacity(float value) {
     if (numberRefused("Opacity", value)) return pvReportError(refusedNumber("Opacity"));
     // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
-    if (value == m_opacity) return;
-    const float stored = m_opacity;
-    m_opacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-    pvInvalidate();
-    pvNotify("Opacity");
-    if (m_opacity != stored) emit OpacityChanged(m_opacity);
+    if (value == d->m_opacity) return;
+    const float stored = d->m_opacity;
+    d->m_opacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    d->pvInvalidate();
+    d->pvNotify("Opacity");
+    if (d->m_opacity != stored) emit OpacityChanged(d->m_opacity);
 }
 
 void AlphaImage::SetRotation(float value) {
     if (numberRefused("Rotation", value)) return pvReportError(refusedNumber("Rotation"));
-    if (value == m_rotation) return;
-    m_rotation = value;
-    pvInvalidate();
-    pvNotify("Rotation");
-    emit RotationChanged(m_rotation);
+    if (value == d->m_rotation) return;
+    d->m_rotation = value;
+    d->pvInvalidate();
+    d->pvNotify("Rotation");
+    emit RotationChanged(d->m_rotation);
 }
 
 void AlphaImage::SetZoom(float value) {
     if (numberRefused("Zoom", value)) return pvReportError(refusedNumber("Zoom"));
-    if (value == m_zoom) return;
-    m_zoom = value;
-    if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
-    pvInvalidate();
-    pvNotify("Zoom");
-    emit ZoomChanged(m_zoom);
+    if (value == d->m_zoom) return;
+    d->m_zoom = value;
+    if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
+    d->pvInvalidate();
+    d->pvNotify("Zoom");
+    emit ZoomChanged(d->m_zoom);
 }
 
 void AlphaImage::SetStretch(bool value) {
-    if (value == m_stretch) return;
-    m_stretch = value;
-    if (m_site->CanSetExtent() && !m_stretch) pvResizeToPicture();
-    pvInvalidate();
-    pvNotify("Stretch");
-    emit StretchChanged(m_stretch);
+    if (value == d->m_stretch) return;
+    d->m_stretch = value;
+    if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
+    d->pvInvalidate();
+    d->pvNotify("Stretch");
+    emit StretchChanged(d->m_stretch);
 }
 
 void AlphaImage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    pvInvalidate();
+    d->pvInvalidate();
 }
 
 void AlphaImage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    Prepared = false;
+    d->Prepared = false;
 }
 
-double AlphaImage::ScreenTwipsPerPixelX() const { return m_site->ScreenTwipsPerPixelX(); }
+double AlphaImage::ScreenTwipsPerPixelX() const { return d->m_site->ScreenTwipsPerPixelX(); }
 
-qreal AlphaImage::pvLoadRatio() const { return m_site->DevicePixelRatio(); }
+qreal AlphaImage::pvLoadRatio() const { return d->m_site->DevicePixelRatio(); }
 
-bool AlphaImage::pvPrepareOwnPicture() {
-    if (!pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
+bool AlphaImagePrivate::pvPrepareOwnPicture() {
+    if (!q->pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
         // The picture prepared before is not this one: it is not shown in this one's place.
         PictureBitmap.reset();
         PictureKey.reset();
@@ -265,9 +278,10 @@ QSize AlphaImage::sizeHint() const {
     // Layouts ask for the picture's own size at the current zoom.
     float iw = 0.0f;
     float ih = 0.0f;
-    if (PictureBitmap && gdip::GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) == gdip::Ok) {
+    if (d->PictureBitmap &&
+        gdip::GdipGetImageDimension(d->PictureBitmap.get(), &iw, &ih) == gdip::Ok) {
         // In the widget's own pixels, however many the picture holds.
-        const double z = std::fabs(static_cast<double>(m_zoom)) / m_pictureRatio;
+        const double z = std::fabs(static_cast<double>(d->m_zoom)) / d->m_pictureRatio;
         const double w = std::nearbyint(z * iw);
         const double h = std::nearbyint(z * ih);
         if (w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX)

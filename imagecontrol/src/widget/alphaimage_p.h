@@ -1,0 +1,81 @@
+#pragma once
+
+// The widget's state and private steps, behind AlphaImage's one pointer: what a program that uses
+// the widget never sees, so that none of it is part of the public header. Each step runs on behalf
+// of q, the widget that owns it.
+
+#include "alphaimage/alphaimage.h"
+#include "picture/gdip.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <memory>
+
+namespace alphaimage {
+
+enum class ClipboardDibFormat : uint32_t;
+
+class AlphaImagePrivate {
+public:
+    explicit AlphaImagePrivate(AlphaImage* owner) : q(owner) {}
+
+    int32_t pvInnerWidth() const;
+    int32_t pvInnerHeight() const;
+    // The inner size in device pixels at a device pixel ratio: W x H at 1, rounded up otherwise.
+    QSize pvDeviceSize(qreal ratio) const;
+    // pvPreparePicture on this instance's own fields, noting the prepared picture's resolution.
+    bool pvPrepareOwnPicture();
+    // Draws ComposedBitmap 1:1 in device pixels on a painter of the same device pixel ratio.
+    bool pvPaintDevicePixels(QPainter& surface);
+    void pvAttachContainer();
+    void pvNotify(const char* name);
+    void pvPictureReplaced();
+    void pvInvalidate();
+    void pvResizeToPicture();
+    bool pvPrepareBitmap();
+    bool pvPrepareAttribs(float opacity);
+    bool pvPaintControl(gdip::GpGraphics* surface);
+    bool pvPaintControl(QImage* surface);
+    bool pvPaintControl(QPainter* surface);
+    void pvPaintHandler(QPainter& surface);
+    bool pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format);
+    QPointF pvToContainer(QPointF pixels) const;
+    void pvMouseDown(int16_t button, int16_t shift, QPointF pixels);
+    void pvMouseMove(int16_t button, int16_t shift, QPointF pixels);
+    void pvMouseUp(int16_t button, int16_t shift, QPointF pixels);
+    void pvDblClick();
+
+    AlphaImage* const q;
+
+    ControlSite* m_site = nullptr;
+    std::unique_ptr<WidgetControlSite> m_ownSite;
+
+    PictureRef m_picture;
+    int32_t m_maskColor = 0x00FF00FF;
+    bool m_autoRedraw = false;
+    float m_opacity = 1.0f;
+    float m_rotation = 0.0f;
+    float m_zoom = 1.0f;
+    bool m_stretch = false;
+    QString m_pictureFile;  // the file Picture was loaded from through PictureFile
+
+    gdip::BitmapPtr PictureBitmap;
+    gdip::ImageAttributesPtr PictureKey;
+    gdip::BitmapPtr ComposedBitmap;
+    gdip::ImageAttributesPtr OpacityAttributes;
+    float m_attributesOpacity = 1.0f;  // the opacity OpacityAttributes was built for
+    // Pixels of PictureBitmap per pixel of the picture's size (2 for an @2x picture), and the
+    // device pixel ratio ComposedBitmap (and RedrawCache) were made for: their pixels are that
+    // many times the widget's size each way, and mouse, PixelARGB and sizes stay in pixels.
+    qreal m_pictureRatio = 1.0;
+    qreal m_composedRatio = 1.0;
+    QImage RedrawCache;  // premultiplied, top-down; null when there is none
+    bool Prepared = false;
+    int32_t ContainerScaleMode = static_cast<int32_t>(ScaleUnit::Twip);
+    int16_t DownButton = 0;
+    bool m_painting = false;
+};
+
+}  // namespace alphaimage
