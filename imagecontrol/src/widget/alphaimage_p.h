@@ -6,6 +6,7 @@
 
 #include "alphaimage/alphaimage.h"
 #include "picture/gdip.h"
+#include "picture/sharedpixels.h"
 
 #include <QImage>
 #include <QPainter>
@@ -35,6 +36,9 @@ public:
     void pvInvalidate();
     void pvResizeToPicture();
     bool pvPrepareBitmap();
+    sharedpixels::ComposedSettings pvComposedSettings(QSize device, qreal ratio) const;
+    bool pvDrawPicture(gdip::GpGraphics* graphics, qreal ratio, int32_t clientLeft,
+                       int32_t clientTop, int32_t clientWidth, int32_t clientHeight);
     bool pvPrepareAttribs(float opacity);
     bool pvPaintControl(gdip::GpGraphics* surface);
     bool pvPaintControl(QImage* surface);

@@ -60,6 +60,27 @@ QSize AlphaImagePrivate::pvDeviceSize(qreal ratio) const {
     return {device(W), device(H)};
 }
 
+// Everything a composition without an OwnerDraw handler depends on, for finding it made already.
+sharedpixels::ComposedSettings AlphaImagePrivate::pvComposedSettings(QSize device,
+                                                                     qreal ratio) const {
+    const int32_t W = pvInnerWidth();
+    const int32_t H = pvInnerHeight();
+    const float absZoom = std::fabs(m_zoom);
+    return {PictureBitmap->image.cacheKey(),
+            PictureKey && PictureKey->keyEnabled,
+            PictureKey ? PictureKey->keyLow : 0,
+            PictureKey ? PictureKey->keyHigh : 0,
+            W,
+            H,
+            device.width(),
+            device.height(),
+            ratio,
+            m_pictureRatio,
+            absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0,
+            m_rotation,
+            m_stretch};
+}
+
 bool AlphaImagePrivate::pvPrepareBitmap() {
     return q->pvGuarded([&]() -> bool {
         const int32_t W = pvInnerWidth();
@@ -78,20 +99,7 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
             PictureBitmap && (!PictureKey || !PictureKey->matrixEnabled) && !ownerDrawn;
         sharedpixels::ComposedSettings settings;
         if (shared) {
-            const float absZoom = std::fabs(m_zoom);
-            settings = {PictureBitmap->image.cacheKey(),
-                        PictureKey && PictureKey->keyEnabled,
-                        PictureKey ? PictureKey->keyLow : 0,
-                        PictureKey ? PictureKey->keyHigh : 0,
-                        W,
-                        H,
-                        device.width(),
-                        device.height(),
-                        ratio,
-                        m_pictureRatio,
-                        absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0,
-                        m_rotation,
-                        m_stretch};
+            settings = pvComposedSettings(device, ratio);
             QImage kept;
             if (sharedpixels::FindComposed(settings, kept)) {
                 auto* bitmap = new GpBitmap;
@@ -137,52 +145,9 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
                     graphics.reset();
                     bitmap.reset();
                 }
-            } else {
-                float iw = 0.0f;
-                float ih = 0.0f;
-                if (GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return false;
-                // The picture's size in pixels of the widget; its bitmap may hold more (an @2x
-                // picture), and all of them are sampled.
-                const float lw =
-                    m_pictureRatio == 1.0 ? iw : static_cast<float>(iw / m_pictureRatio);
-                const float lh =
-                    m_pictureRatio == 1.0 ? ih : static_cast<float>(ih / m_pictureRatio);
-                const float absZoom = std::fabs(m_zoom);
-                const double z = absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0;
-                // The scale to device pixels goes after the placement below, as its last step.
-                if (ratio != 1.0 && GdipScaleWorldTransform(graphics.get(), 1.0f / r, 1.0f / r,
-                                                            MatrixOrderAppend) != Ok)
-                    return false;
-                // Appended in this order: a point p lands at z * rot(p) + (ClientWidth / 2,
-                // ClientHeight / 2).
-                if (GdipRotateWorldTransform(graphics.get(), m_rotation, MatrixOrderAppend) != Ok ||
-                    GdipTranslateWorldTransform(
-                        graphics.get(), static_cast<float>(clientWidth / 2.0 / z),
-                        static_cast<float>(clientHeight / 2.0 / z), MatrixOrderAppend) != Ok ||
-                    GdipScaleWorldTransform(graphics.get(), static_cast<float>(z),
-                                            static_cast<float>(z), MatrixOrderAppend) != Ok ||
-                    (ratio != 1.0 &&
-                     GdipScaleWorldTransform(graphics.get(), r, r, MatrixOrderAppend) != Ok))
-                    return false;
-                clientLeft = static_cast<int32_t>(roundHalfEven(clientLeft - clientWidth / 2.0));
-                clientTop = static_cast<int32_t>(roundHalfEven(clientTop - clientHeight / 2.0));
-                GpStatus status;
-                if (m_stretch) {
-                    status = GdipDrawImageRectRect(
-                        graphics.get(), PictureBitmap.get(), static_cast<float>(clientLeft),
-                        static_cast<float>(clientTop), static_cast<float>(clientWidth),
-                        static_cast<float>(clientHeight), 0.0f, 0.0f, iw, ih, UnitPixel,
-                        PictureKey.get());
-                } else {
-                    const double x = (clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft;
-                    const double y = (clientHeight - static_cast<double>(lh)) / 2.0 + clientTop;
-                    status =
-                        GdipDrawImageRectRect(graphics.get(), PictureBitmap.get(),
-                                              static_cast<float>(x), static_cast<float>(y), lw, lh,
-                                              0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
-                }
-                if (status == ValueOverflow) q->pvRaiseOverBudget();
-                if (status != Ok) return false;
+            } else if (!pvDrawPicture(graphics.get(), ratio, clientLeft, clientTop, clientWidth,
+                                      clientHeight)) {
+                return false;
             }
         }
         graphics.reset();
@@ -191,6 +156,54 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         m_composedRatio = ratio;
         return true;
     });
+}
+
+// Places the prepared picture on the composed bitmap within the client rectangle the OwnerDraw
+// handler left: zoomed, turned and centred, or stretched over it.
+bool AlphaImagePrivate::pvDrawPicture(GpGraphics* graphics, qreal ratio, int32_t clientLeft,
+                                      int32_t clientTop, int32_t clientWidth,
+                                      int32_t clientHeight) {
+    const auto r = static_cast<float>(ratio);
+    float iw = 0.0f;
+    float ih = 0.0f;
+    if (GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return false;
+    // The picture's size in pixels of the widget; its bitmap may hold more (an @2x
+    // picture), and all of them are sampled.
+    const float lw = m_pictureRatio == 1.0 ? iw : static_cast<float>(iw / m_pictureRatio);
+    const float lh = m_pictureRatio == 1.0 ? ih : static_cast<float>(ih / m_pictureRatio);
+    const float absZoom = std::fabs(m_zoom);
+    const double z = absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0;
+    // The scale to device pixels goes after the placement below, as its last step.
+    if (ratio != 1.0 &&
+        GdipScaleWorldTransform(graphics, 1.0f / r, 1.0f / r, MatrixOrderAppend) != Ok)
+        return false;
+    // Appended in this order: a point p lands at z * rot(p) + (ClientWidth / 2,
+    // ClientHeight / 2).
+    if (GdipRotateWorldTransform(graphics, m_rotation, MatrixOrderAppend) != Ok ||
+        GdipTranslateWorldTransform(graphics, static_cast<float>(clientWidth / 2.0 / z),
+                                    static_cast<float>(clientHeight / 2.0 / z),
+                                    MatrixOrderAppend) != Ok ||
+        GdipScaleWorldTransform(graphics, static_cast<float>(z), static_cast<float>(z),
+                                MatrixOrderAppend) != Ok ||
+        (ratio != 1.0 && GdipScaleWorldTransform(graphics, r, r, MatrixOrderAppend) != Ok))
+        return false;
+    clientLeft = static_cast<int32_t>(roundHalfEven(clientLeft - clientWidth / 2.0));
+    clientTop = static_cast<int32_t>(roundHalfEven(clientTop - clientHeight / 2.0));
+    GpStatus status;
+    if (m_stretch) {
+        status = GdipDrawImageRectRect(
+            graphics, PictureBitmap.get(), static_cast<float>(clientLeft),
+            static_cast<float>(clientTop), static_cast<float>(clientWidth),
+            static_cast<float>(clientHeight), 0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
+    } else {
+        const double x = (clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft;
+        const double y = (clientHeight - static_cast<double>(lh)) / 2.0 + clientTop;
+        status = GdipDrawImageRectRect(graphics, PictureBitmap.get(), static_cast<float>(x),
+                                       static_cast<float>(y), lw, lh, 0.0f, 0.0f, iw, ih, UnitPixel,
+                                       PictureKey.get());
+    }
+    if (status == ValueOverflow) q->pvRaiseOverBudget();
+    return status == Ok;
 }
 
 bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
