@@ -588,30 +588,27 @@ GpStatus GdipGetPainter(GpGraphics* graphics, QPainter** painter) {
     return Ok;
 }
 
-GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY,
-                               float dstWidth, float dstHeight, float srcX, float srcY,
-                               float srcWidth, float srcHeight, GpUnit srcUnit,
-                               const GpImageAttributes* attributes) {
-    if (graphics == nullptr || image == nullptr || image->image.isNull() || srcUnit != UnitPixel)
-        return InvalidParameter;
-    for (float v : {dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight})
-        if (!finite(v)) return InvalidParameter;
-    if (srcWidth <= 0.0f || srcHeight <= 0.0f) return InvalidParameter;
-    if (dstWidth == 0.0f || dstHeight == 0.0f) return Ok;
-    finishPainting(graphics);
+namespace {
 
-    // Only the part of the source rectangle that lies on the image is drawn.
-    const QRectF src =
-        QRectF(srcX, srcY, srcWidth, srcHeight).intersected(QRectF(image->image.rect()));
-    if (src.isEmpty()) return Ok;
-    const QRect pixels = src.toAlignedRect();
+// Beyond this shift no surface has anything to copy.
+constexpr double FarShift = 1 << 30;
 
-    // Pixels to premultiplied, through the attributes when there are any.
-    const QImage& stored = image->image;
+// The source's pixels premultiplied, through the attributes when there are any.
+struct PreparedSource {
+    QImage image;
+    QPoint origin;             // where image's (0, 0) lies in the source image
+    bool lasting = false;      // image is kept (or the caller's own lasting image), so that what
+                               // the resampler derives from it may be kept too
+    bool usesScratch = false;  // image borrows the thread's working buffer
+};
+
+// False when there is no memory for the copy.
+bool prepareSource(const QImage& stored, const void* callerPixels, const QRect& pixels,
+                   const GpImageAttributes* attributes, PreparedSource& result) {
     // A caller's buffer may change behind Qt's back: nothing made from it is kept.
-    const bool keepable = stored.constBits() != image->callerPixels;
-    QImage prepared;
-    bool usesScratch = false;
+    const bool keepable = stored.constBits() != callerPixels;
+    QImage& prepared = result.image;
+    bool& usesScratch = result.usesScratch;
     // Working copies of card-sized pictures live in one buffer kept by the thread: a table draws
     // many of them, and fresh heap blocks for each cost more than the pixel work.
     auto workingImage = [&usesScratch](QSize size) {
@@ -625,7 +622,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         return QImage(reinterpret_cast<uchar*>(scratch.data()), size.width(), size.height(),
                       size.width() * 4, QImage::Format_ARGB32_Premultiplied);
     };
-    QPoint origin(0, 0);  // where prepared's (0, 0) lies in the source image
+    QPoint& origin = result.origin;
     const bool recolour =
         attributes != nullptr && (attributes->keyEnabled || attributes->matrixEnabled);
     const bool singleKey =
@@ -638,9 +635,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
                   : !recolour && stored.format() != QImage::Format_ARGB32_Premultiplied;
     const PreparedKey preparedKey{stored.cacheKey(), stored.format(), pixels, singleKey,
                                   singleKey ? attributes->keyLow & 0x00FFFFFFu : 0u};
-    // Whether prepared is itself kept (or the caller's own lasting image), so that what the
-    // resampler derives from it may be kept too.
-    bool lasting = false;
+    bool& lasting = result.lasting;
     if (premultiplying && keepable && keptPrepared().find(preparedKey, prepared)) {
         origin = pixels.topLeft();
         lasting = true;
@@ -650,7 +645,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
                                           pixels::KeptImages<PreparedKey>::LargestKept;
         prepared = keep ? QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)
                         : workingImage(pixels.size());
-        if (prepared.isNull()) return OutOfMemory;
+        if (prepared.isNull()) return false;
         // Whole rows of both images lie one after the other: one run over all of them, since a
         // picture made tall and thin has millions of rows.
         const bool oneRun = pixels.width() == stored.width() &&
@@ -675,7 +670,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         lasting = keep;
     } else if (recolour) {
         QImage straight = convertedArea(stored, pixels, QImage::Format_ARGB32);
-        if (straight.isNull()) return OutOfMemory;
+        if (straight.isNull()) return false;
         applyAttributes(straight, *attributes);
         prepared = convertedArea(straight, straight.rect(), QImage::Format_ARGB32_Premultiplied);
         origin = pixels.topLeft();
@@ -683,57 +678,39 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
         prepared = stored;  // premultiplied already: shared, not copied
         lasting = keepable;
     }
-    if (prepared.isNull()) return OutOfMemory;
-    const QRectF local = src.translated(-origin);
+    return !prepared.isNull();
+}
 
-    // Source pixel space to world to device.
-    const double sx = static_cast<double>(dstWidth) / srcWidth,
-                 sy = static_cast<double>(dstHeight) / srcHeight;
-    const double shiftX = static_cast<double>(srcX) - origin.x(),
-                 shiftY = static_cast<double>(srcY) - origin.y();
-    const QTransform srcToDst(sx, 0, 0, sy, dstX - shiftX * sx, dstY - shiftY * sy);
-    const QTransform toDevice = srcToDst * graphics->world;
-    // Checked before any of it becomes a pixel position: a matrix that overflowed draws nothing,
-    // and a whole-pixel shift beyond any surface has nothing to copy.
-    for (double e : {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(),
-                     toDevice.dy()})
-        if (!std::isfinite(e)) return InvalidParameter;
-    constexpr double FarShift = 1 << 30;
-
-    const bool integerCopy = toDevice.type() <= QTransform::TxTranslate &&
-                             toDevice.dx() == std::floor(toDevice.dx()) &&
-                             toDevice.dy() == std::floor(toDevice.dy());
-    if (integerCopy &&
-        (std::fabs(toDevice.dx()) >= FarShift || std::fabs(toDevice.dy()) >= FarShift))
-        return Ok;
-    const InterpolationMode mode = graphics->mode;
-    const bool bicubic = mode == InterpolationModeHighQualityBicubic ||
-                         mode == InterpolationModeHighQuality || mode == InterpolationModeBicubic;
-
-    if (graphics->surface != nullptr) {
-        QImage& target = *graphics->surface;
-        if (integerCopy) {
-            // Whole pixels only: the pixels whose centres lie inside the source rectangle.
-            const QRect inside(QPoint(static_cast<int>(std::ceil(local.left() - 0.5)),
-                                      static_cast<int>(std::ceil(local.top() - 0.5))),
-                               QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
-                                      static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
-            blendCopy(target, prepared, inside.intersected(prepared.rect()),
-                      static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
-        } else if (bicubic) {
-            if (!resample::drawBicubic(target, prepared, local, toDevice, lasting))
-                return ValueOverflow;
-        } else {
-            QPainter p(&target);
-            p.setRenderHint(QPainter::SmoothPixmapTransform,
-                            mode != InterpolationModeNearestNeighbor);
-            p.setTransform(toDevice);
-            p.drawImage(local, prepared, local);
-        }
-        return Ok;
+// Draws local of prepared into an image surface: a whole-pixel copy, our bicubic resampler or
+// QPainter's filters.
+GpStatus drawOnImage(QImage& target, const QImage& prepared, const QRectF& local,
+                     const QTransform& toDevice, InterpolationMode mode, bool integerCopy,
+                     bool bicubic, bool lasting) {
+    if (integerCopy) {
+        // Whole pixels only: the pixels whose centres lie inside the source rectangle.
+        const QRect inside(QPoint(static_cast<int>(std::ceil(local.left() - 0.5)),
+                                  static_cast<int>(std::ceil(local.top() - 0.5))),
+                           QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
+                                  static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
+        blendCopy(target, prepared, inside.intersected(prepared.rect()),
+                  static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
+    } else if (bicubic) {
+        if (!resample::drawBicubic(target, prepared, local, toDevice, lasting))
+            return ValueOverflow;
+    } else {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, mode != InterpolationModeNearestNeighbor);
+        p.setTransform(toDevice);
+        p.drawImage(local, prepared, local);
     }
+    return Ok;
+}
 
-    QPainter& p = *graphics->painter;
+// Draws local of prepared through a caller's painter; the bicubic resampler draws into a layer of
+// the covered device rectangle first, which the painter is then handed.
+GpStatus drawOnPainter(QPainter& p, QImage prepared, const QRectF& local,
+                       const QTransform& toDevice, InterpolationMode mode, bool integerCopy,
+                       bool bicubic, bool lasting, bool usesScratch) {
     if (usesScratch)
         prepared = prepared.copy();  // a painter may keep what it is given beyond this call
     p.save();
@@ -769,6 +746,65 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX,
     }
     p.restore();
     return Ok;
+}
+
+}  // namespace
+
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstX, float dstY,
+                               float dstWidth, float dstHeight, float srcX, float srcY,
+                               float srcWidth, float srcHeight, GpUnit srcUnit,
+                               const GpImageAttributes* attributes) {
+    if (graphics == nullptr || image == nullptr || image->image.isNull() || srcUnit != UnitPixel)
+        return InvalidParameter;
+    for (float v : {dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight})
+        if (!finite(v)) return InvalidParameter;
+    if (srcWidth <= 0.0f || srcHeight <= 0.0f) return InvalidParameter;
+    if (dstWidth == 0.0f || dstHeight == 0.0f) return Ok;
+    finishPainting(graphics);
+
+    // Only the part of the source rectangle that lies on the image is drawn.
+    const QRectF src =
+        QRectF(srcX, srcY, srcWidth, srcHeight).intersected(QRectF(image->image.rect()));
+    if (src.isEmpty()) return Ok;
+    const QRect pixels = src.toAlignedRect();
+
+    PreparedSource source;
+    if (!prepareSource(image->image, image->callerPixels, pixels, attributes, source))
+        return OutOfMemory;
+    QImage& prepared = source.image;
+    const QPoint origin = source.origin;
+    const bool lasting = source.lasting;
+    const QRectF local = src.translated(-origin);
+
+    // Source pixel space to world to device.
+    const double sx = static_cast<double>(dstWidth) / srcWidth,
+                 sy = static_cast<double>(dstHeight) / srcHeight;
+    const double shiftX = static_cast<double>(srcX) - origin.x(),
+                 shiftY = static_cast<double>(srcY) - origin.y();
+    const QTransform srcToDst(sx, 0, 0, sy, dstX - shiftX * sx, dstY - shiftY * sy);
+    const QTransform toDevice = srcToDst * graphics->world;
+    // Checked before any of it becomes a pixel position: a matrix that overflowed draws nothing,
+    // and a whole-pixel shift beyond any surface has nothing to copy.
+    for (double e : {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(),
+                     toDevice.dy()})
+        if (!std::isfinite(e)) return InvalidParameter;
+
+    const bool integerCopy = toDevice.type() <= QTransform::TxTranslate &&
+                             toDevice.dx() == std::floor(toDevice.dx()) &&
+                             toDevice.dy() == std::floor(toDevice.dy());
+    if (integerCopy &&
+        (std::fabs(toDevice.dx()) >= FarShift || std::fabs(toDevice.dy()) >= FarShift))
+        return Ok;
+    const InterpolationMode mode = graphics->mode;
+    const bool bicubic = mode == InterpolationModeHighQualityBicubic ||
+                         mode == InterpolationModeHighQuality || mode == InterpolationModeBicubic;
+
+    if (graphics->surface != nullptr)
+        return drawOnImage(*graphics->surface, prepared, local, toDevice, mode, integerCopy,
+                           bicubic, lasting);
+
+    return drawOnPainter(*graphics->painter, prepared, local, toDevice, mode, integerCopy, bicubic,
+                         lasting, source.usesScratch);
 }
 
 // --- Image attributes
