@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +52,7 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
     CreateArrayElements();
     CreateStore();
     LayOutEmblems();
+    FindRowWidgets();
     ConnectClicks();
     SetUpKeyboard();
     auto* hint = new HintKey(*this, state_, [this] { return ended_; });
@@ -87,10 +89,25 @@ void Form1::RestoreStateForBench(const GameState& saved) {
     ShowAll();
 }
 
+void Form1::FindRowWidgets() {
+    // One pass over the window's children, rather than a search of them for every control.
+    QHash<QString, QWidget*> byName;
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        // The first of a name, as a search of the children would find it.
+        if (widget != nullptr && !byName.contains(widget->objectName())) {
+            byName.insert(widget->objectName(), widget);
+        }
+    }
+    for (RowControl& c : RowControls()) {
+        QWidget* widget = byName.value(c.name);
+        rowWidgets_.push_back({std::move(c), widget});
+    }
+}
+
 void Form1::ConnectClicks() {
-    for (const RowControl& c : RowControls()) {
+    for (const auto& [c, control] : rowWidgets_) {
         if (!c.row->operation) continue;
-        QWidget* control = findChild<QWidget*>(c.name, Qt::FindDirectChildrenOnly);
         const auto run = [this, action = c.Click()] {
             RunEngine([action](Game& g) { Perform(g, action); });
         };

@@ -6,6 +6,7 @@
 #include "alphaimage/pictureobject.h"
 #include "game.h"
 #include "startup/table_art.h"
+#include "window/controls.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -109,6 +110,8 @@ private:
     // Gives the stores of the kinds not yet shown their pictures, once the window is on the screen.
     void LoadRemainingPictures();
     void LayOutEmblems();
+    // Finds the widget of every control of the rows, once, for the wiring below.
+    void FindRowWidgets();
     void ConnectClicks();
     // The keys of every action, the Tab rows and the focus frame.
     void SetUpKeyboard();
@@ -184,6 +187,12 @@ private:
     ClickLabel* Image1 = nullptr;
     // Opens the rules; not one of the game's own controls, so it stands where none of them do.
     QPushButton* CMDRules = nullptr;
+    // Every control of the rows with its widget, in row order.
+    struct RowWidget {
+        RowControl control;
+        QWidget* widget;
+    };
+    std::vector<RowWidget> rowWidgets_;
     // The buttons whose rows give their spoken names, with those names.
     std::vector<std::pair<QPushButton*, QString>> spokenButtons_;
 

@@ -60,8 +60,7 @@ void Form1::BindKeys() {
         }
         groups.push_back({key, {control}});
     };
-    for (const RowControl& c : RowControls()) {
-        QWidget* control = findChild<QWidget*>(c.name, Qt::FindDirectChildrenOnly);
+    for (const auto& [c, control] : rowWidgets_) {
         if (c.row->slotKeys) add({Qt::Key_0 + c.element}, control);
         for (const ControlKey& key : c.row->keys) {
             if (key.key != 0) add(key, control);
@@ -76,9 +75,8 @@ void Form1::BindKeys() {
     }
 
     // Each tooltip names its keys.
-    for (const ControlRow& row : ControlRows()) {
-        if (row.elements != 0) continue;
-        QWidget* control = findChild<QWidget*>(QLatin1String(row.name), Qt::FindDirectChildrenOnly);
+    for (const auto& [c, control] : rowWidgets_) {
+        if (c.row->elements != 0) continue;
         const QString keys = keyboard_->KeysOf(control);
         if (!keys.isEmpty()) {
             control->setToolTip(control->toolTip() + QStringLiteral(" (") + keys +
