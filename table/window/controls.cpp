@@ -138,7 +138,7 @@ const ControlRow* ControlRowNamed(const QString& name) {
 
 QString ControlName(const ControlRow& row, int element) {
     if (row.elements == 0) return QLatin1String(row.name);
-    return QStringLiteral("%1(%2)").arg(QLatin1String(row.name)).arg(element);
+    return QLatin1String(row.name) + QLatin1Char('(') + QString::number(element) + QLatin1Char(')');
 }
 
 std::vector<QString> ControlsFor(Action action) {
