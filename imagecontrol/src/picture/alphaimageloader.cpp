@@ -379,6 +379,101 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
     });
 }
 
+namespace {
+
+// A colour key for exactly one colour.
+bool colourKey(gdip::ARGB colour, gdip::ImageAttributesPtr& key) {
+    gdip::GpImageAttributes* attributes = nullptr;
+    if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok) return false;
+    key.reset(attributes);
+    return gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault, true,
+                                                 colour, colour) == gdip::Ok;
+}
+
+// Premultiplied pixels with real alpha become straight: copied once from pixels we do not own,
+// converted in place in a buffer of our own.
+bool straightCopy(const QImage& pixels, int32_t W, int32_t H, gdip::BitmapPtr& made) {
+    gdip::GpBitmap* wrapped = nullptr;
+    // Only read: the clone below is the one copy.
+    auto* bits = const_cast<uchar*>(pixels.constBits());
+    if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB, bits, &wrapped) !=
+        gdip::Ok)
+        return false;
+    const gdip::BitmapPtr temporary(wrapped);
+    gdip::GpBitmap* straight = nullptr;
+    if (gdip::GdipCloneBitmapAreaI(0, 0, W, H, gdip::PixelFormat32bppARGB, temporary.get(),
+                                   &straight) != gdip::Ok)
+        return false;
+    made.reset(straight);
+    return true;
+}
+
+void straightInPlace(QImage& pixels, int32_t W, int32_t H, gdip::BitmapPtr& made) {
+    // W x H rows of 32 bits lie one after the other.
+    auto* line = reinterpret_cast<gdip::ARGB*>(pixels.bits());
+    for (int64_t i = 0; i < int64_t{W} * H; ++i) line[i] = gdip::unpremultiplied(line[i]);
+    pixels.reinterpretAsFormat(QImage::Format_ARGB32);
+    made.reset(new gdip::GpBitmap);
+    made->image = std::move(pixels);
+}
+
+// An icon's W x H bitmap: its own premultiplied pixels made straight where they carry alpha,
+// otherwise the colour image through its mask.
+bool iconBitmap(const PictureRef& p, int32_t W, int32_t H, int64_t byteCount,
+                gdip::BitmapPtr& made) {
+    const QImage& colour = p->IconColour();
+    if (colour.isNull() || p->IconMask().isNull()) return false;
+    // The icon's own pixels when they are the W x H rows read; otherwise a copy of them.
+    const bool asRead = colour.size() == QSize(W, H) &&
+                        colour.format() == QImage::Format_ARGB32_Premultiplied &&
+                        colour.bytesPerLine() == qsizetype{W} * 4;
+    QImage buffer = asRead ? colour : QImage();
+    if (!asRead) {
+        if (!makeSurface(W, H, buffer)) return false;
+        const int rows = std::min(H, colour.height());
+        const auto rowBytes = static_cast<size_t>(std::min(W, colour.width())) * 4;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(buffer.scanLine(y), colour.constScanLine(y), rowBytes);
+    }
+    if (pvBufferHasAlpha(buffer.constBits(), byteCount)) {
+        if (asRead && !straightCopy(buffer, W, H, made)) return false;
+        if (!asRead) straightInPlace(buffer, W, H, made);
+    } else {
+        gdip::GpBitmap* converted = nullptr;
+        if (gdip::GdipCreateBitmapFromHICON(colour, p->IconMask(), &converted) != gdip::Ok)
+            return false;
+        made.reset(converted);
+    }
+    return true;
+}
+
+// Any other picture rendered into a W x H surface filled with the key colour (mask, -1 for none):
+// straight where the rendering left alpha, otherwise an opaque platform bitmap.
+bool renderedBitmap(const PictureRef& p, int32_t mask, int32_t W, int32_t H, int64_t byteCount,
+                    gdip::BitmapPtr& made) {
+    // A solid fill of the plain colour leaves the alpha bytes 0, as a device fill does.
+    const auto bgr = mask != -1 ? static_cast<uint32_t>(pvTranslateColor(mask)) : 0u;
+    QImage dib;
+    if (!makeSurface(W, H, dib, (bgr & 0xFFu) << 16 | (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu)))
+        return false;
+    p->Render(dib, 0, 0, W, H, 0, p->Height(), p->Width(), -p->Height());
+    if (pvBufferHasAlpha(dib.constBits(), byteCount)) {
+        straightInPlace(dib, W, H, made);
+    } else {
+        gdip::GpBitmap* converted = nullptr;
+        const bool ok = p->Type() == PictureObject::Bitmap
+                            ? gdip::GdipCreateBitmapFromHBITMAP(p->BitmapImage(), &p->hPal(),
+                                                                &converted) == gdip::Ok
+                            : gdip::GdipCreateBitmapFromHBITMAP(std::move(dib), nullptr,
+                                                                &converted) == gdip::Ok;
+        if (!ok) return false;
+        made.reset(converted);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
                                         gdip::BitmapPtr& pictureBitmap,
                                         gdip::ImageAttributesPtr& pictureKey) {
@@ -398,15 +493,7 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
         sharedpixels::Prepared kept;
         if (sharedpixels::FindPrepared(p, settings, kept)) {
             gdip::ImageAttributesPtr key;
-            if (kept.keyed) {
-                gdip::GpImageAttributes* attributes = nullptr;
-                if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok) return false;
-                key.reset(attributes);
-                if (gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault,
-                                                          true, kept.keyColour,
-                                                          kept.keyColour) != gdip::Ok)
-                    return false;
-            }
+            if (kept.keyed && !colourKey(kept.keyColour, key)) return false;
             auto* bitmap = new gdip::GpBitmap;
             bitmap->image = kept.bitmap;
             pictureBitmap.reset(bitmap);
@@ -427,91 +514,15 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
         pvRequireSurface(W, H);
 
         gdip::BitmapPtr made;
-        // Premultiplied pixels with real alpha become straight: copied once from pixels we do not
-        // own, converted in place in a buffer of our own.
-        auto fromPremultiplied = [&](const QImage& pixels) {
-            gdip::GpBitmap* wrapped = nullptr;
-            // Only read: the clone below is the one copy.
-            auto* bits = const_cast<uchar*>(pixels.constBits());
-            if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB, bits,
-                                                &wrapped) != gdip::Ok)
-                return false;
-            const gdip::BitmapPtr temporary(wrapped);
-            gdip::GpBitmap* straight = nullptr;
-            if (gdip::GdipCloneBitmapAreaI(0, 0, W, H, gdip::PixelFormat32bppARGB, temporary.get(),
-                                           &straight) != gdip::Ok)
-                return false;
-            made.reset(straight);
-            return true;
-        };
-        auto fromOwnPremultiplied = [&](QImage& pixels) {
-            // W x H rows of 32 bits lie one after the other.
-            auto* line = reinterpret_cast<gdip::ARGB*>(pixels.bits());
-            for (int64_t i = 0; i < int64_t{W} * H; ++i) line[i] = gdip::unpremultiplied(line[i]);
-            pixels.reinterpretAsFormat(QImage::Format_ARGB32);
-            made.reset(new gdip::GpBitmap);
-            made->image = std::move(pixels);
-        };
-
-        if (p->Type() == PictureObject::Icon) {
-            const QImage& colour = p->IconColour();
-            if (colour.isNull() || p->IconMask().isNull()) return false;
-            // The icon's own pixels when they are the W x H rows read; otherwise a copy of them.
-            const bool asRead = colour.size() == QSize(W, H) &&
-                                colour.format() == QImage::Format_ARGB32_Premultiplied &&
-                                colour.bytesPerLine() == qsizetype{W} * 4;
-            QImage buffer = asRead ? colour : QImage();
-            if (!asRead) {
-                if (!makeSurface(W, H, buffer)) return false;
-                const int rows = std::min(H, colour.height());
-                const auto rowBytes = static_cast<size_t>(std::min(W, colour.width())) * 4;
-                for (int y = 0; y < rows; ++y)
-                    std::memcpy(buffer.scanLine(y), colour.constScanLine(y), rowBytes);
-            }
-            if (pvBufferHasAlpha(buffer.constBits(), byteCount)) {
-                if (asRead && !fromPremultiplied(buffer)) return false;
-                if (!asRead) fromOwnPremultiplied(buffer);
-            } else {
-                gdip::GpBitmap* converted = nullptr;
-                if (gdip::GdipCreateBitmapFromHICON(colour, p->IconMask(), &converted) != gdip::Ok)
-                    return false;
-                made.reset(converted);
-            }
-        } else {
-            if (p->Type() == PictureObject::Metafile ||
-                p->Type() == PictureObject::EnhancedMetafile)
-                mask = 0x00FF00FF;
-            // A solid fill of the plain colour leaves the alpha bytes 0, as a device fill does.
-            const auto bgr = mask != -1 ? static_cast<uint32_t>(pvTranslateColor(mask)) : 0u;
-            QImage dib;
-            if (!makeSurface(W, H, dib,
-                             (bgr & 0xFFu) << 16 | (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu)))
-                return false;
-            p->Render(dib, 0, 0, W, H, 0, p->Height(), p->Width(), -p->Height());
-            if (pvBufferHasAlpha(dib.constBits(), byteCount)) {
-                fromOwnPremultiplied(dib);
-            } else {
-                gdip::GpBitmap* converted = nullptr;
-                const bool ok = p->Type() == PictureObject::Bitmap
-                                    ? gdip::GdipCreateBitmapFromHBITMAP(
-                                          p->BitmapImage(), &p->hPal(), &converted) == gdip::Ok
-                                    : gdip::GdipCreateBitmapFromHBITMAP(std::move(dib), nullptr,
-                                                                        &converted) == gdip::Ok;
-                if (!ok) return false;
-                made.reset(converted);
-            }
-        }
+        if (p->Type() == PictureObject::Metafile || p->Type() == PictureObject::EnhancedMetafile)
+            mask = 0x00FF00FF;
+        const bool converted = p->Type() == PictureObject::Icon
+                                   ? iconBitmap(p, W, H, byteCount, made)
+                                   : renderedBitmap(p, mask, W, H, byteCount, made);
+        if (!converted) return false;
 
         gdip::ImageAttributesPtr key;
-        if (mask != -1) {
-            gdip::GpImageAttributes* attributes = nullptr;
-            if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok) return false;
-            key.reset(attributes);
-            const gdip::ARGB colour = pvColorToArgb(mask, 1.0);
-            if (gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault, true,
-                                                      colour, colour) != gdip::Ok)
-                return false;
-        }
+        if (mask != -1 && !colourKey(pvColorToArgb(mask, 1.0), key)) return false;
         sharedpixels::KeepPrepared(
             p, settings,
             {made->image, key != nullptr, mask != -1 ? pvColorToArgb(mask, 1.0) : gdip::ARGB{0}});
