@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace alphaimage {
 
@@ -129,6 +130,84 @@ uintptr_t PictureObject::Handle() const {
     return empty ? 0 : reinterpret_cast<uintptr_t>(this);
 }
 
+namespace {
+
+// A plain device copy of an image picture onto the surface: nearest pixel, as a stretch blit does.
+// A bitmap is written as it is (premultiplied where it has alpha); an icon with alpha is blended,
+// one without goes through its mask.
+void copyNearest(QImage& surface, const QRect& target, const QTransform& toContent,
+                 const QImage& source, bool bitmap, bool hasAlpha, bool iconAlpha,
+                 const QImage& mask) {
+    const QImage::Format format = surface.format();
+    for (int py = target.top(); py <= target.bottom(); ++py) {
+        auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(py));
+        for (int px = target.left(); px <= target.right(); ++px) {
+            const QPointF at = toContent.map(QPointF(px + 0.5, py + 0.5));
+            const int ix = static_cast<int>(std::floor(at.x())),
+                      iy = static_cast<int>(std::floor(at.y()));
+            if (ix < 0 || iy < 0 || ix >= source.width() || iy >= source.height()) continue;
+            const uint32_t s = reinterpret_cast<const uint32_t*>(source.constScanLine(iy))[ix];
+            if (bitmap) {
+                // Opaque bitmaps carry no alpha byte onto a device surface.
+                const uint32_t value = hasAlpha ? gdip::premultiplied(s) : (s & 0x00FFFFFFu);
+                d[px] = format == QImage::Format_RGB32 ? (value | 0xFF000000u) : value;
+            } else if (iconAlpha) {
+                d[px] = pixels::blendPixel(d[px], s, format);
+            } else {
+                // An icon without alpha: the mask keeps (1) or clears (0) the surface, then the
+                // colour image is combined in.
+                const bool keep = ((mask.constScanLine(iy)[ix >> 3] >> (7 - (ix & 7))) & 1) != 0;
+                d[px] = (keep ? d[px] : 0u) ^ s;
+                if (format == QImage::Format_RGB32) d[px] |= 0xFF000000u;
+            }
+        }
+    }
+}
+
+// A vector picture drawn into a layer, then written like a device without anti-aliasing writes: a
+// pixel takes the colour where the drawing covers at least half of it, and the surface's alpha
+// bytes stay as they were. False when there is no memory for the layer.
+bool drawLikeDevice(QImage& surface, const QRect& target, const QTransform& toSurface,
+                    const std::function<void(QPainter&)>& draw) {
+    const QImage::Format format = surface.format();
+    // The layer is drawn a band of rows at a time, so that a picture of a large extent is not held
+    // twice; a band moves the drawing by whole rows, which rasterises the very same pixels.
+    constexpr qsizetype BandPixels = qsizetype{1} << 20;
+    const int bandRows =
+        static_cast<int>(std::clamp<qsizetype>(BandPixels / target.width(), 1, target.height()));
+    QImage layer(target.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return false;
+    uchar* const surfaceBits = surface.bits();
+    const qsizetype surfaceStride = surface.bytesPerLine();
+    for (int bandTop = 0; bandTop < target.height(); bandTop += bandRows) {
+        layer.fill(0);
+        {
+            QPainter painter(&layer);
+            painter.setTransform(toSurface *
+                                 QTransform::fromTranslate(-target.x(), -target.y() - bandTop));
+            draw(painter);
+        }
+        const int rows = std::min(bandRows, target.height() - bandTop);
+        const uchar* const layerBits = layer.constBits();
+        const qsizetype layerStride = layer.bytesPerLine();
+        for (int py = 0; py < rows; ++py) {
+            const auto* s = reinterpret_cast<const uint32_t*>(layerBits + py * layerStride);
+            auto* d = reinterpret_cast<uint32_t*>(surfaceBits +
+                                                  (target.y() + bandTop + py) * surfaceStride) +
+                      target.x();
+            for (int px = 0; px < target.width(); ++px) {
+                if ((s[px] >> 24) < 128) continue;
+                const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
+                d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
+                                                       : ((d[px] & 0xFF000000u) | colour);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, int32_t cy,
                            int32_t xSrc, int32_t ySrc, int32_t cxSrc, int32_t cySrc) const {
     if (Handle() == 0 || surface.isNull() || !isSurfaceFormat(surface.format()) || cx == 0 ||
@@ -166,7 +245,6 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
             .intersected(surface.rect());
     if (target.isEmpty()) return true;
     const QTransform toContent = toSurface.inverted();
-    const QImage::Format format = surface.format();
 
     if (m_kind == Bitmap || m_kind == Icon) {
         // A plain device copy: nearest pixel, as a stretch blit does.
@@ -183,73 +261,17 @@ bool PictureObject::Render(QImage& surface, int32_t x, int32_t y, int32_t cx, in
         }
         bool iconAlpha = false;
         if (m_kind == Icon) iconAlpha = pvBufferHasAlpha(source.constBits(), source.sizeInBytes());
-        for (int py = target.top(); py <= target.bottom(); ++py) {
-            auto* d = reinterpret_cast<uint32_t*>(surface.scanLine(py));
-            for (int px = target.left(); px <= target.right(); ++px) {
-                const QPointF at = toContent.map(QPointF(px + 0.5, py + 0.5));
-                const int ix = static_cast<int>(std::floor(at.x())),
-                          iy = static_cast<int>(std::floor(at.y()));
-                if (ix < 0 || iy < 0 || ix >= source.width() || iy >= source.height()) continue;
-                const uint32_t s = reinterpret_cast<const uint32_t*>(source.constScanLine(iy))[ix];
-                if (m_kind == Bitmap) {
-                    // Opaque bitmaps carry no alpha byte onto a device surface.
-                    const uint32_t value = hasAlpha ? gdip::premultiplied(s) : (s & 0x00FFFFFFu);
-                    d[px] = format == QImage::Format_RGB32 ? (value | 0xFF000000u) : value;
-                } else if (iconAlpha) {
-                    d[px] = pixels::blendPixel(d[px], s, format);
-                } else {
-                    // An icon without alpha: the mask keeps (1) or clears (0) the surface, then the
-                    // colour image is combined in.
-                    const bool keep =
-                        ((m_mask.constScanLine(iy)[ix >> 3] >> (7 - (ix & 7))) & 1) != 0;
-                    d[px] = (keep ? d[px] : 0u) ^ s;
-                    if (format == QImage::Format_RGB32) d[px] |= 0xFF000000u;
-                }
-            }
-        }
+        copyNearest(surface, target, toContent, source, m_kind == Bitmap, hasAlpha, iconAlpha,
+                    m_mask);
         return true;
     }
 
-    // Vector pictures: drawn into a layer, then written like a device without anti-aliasing
-    // writes: a pixel takes the colour where the drawing covers at least half of it, and the
-    // surface's alpha bytes stay as they were.
-    // The layer is drawn a band of rows at a time, so that a picture of a large extent is not held
-    // twice; a band moves the drawing by whole rows, which rasterises the very same pixels.
-    constexpr qsizetype BandPixels = qsizetype{1} << 20;
-    const int bandRows =
-        static_cast<int>(std::clamp<qsizetype>(BandPixels / target.width(), 1, target.height()));
-    QImage layer(target.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) return false;
-    uchar* const surfaceBits = surface.bits();
-    const qsizetype surfaceStride = surface.bytesPerLine();
-    for (int bandTop = 0; bandTop < target.height(); bandTop += bandRows) {
-        layer.fill(0);
-        {
-            QPainter painter(&layer);
-            painter.setTransform(toSurface *
-                                 QTransform::fromTranslate(-target.x(), -target.y() - bandTop));
-            if (m_kind == Metafile)
-                painter.drawPicture(0, 0, m_metafile);
-            else
-                m_svg->render(&painter, content);
-        }
-        const int rows = std::min(bandRows, target.height() - bandTop);
-        const uchar* const layerBits = layer.constBits();
-        const qsizetype layerStride = layer.bytesPerLine();
-        for (int py = 0; py < rows; ++py) {
-            const auto* s = reinterpret_cast<const uint32_t*>(layerBits + py * layerStride);
-            auto* d = reinterpret_cast<uint32_t*>(surfaceBits +
-                                                  (target.y() + bandTop + py) * surfaceStride) +
-                      target.x();
-            for (int px = 0; px < target.width(); ++px) {
-                if ((s[px] >> 24) < 128) continue;
-                const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
-                d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
-                                                       : ((d[px] & 0xFF000000u) | colour);
-            }
-        }
-    }
-    return true;
+    return drawLikeDevice(surface, target, toSurface, [&](QPainter& painter) {
+        if (m_kind == Metafile)
+            painter.drawPicture(0, 0, m_metafile);
+        else
+            m_svg->render(&painter, content);
+    });
 }
 
 }  // namespace alphaimage
