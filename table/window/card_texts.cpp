@@ -100,13 +100,16 @@ QString EventStrikes(int16_t kind) {
     return FromEngine(KindNames[static_cast<size_t>(kind)]) + QStringLiteral(": ") + sentence;
 }
 
-QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {
+QString SlotAccessibleName(CardRow row, int place) {
     static const std::array<QString, 3> rows = {QStringLiteral("рука"), QStringLiteral("линия"),
                                                 QStringLiteral("просмотр колоды")};
-    QString name = QStringLiteral("%1, %2, %3, карта %4")
+    return QStringLiteral("%1, карта %2").arg(rows[static_cast<size_t>(row)]).arg(place);
+}
+
+QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {
+    QString name = QStringLiteral("%1, %2, %3")
                        .arg(FromEngine(KindNames[static_cast<size_t>(card.Kind)]),
-                            ClanText(card.Clan), rows[static_cast<size_t>(row)])
-                       .arg(place);
+                            ClanText(card.Clan), SlotAccessibleName(row, place));
     if (selected) {
         name += QStringLiteral(", выбрана");
     }

@@ -103,6 +103,16 @@ void Form1::DescribeTable() {
 }
 
 void Form1::TidyAccessibleTree() {
+    // A card label has a name before its first caption: a label without one tells a screen
+    // reader of every caption it is given, shown or not.
+    for (int i = 1; i <= HandSize; ++i) {
+        LBCard[static_cast<size_t>(i)]->setAccessibleName(SlotAccessibleName(CardRow::Hand, i));
+        LBPlay[static_cast<size_t>(i)]->setAccessibleName(SlotAccessibleName(CardRow::Line, i));
+    }
+    for (int i = 1; i <= LookSize; ++i) {
+        LBDeck[static_cast<size_t>(i)]->setAccessibleName(
+            SlotAccessibleName(CardRow::LookAhead, i));
+    }
     for (size_t i = 0; i < aiRes.size(); ++i) {
         KeepOutOfAccessibleTree(aiRes[i]);
     }

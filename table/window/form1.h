@@ -122,7 +122,8 @@ private:
     // Names and descriptions for screen readers, kept current with the table.
     void DescribeTable();
     // Keeps the templates, the picture store and the card pictures (their labels speak for
-    // them) out of what a screen reader is shown of the table; once, after start-up.
+    // them) out of what a screen reader is shown of the table, and names the card labels before
+    // their first caption; once, after start-up.
     void TidyAccessibleTree();
     // Tells a screen reader what the action just run did, in one message.
     void AnnounceAction(const GameState& before, const QWidget* focusBefore);

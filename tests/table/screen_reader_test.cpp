@@ -76,6 +76,7 @@ public:
     std::vector<KeyHeard> keys;
     QStringList said;  // every announcement, whatever caused it
     int windowNameChanges = 0;
+    QStringList unseenLabelEvents;
 
 private:
     QString Log() const { return t_.Find<QPlainTextEdit>(QStringLiteral("Text1"))->toPlainText(); }
@@ -93,6 +94,15 @@ private:
         }
         if (event->type() == QAccessible::NameChanged && event->object() == &self->t_.Form()) {
             ++self->windowNameChanges;
+        }
+        // A label out of sight (a template, an empty slot, a stand-in painted in a label's place)
+        // has nothing to tell; its going out of sight aside.
+        auto* label = qobject_cast<QLabel*>(event->object());
+        if (label != nullptr && (label->window() == &self->t_.Form() || label->isWindow()) &&
+            !label->isVisible() && event->type() != QAccessible::ObjectHide &&
+            event->type() != QAccessible::ObjectShow) {
+            self->unseenLabelEvents
+                << label->objectName() + QStringLiteral(": ") + QString::number(event->type(), 16);
         }
     }
 
@@ -119,7 +129,8 @@ void ExpectButtonsNamedByTheirCaptions(Form1& form) {
 
 // A whole game by keys: every key that did something is heard once, with every line it logged,
 // the new score after a capture and the event it drew; the focus moves at most once a key, so no
-// control is spoken that the player did not go to; the window's name never changes.
+// control is spoken that the player did not go to; the window's name never changes, and no
+// label out of sight says anything.
 TEST(TableSpeech, EveryKeyOfAWholeGameIsHeardOnceWithAllItDid) {
     TableDriver t(11);
     Listener listener(t);
@@ -174,6 +185,8 @@ TEST(TableSpeech, EveryKeyOfAWholeGameIsHeardOnceWithAllItDid) {
     EXPECT_GT(captures, 0);
     EXPECT_GT(events, 0);
     EXPECT_EQ(listener.windowNameChanges, 0);
+    EXPECT_TRUE(listener.unseenLabelEvents.isEmpty())
+        << listener.unseenLabelEvents.join(QStringLiteral(", ")).toStdString();
 }
 
 // The blocker chosen against an event, and a card picked in the look-ahead, say they are chosen,
