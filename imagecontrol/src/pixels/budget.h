@@ -25,7 +25,8 @@ bool DecodeWithinBudget(QSize size, qint64 fileBytes);
 // most two whole copies of the picture's pixels at a time: the steps convert in place, share
 // what they hand on, and drop a stale copy before making its successor. A resampling pass does at
 // most MaxResampleTaps filter taps, what enlarging a picture to the surface limit costs; a
-// narrow picture shrunk along one axis and stretched along the other costs more per pixel.
+// narrow picture shrunk along one axis and stretched along the other costs more per pixel, and
+// one made long and thin costs most in working out its weights, which counts too.
 // Beyond the budget a step is refused, and the widget records the refusal in LastError.
 inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 8;
 bool SurfaceWithinBudget(qint64 width, qint64 height);
