@@ -1,5 +1,6 @@
 #include "resample/affine.h"
 
+#include "pixels/budget.h"
 #include "pixels/kept_images.h"
 #include "pixels/pixel_math.h"
 #include "resample/affine_rows.h"
@@ -150,6 +151,14 @@ PaddedSource paddedSource(const QImage& source, const AffineSource& s, bool last
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     const bool keep = lastingSource &&
                       count * 4 <= static_cast<size_t>(pixels::KeptImages<PaddedKey>::LargestKept);
+    // A large copy lives only as long as the draw; the thread keeps a small one's memory.
+    if (!keep && count * 4 > static_cast<size_t>(pixels::KeptImages<PaddedKey>::LargestKept)) {
+        holder = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (holder.isNull()) return {};
+        padSource(s, reinterpret_cast<uint32_t*>(holder.bits()));
+        return {reinterpret_cast<const uint32_t*>(holder.constBits()), width, s.clampLeft - 2,
+                s.clampTop - 2};
+    }
     if (!keep) {
         thread_local std::vector<uint32_t> scratch;
         scratch.resize(count);
@@ -221,12 +230,19 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     const int64_t left = fixed(src.left()), right = fixed(src.right()), top = fixed(src.top()),
                   bottom = fixed(src.bottom());
 #if defined(ALPHAIMAGE_X86_KERNELS)
-    // The padded copy's offsets are 32-bit: far larger pictures take the plain path.
-    constexpr int64_t WidePixels = int64_t{1} << 28;
+    // The padded copy is one more copy of the source rectangle: it is made where it is small, or
+    // about the rectangle's size and within the surface limit; a picture made long and thin, whose
+    // repeated edges would multiply it, takes the plain path, which reads the very same pixels.
+    constexpr int64_t SmallPadded = int64_t{1} << 16;
+    const int64_t rectangle =
+        int64_t{s.clampRight - s.clampLeft + 1} * (s.clampBottom - s.clampTop + 1);
+    const int64_t paddedPixels =
+        int64_t{s.clampRight - s.clampLeft + 5} * (s.clampBottom - s.clampTop + 5);
     const RowKernel widest = chosenRowKernel();
-    const bool wideKernel =
-        widest != RowKernel::Plain && format == QImage::Format_ARGB32_Premultiplied &&
-        int64_t{s.clampRight - s.clampLeft + 5} * (s.clampBottom - s.clampTop + 5) < WidePixels;
+    const bool wideKernel = widest != RowKernel::Plain &&
+                            format == QImage::Format_ARGB32_Premultiplied &&
+                            paddedPixels <= pixels::MaxPicturePixels &&
+                            (paddedPixels <= SmallPadded || paddedPixels * 4 <= rectangle * 5);
     QImage padded;  // held until every band is done
     const PaddedSource p =
         wideKernel ? paddedSource(source, s, lastingSource, padded) : PaddedSource{};
