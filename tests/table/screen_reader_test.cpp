@@ -202,6 +202,17 @@ TEST(TableSpeech, AChosenBlockerOrPickSaysSo) {
     }));
     Listener listener(t);
     ASSERT_EQ(FocusName(), "CMDEnemy");
+    // "Ход" names the kinds that block this event, not those of events in general.
+    const int16_t event = t.State().Cards[static_cast<size_t>(PendingEvent(t.State()))].Kind;
+    QStringList blockers;
+    for (int16_t kind = 1; kind <= KindCount; ++kind) {
+        if (KindTable[static_cast<size_t>(event)].BlockedBy.Contains(kind))
+            blockers << KindName(kind);
+    }
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(t.Find("CMDEnemy"))
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("Отражает выбранная карта: ") +
+                              blockers.join(QStringLiteral(", ")) + QLatin1Char('.')));
     int16_t samurai = 0;
     for (int16_t k = HandSize; k >= 1; --k) {
         if (KindInSlot(t.State(), k) == Samurai) samurai = k;
