@@ -225,8 +225,9 @@ uint32_t paintedCardCentre(AlphaImage& widget) {
     return widget.PixelARGB(48, 78);
 }
 
-// Every step a made picture goes through refuses a surface beyond 8192 x 8192 pixels and records
-// it; a picture refused for size shows nothing, never the one prepared or composed before it.
+// Every step a made picture goes through refuses a surface beyond 8192 x 8192 pixels, or a
+// composition beyond the tap budget, and records it; a picture refused for size shows nothing,
+// never the one prepared or composed before it.
 TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
     const QByteArray small = pngBytes(filled(6, 2, 0xFF336699));
     const QByteArray wideSvg =
@@ -248,6 +249,11 @@ TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
         {"composing the card at zoom 100",
          [](AlphaImage& w) {
              w.SetZoom(100);  // the widget sizes itself to 9700 x 15700
+             return paintedCardCentre(w) == 0;
+         }},
+        {"composing the card at zoom 60: within the surface limit, beyond the tap budget",
+         [](AlphaImage& w) {
+             w.SetZoom(60);  // 5820 x 9420 pixels
              return paintedCardCentre(w) == 0;
          }},
         {"putting a vector picture on the clipboard",

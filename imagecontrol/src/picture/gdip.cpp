@@ -669,10 +669,15 @@ bool prepareSource(const QImage& stored, const void* callerPixels, const QRect& 
         origin = pixels.topLeft();
         lasting = keep;
     } else if (recolour) {
+        // One working copy: made straight, recoloured and premultiplied again in place.
         QImage straight = convertedArea(stored, pixels, QImage::Format_ARGB32);
         if (straight.isNull()) return false;
         applyAttributes(straight, *attributes);
-        prepared = convertedArea(straight, straight.rect(), QImage::Format_ARGB32_Premultiplied);
+        auto* line = reinterpret_cast<ARGB*>(straight.bits());
+        for (int y = 0; y < straight.height(); ++y, line += straight.bytesPerLine() / 4)
+            pixels::premultiplyRow(line, line, straight.width());
+        straight.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        prepared = std::move(straight);
         origin = pixels.topLeft();
     } else {
         prepared = stored;  // premultiplied already: shared, not copied

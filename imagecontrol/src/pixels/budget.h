@@ -24,11 +24,13 @@ bool DecodeWithinBudget(QSize size, qint64 fileBytes);
 // onto or copied to holds at most MaxPicturePixels (the surface limit), and every step holds at
 // most two whole copies of the picture's pixels at a time: the steps convert in place, share
 // what they hand on, and drop a stale copy before making its successor. A resampling pass does at
-// most MaxResampleTaps filter taps, what enlarging a picture to the surface limit costs; a
-// narrow picture shrunk along one axis and stretched along the other costs more per pixel, and
-// one made long and thin costs most in working out its weights, which counts too.
-// Beyond the budget a step is refused, and the widget records the refusal in LastError.
-inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 8;
+// most MaxResampleTaps filter taps, what enlarging a small picture to 5800 x 5800 costs: well
+// below the surface limit, since a caller repeats a composition at will (every paint after a
+// change); a 97 x 157 card composes within it up to a zoom of about 46. A narrow picture shrunk
+// along one axis and stretched along the other costs more per pixel, and one made long and thin
+// costs most in working out its weights, which counts too. Beyond the budget a step is refused, and
+// the widget records the refusal in LastError.
+inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 2;
 bool SurfaceWithinBudget(qint64 width, qint64 height);
 
 }  // namespace alphaimage::pixels
