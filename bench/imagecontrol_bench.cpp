@@ -2,7 +2,9 @@
 // thing Qt does on its own, measured in the same run.
 
 #include "alphaimage/alphaimageloader.h"
-#include "picture/gdip.h"
+#include "picture/attributes.h"
+#include "picture/bitmap.h"
+#include "picture/draw.h"
 #include "pixels/pixel_math.h"
 #include "resample/bicubic.h"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 using namespace alphaimage;
@@ -87,8 +90,8 @@ BENCHMARK(LoadPng_QtQImageReaderPremultiplied)->Unit(benchmark::kMicrosecond);
 void Prepare_pvPreparePicture(benchmark::State& state) {
     Loader loader;
     const PictureRef picture = loader.GdipLoadPicture(fixture().path);
-    gdip::BitmapPtr bitmap;
-    gdip::ImageAttributesPtr key;
+    QImage bitmap;
+    std::optional<uint32_t> key;
     for (auto _ : state)
         benchmark::DoNotOptimize(loader.pvPreparePicture(picture, 0x00FF00FF, bitmap, key));
 }
@@ -133,34 +136,22 @@ QSize surfaceFor(double degrees, double zoom) {
 void drawCard(benchmark::State& state, bool keyed, float zoom = 1.0f) {
     const float degrees = static_cast<float>(state.range(0));
     const QSize size = surfaceFor(degrees, zoom);
-    gdip::GpBitmap* raw = nullptr;
-    gdip::GdipCreateBitmapFromScan0(CardWidth, CardHeight, 0, gdip::PixelFormat32bppARGB, nullptr,
-                                    &raw);
-    const gdip::BitmapPtr picture(raw);
-    picture->image = fixture().card;
-    gdip::GpImageAttributes* attributes = nullptr;
-    gdip::GdipCreateImageAttributes(&attributes);
-    const gdip::ImageAttributesPtr key(attributes);
-    gdip::GdipSetImageAttributesColorKeys(attributes, gdip::ColorAdjustTypeDefault, true,
-                                          0xFFFF00FFu, 0xFFFF00FFu);
+    const QImage picture = fixture().card;
+    const auto key = alphaimage::imaging::Attributes::keyedOn(0xFFFF00FFu);
     const double start = processSeconds();
     for (auto _ : state) {
-        gdip::GpBitmap* composed = nullptr;
-        gdip::GdipCreateBitmapFromScan0(size.width(), size.height(), size.width() * 4,
-                                        gdip::PixelFormat32bppPARGB, nullptr, &composed);
-        const gdip::BitmapPtr owner(composed);
-        gdip::GpGraphics* g = nullptr;
-        gdip::GdipGetImageGraphicsContext(composed, &g);
-        const gdip::GraphicsPtr graphics(g);
-        gdip::GdipSetInterpolationMode(g, gdip::InterpolationModeHighQualityBicubic);
-        gdip::GdipScaleWorldTransform(g, zoom, zoom, gdip::MatrixOrderAppend);
-        gdip::GdipRotateWorldTransform(g, degrees, gdip::MatrixOrderAppend);
-        gdip::GdipTranslateWorldTransform(g, static_cast<float>(size.width()) / 2.0f,
-                                          static_cast<float>(size.height()) / 2.0f,
-                                          gdip::MatrixOrderAppend);
-        gdip::GdipDrawImageRectRect(g, raw, -48.0f, -78.0f, CardWidth, CardHeight, 0, 0, CardWidth,
-                                    CardHeight, gdip::UnitPixel, keyed ? attributes : nullptr);
-        benchmark::DoNotOptimize(composed->image.constBits());
+        namespace imaging = alphaimage::imaging;
+        QImage composed =
+            imaging::createBitmap(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+        imaging::Canvas canvas{&composed, nullptr, {}, imaging::Interpolation::HighQualityBicubic};
+        canvas.world = canvas.world * QTransform::fromScale(zoom, zoom);
+        canvas.world = canvas.world * imaging::turnedBy(degrees);
+        canvas.world =
+            canvas.world * QTransform::fromTranslate(static_cast<float>(size.width()) / 2.0f,
+                                                     static_cast<float>(size.height()) / 2.0f);
+        imaging::drawImage(canvas, picture, QRectF(-48.0f, -78.0f, CardWidth, CardHeight),
+                           QRectF(0, 0, CardWidth, CardHeight), keyed ? &key : nullptr);
+        benchmark::DoNotOptimize(composed.constBits());
     }
     countAllThreads(state, start);
     state.counters["target_px"] = static_cast<double>(size.width() * size.height());

@@ -3,7 +3,6 @@
 
 #include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
-#include "picture/gdip.h"
 
 #include <QLabel>
 #include <QTest>

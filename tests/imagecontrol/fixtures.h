@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace fixtures {
@@ -24,6 +25,15 @@ inline QImage straight3x2() {
                                 0xFFFF00FFu, 0xC80A141Eu, 0x40FFFFFFu};
     for (int i = 0; i < 6; ++i) image.setPixel(i % 3, i / 3, pixels[i]);
     return image;
+}
+
+// The largest difference between two pixels in any one channel.
+inline int channelDistance(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                         static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
 }
 
 inline QImage filled(int width, int height, uint32_t argb) {

@@ -3,7 +3,8 @@
 #include "fixtures.h"
 
 #include "alphaimage/alphaimageloader.h"
-#include "picture/gdip.h"
+#include "picture/bitmap.h"
+#include "picture/draw.h"
 #include "pixels/units.h"
 
 #include <QDir>
@@ -58,19 +59,13 @@ uint32_t pixelAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
-uint32_t bitmapPixel(const gdip::BitmapPtr& bitmap, int x, int y) {
-    gdip::ARGB value = 0xDEADBEEF;
-    EXPECT_EQ(gdip::GdipBitmapGetPixel(bitmap.get(), x, y, &value), gdip::Ok);
-    return value;
+uint32_t bitmapPixel(const QImage& bitmap, int x, int y) {
+    const std::optional<uint32_t> value = imaging::readPixel(bitmap, x, y);
+    EXPECT_TRUE(value);
+    return value.value_or(0xDEADBEEF);
 }
 
-int channelDistance(uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                         static_cast<int>((b >> shift) & 0xFF)));
-    return worst;
-}
+using fixtures::channelDistance;
 
 class Loading : public ::testing::Test {
 protected:
@@ -101,7 +96,7 @@ TEST_F(Loading, EveryLoaderGivesAnIconOfTheImagesSizeWithPremultipliedPixels) {
         EXPECT_EQ(p->IconColour().format(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(pixelAt(p->IconColour(), x, y), gdip::premultiplied(source.pixel(x, y)))
+                EXPECT_EQ(pixelAt(p->IconColour(), x, y), pixels::premultiplied(source.pixel(x, y)))
                     << x << "," << y;
         EXPECT_EQ(p->IconMask().format(), QImage::Format_Mono);
         EXPECT_EQ(p->IconMask().size(), QSize(3, 2));
@@ -161,7 +156,7 @@ TEST_F(Loading, FramesOfAMultiPageImage) {
     EXPECT_EQ(pixelSize(first), QSize(2, 2));
     EXPECT_EQ(pixelAt(first->IconColour(), 1, 1), 0xFFFF0000u);
     EXPECT_EQ(pixelSize(second), QSize(4, 3));
-    EXPECT_EQ(pixelAt(second->IconColour(), 3, 2), gdip::premultiplied(0x800000FFu));
+    EXPECT_EQ(pixelAt(second->IconColour(), 3, 2), pixels::premultiplied(0x800000FFu));
     const PictureRef fromArray = loader.WicLoadPictureArray(readAll(path), 0, 0, 1);
     ASSERT_TRUE(fromArray);
     EXPECT_EQ(pixelSize(fromArray), QSize(4, 3));
@@ -315,8 +310,8 @@ TEST(CreateDib, OverflowAndSizesBeyondTheSurfaceLimitAreRecordedAnEmptySizeIsNot
 
 class Preparing : public Loading {
 protected:
-    gdip::BitmapPtr bitmap;
-    gdip::ImageAttributesPtr key;
+    QImage bitmap;
+    std::optional<uint32_t> key;
     Loader loader;
 };
 
@@ -324,8 +319,8 @@ TEST_F(Preparing, LoadedPictureGivesStraightPixelsAndTheMaskKey) {
     const PictureRef p = loader.GdipLoadPicture(known);
     ASSERT_TRUE(p);
     ASSERT_TRUE(loader.pvPreparePicture(p, 0x00FF00FF, bitmap, key));
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->image.format(), QImage::Format_ARGB32);
+    ASSERT_FALSE(bitmap.isNull());
+    EXPECT_EQ(bitmap.format(), QImage::Format_ARGB32);
     const QImage source = fixtures::straight3x2();
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
@@ -337,24 +332,22 @@ TEST_F(Preparing, LoadedPictureGivesStraightPixelsAndTheMaskKey) {
             }
         }
     ASSERT_TRUE(key);
-    EXPECT_TRUE(key->keyEnabled);
-    EXPECT_EQ(key->keyLow, 0xFFFF00FFu);
-    EXPECT_EQ(key->keyHigh, 0xFFFF00FFu);
+    EXPECT_EQ(*key, 0xFFFF00FFu);
 
     // -1: no key at all.
     ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key));
-    EXPECT_TRUE(bitmap);
+    EXPECT_FALSE(bitmap.isNull());
     EXPECT_FALSE(key);
 }
 
 TEST_F(Preparing, NoPictureClearsBothPlacesAndSucceeds) {
     ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_TRUE(loader.pvPreparePicture(nullptr, 0x00FF00FF, bitmap, key));
-    EXPECT_FALSE(bitmap);
+    EXPECT_TRUE(bitmap.isNull());
     EXPECT_FALSE(key);
     ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_TRUE(loader.pvPreparePicture(PictureObject::CreateNone(), 0x00FF00FF, bitmap, key));
-    EXPECT_FALSE(bitmap);
+    EXPECT_TRUE(bitmap.isNull());
 }
 
 TEST_F(Preparing, OpaqueImageTakesTheAlphaPathTransparentImageTheMaskPath) {
@@ -416,16 +409,18 @@ TEST_F(Preparing, BitmapKindsWithAndWithoutAlphaAndWithAPalette) {
 }
 
 // Draws the prepared bitmap through its key at identity onto a transparent surface.
-QImage drawnThroughKey(const gdip::BitmapPtr& bitmap, const gdip::ImageAttributesPtr& key) {
-    QImage surface(bitmap->image.size(), QImage::Format_ARGB32_Premultiplied);
+QImage drawnThroughKey(const QImage& bitmap, const std::optional<uint32_t>& key) {
+    QImage surface(bitmap.size(), QImage::Format_ARGB32_Premultiplied);
     surface.fill(0);
-    gdip::GpGraphics* g = nullptr;
-    EXPECT_EQ(gdip::GdipCreateFromHDC(&surface, &g), gdip::Ok);
-    const gdip::GraphicsPtr graphics(g);
+    const std::optional<imaging::Canvas> canvas = imaging::canvasOn(surface);
+    EXPECT_TRUE(canvas);
+    if (!canvas) return surface;
     const auto w = static_cast<float>(surface.width()), h = static_cast<float>(surface.height());
-    EXPECT_EQ(gdip::GdipDrawImageRectRect(g, bitmap.get(), 0, 0, w, h, 0, 0, w, h, gdip::UnitPixel,
-                                          key.get()),
-              gdip::Ok);
+    const std::optional<imaging::Attributes> attributes =
+        key ? std::optional(imaging::Attributes::keyedOn(*key)) : std::nullopt;
+    EXPECT_EQ(imaging::drawImage(*canvas, bitmap, QRectF(0, 0, w, h), QRectF(0, 0, w, h),
+                                 attributes ? &*attributes : nullptr),
+              imaging::DrawStatus::Ok);
     return surface;
 }
 
@@ -448,7 +443,7 @@ TEST_F(Preparing, VectorPicturesAreDrawnOverMagentaAndAlwaysKeyIt) {
         ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key))
             << "-1 is ignored for vector pictures";
         ASSERT_TRUE(key);
-        EXPECT_EQ(key->keyLow, 0xFFFF00FFu);
+        EXPECT_EQ(*key, 0xFFFF00FFu);
         EXPECT_EQ(bitmapPixel(bitmap, 2, 5), 0xFFC81E28u);
         EXPECT_EQ(bitmapPixel(bitmap, 15, 5), 0xFFFF00FFu) << "uncovered background is magenta";
         const QImage drawn = drawnThroughKey(bitmap, key);
@@ -473,7 +468,7 @@ TEST_F(Preparing, MagentaPixelsOfALoadedPictureAreKeyedOutUnlessTheMaskIsMinusOn
 
 TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     ASSERT_TRUE(loader.pvPreparePicture(loader.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
-    gdip::GpBitmap* before = bitmap.get();
+    const qint64 before = bitmap.cacheKey();
     // At a tiny twips-per-pixel the picture needs a surface beyond the surface limit; at a tinier
     // one its byte count overflows. Both are recorded, and either way the old results stay.
     class Dense : public Loader {
@@ -489,7 +484,7 @@ TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     EXPECT_FALSE(
         overflowing.pvPreparePicture(overflowing.GdipLoadPicture(known), 0x00FF00FF, bitmap, key));
     EXPECT_FALSE(overflowing.LastError().isEmpty());
-    EXPECT_EQ(bitmap.get(), before);
+    EXPECT_EQ(bitmap.cacheKey(), before);
     EXPECT_TRUE(key);
 }
 

@@ -3,7 +3,6 @@
 
 #include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
-#include "picture/gdip.h"
 
 #include <QTest>
 
@@ -114,10 +113,10 @@ TEST(SharedPixels, ANewPictureNeverTakesAReleasedOnesPixels) {
 class Preparer : public AlphaImageLoader {
 public:
     QImage Prepare(const PictureRef& picture, int32_t mask) {
-        gdip::BitmapPtr bitmap;
-        gdip::ImageAttributesPtr key;
-        if (!pvPreparePicture(picture, mask, bitmap, key) || !bitmap) return {};
-        return bitmap->image;
+        QImage bitmap;
+        std::optional<uint32_t> key;
+        if (!pvPreparePicture(picture, mask, bitmap, key)) return {};
+        return bitmap;
     }
 };
 

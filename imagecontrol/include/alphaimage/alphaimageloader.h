@@ -9,7 +9,6 @@
 // by that step, its description goes to LastError, and the step returns none or false. A failing
 // graphics-layer status only ends the step with its failure value; LastError keeps its old text.
 
-#include "graphicshandles.h"
 #include "pictureobject.h"
 
 #include <QByteArray>
@@ -18,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace alphaimage {
@@ -73,17 +73,18 @@ protected:
     static constexpr int32_t ErrOverflow = 6;
     static constexpr int32_t ErrSubscriptOutOfRange = 9;
 
-    // Exactly one source: a decoded image (consumed, released before returning) or a frame
-    // already positioned in its decoder. (w, h): the target size as floats, 0 for own size.
+    // Exactly one source: a decoded image (straight or premultiplied ARGB32, released before
+    // returning; null for none) or a frame already positioned in its decoder. (w, h): the target
+    // size as floats, 0 for own size.
     class WicFrame;
     // ratio: pixels of the image per pixel of the picture's size; (w, h) count in the latter.
-    PictureRef pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h,
-                             qreal ratio = 1.0);
+    PictureRef pvLoadPicture(QImage image, WicFrame* frame, float w, float h, qreal ratio = 1.0);
 
-    // Turns any picture into a straight-ARGB bitmap and its colour key (none when mask is -1).
-    // True when both out-places were replaced; on false they keep what they held.
-    bool pvPreparePicture(const PictureRef& p, int32_t mask, gdip::BitmapPtr& pictureBitmap,
-                          gdip::ImageAttributesPtr& pictureKey);
+    // Turns any picture into a straight-ARGB bitmap (Format_ARGB32) and the colour its key makes
+    // transparent (none when mask is -1); no picture gives a null bitmap and no key. True when
+    // both out-places were replaced; on false they keep what they held.
+    bool pvPreparePicture(const PictureRef& p, int32_t mask, QImage& pictureBitmap,
+                          std::optional<uint32_t>& pictureKey);
 
     // A W x H 32-bit top-down surface, all pixels 0, Format_ARGB32_Premultiplied (byte order
     // blue, green, red, alpha). False for a size the platform refuses (negative, or more than

@@ -1,8 +1,11 @@
 #include "alphaimage/alphaimageloader.h"
 #include "picture/guardedstep.h"
 
-#include "picture/gdip.h"
+#include "picture/bitmap.h"
+#include "picture/decode.h"
+#include "picture/draw.h"
 #include "picture/sharedpixels.h"
+#include "pixels/budget.h"
 #include "pixels/pixel_math.h"
 #include "pixels/units.h"
 #include "resample/bicubic.h"
@@ -72,7 +75,7 @@ bool fitsInt32(int64_t v) {
 // A surface made without pvCreateDib's guard (preparation fills its own header), every pixel the
 // given value.
 bool makeSurface(int32_t width, int32_t height, QImage& surface, uint32_t pixel = 0) {
-    if (!gdip::SurfaceWithinBudget(width, height)) return false;
+    if (!pixels::SurfaceWithinBudget(width, height)) return false;
     QImage made(width, height, QImage::Format_ARGB32_Premultiplied);
     if (made.isNull()) return false;
     made.fill(pixel);
@@ -111,7 +114,14 @@ public:
 class AlphaImageLoader::WicFrame {
 public:
     explicit WicFrame(QImageReader& r) : reader(r) {}
+    // The frame's size, from its header or, without one, by decoding the frame now.
+    QSize sourceSize();
+    // The frame's pixels premultiplied into dib, through our bicubic scaler when the size changes
+    // from (sw, sh) to (w, h).
+    void copyInto(QImage& dib, float sw, float sh, float w, float h);
+
     QImageReader& reader;
+    QImage decoded;  // the frame, once decoded
 };
 
 AlphaImageLoader::GuardFailure::GuardFailure(int32_t number, const QString& description)
@@ -134,7 +144,7 @@ void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber) {
 void AlphaImageLoader::pvRaiseOverBudget() { pvRaiseOnFailure(StatusTooLarge); }
 
 void AlphaImageLoader::pvRequireSurface(int64_t width, int64_t height) {
-    if (width > 0 && height > 0 && !gdip::SurfaceWithinBudget(width, height)) pvRaiseOverBudget();
+    if (width > 0 && height > 0 && !pixels::SurfaceWithinBudget(width, height)) pvRaiseOverBudget();
 }
 
 bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
@@ -189,20 +199,19 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
     return pvGuarded([&]() -> PictureRef {
         qreal ratio = 1.0;
         const QString best = pvBestResolution(fileName, ratio);
-        gdip::GpImage* image = nullptr;
         if (ratio != 1.0) {
-            const gdip::GpStatus status = gdip::GdipLoadImageFromFile(best, &image);
-            if (status == gdip::ValueOverflow) pvRaiseOverBudget();
-            if (status == gdip::Ok)
-                return pvLoadPicture(gdip::ImagePtr(image), nullptr,
+            imaging::Decoded decoded = imaging::decodeFile(best);
+            if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
+            if (decoded.status == imaging::DecodeStatus::Ok)
+                return pvLoadPicture(std::move(decoded.image), nullptr,
                                      static_cast<float>(targetWidth),
                                      static_cast<float>(targetHeight), ratio);
         }
         // No higher resolution, or a broken one: the named file, as on a 1x screen.
-        const gdip::GpStatus status = gdip::GdipLoadImageFromFile(fileName, &image);
-        if (status == gdip::ValueOverflow) pvRaiseOverBudget();
-        if (status != gdip::Ok) return nullptr;
-        return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
+        imaging::Decoded decoded = imaging::decodeFile(fileName);
+        if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
+        if (decoded.status != imaging::DecodeStatus::Ok) return nullptr;
+        return pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight));
     });
 }
@@ -219,11 +228,10 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
         QByteArray copy = bytes;  // the stream reads our own copy; the caller's array stays free
         QBuffer stream(&copy);
         if (!stream.open(QIODevice::ReadOnly)) return nullptr;
-        gdip::GpImage* image = nullptr;
-        const gdip::GpStatus status = gdip::GdipLoadImageFromStream(&stream, &image);
-        if (status == gdip::ValueOverflow) pvRaiseOverBudget();
-        if (status != gdip::Ok) return nullptr;
-        return pvLoadPicture(gdip::ImagePtr(image), nullptr, static_cast<float>(targetWidth),
+        imaging::Decoded decoded = imaging::decodeStream(&stream);
+        if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
+        if (decoded.status != imaging::DecodeStatus::Ok) return nullptr;
+        return pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight), devicePixelRatio);
     });
 }
@@ -254,7 +262,7 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         QByteArray copy;
         QBuffer stream;
         QImageReader reader;
-        reader.setAllocationLimit(static_cast<int>(gdip::MaxPicturePixels * 4 / (1024 * 1024)));
+        reader.setAllocationLimit(static_cast<int>(pixels::MaxPicturePixels * 4 / (1024 * 1024)));
         if (fileName != nullptr) {
             const QFileInfo info(*fileName);
             if (fileName->isEmpty() || !info.exists()) pvRaiseOnFailure(StatusFileNotFound);
@@ -272,7 +280,7 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         reader.setDecideFormatFromContent(true);
         if (!reader.canRead()) pvRaiseOnFailure(StatusNoDecoder);
         // Before any frame is decoded, the frames before the one asked for included.
-        if (!gdip::HeaderWithinBudget(reader.device())) pvRaiseOverBudget();
+        if (!imaging::HeaderWithinBudget(reader.device())) pvRaiseOverBudget();
 
         // Still images report no count or 1.
         const int32_t count = std::max(1, reader.imageCount());
@@ -287,34 +295,63 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         }
 
         WicFrame frame(reader);
-        return pvLoadPicture(nullptr, &frame, static_cast<float>(targetWidth),
+        return pvLoadPicture(QImage(), &frame, static_cast<float>(targetWidth),
                              static_cast<float>(targetHeight), ratio);
     });
 }
 
-PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame, float w, float h,
+QSize AlphaImageLoader::WicFrame::sourceSize() {
+    const QIODevice* device = reader.device();
+    const qint64 fileBytes = device != nullptr ? device->size() : -1;
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        // No size in the header: decode now to learn it.
+        if (!reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
+        size = decoded.size();
+    }
+    if (!pixels::DecodeWithinBudget(size, fileBytes)) pvRaiseOverBudget();
+    return size;
+}
+
+void AlphaImageLoader::WicFrame::copyInto(QImage& dib, float sw, float sh, float w, float h) {
+    if (decoded.isNull()) {
+        const QSize header = reader.size();
+        if (header.isValid()) pvRequireSurface(header.width(), header.height());
+        if (!reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
+    }
+    QImage premultiplied = decoded.convertToFormat(QImage::Format_ARGB32);
+    if (premultiplied.isNull()) pvRaiseOnFailure(StatusBadImage);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
+        pixels::premultiplyRow(line, line, premultiplied.width());
+    }
+    premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSizeF from(premultiplied.size());
+    const int W = dib.width(), H = dib.height();
+    if (std::fabs(sw - w) > 0.0001f || std::fabs(sh - h) > 0.0001f || from != QSizeF(W, H)) {
+        if (!resample::drawBicubic(dib, premultiplied, QRectF(QPointF(0, 0), from),
+                                   QTransform::fromScale(W / from.width(), H / from.height())))
+            pvRaiseOverBudget();
+    } else {
+        for (int y = 0; y < H; ++y)
+            std::memcpy(dib.scanLine(y), premultiplied.constScanLine(y),
+                        static_cast<size_t>(W) * 4);
+    }
+}
+
+PictureRef AlphaImageLoader::pvLoadPicture(QImage image, WicFrame* frame, float w, float h,
                                            qreal ratio) {
     return pvGuarded([&]() -> PictureRef {
         // Source size: the decoded image, or the frame's header.
-        float sw = 0.0f, sh = 0.0f;
-        QImage decoded;
-        if (image) {
-            if (gdip::GdipGetImageDimension(image.get(), &sw, &sh) != gdip::Ok) return nullptr;
-        } else if (frame != nullptr) {
-            const QIODevice* device = frame->reader.device();
-            const qint64 fileBytes = device != nullptr ? device->size() : -1;
-            QSize size = frame->reader.size();
-            if (!size.isValid()) {
-                // No size in the header: decode now to learn it.
-                if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
-                size = decoded.size();
-            }
-            if (!gdip::DecodeWithinBudget(size, fileBytes)) pvRaiseOverBudget();
-            sw = static_cast<float>(size.width());
-            sh = static_cast<float>(size.height());
-        } else {
+        QSizeF source;
+        if (!image.isNull())
+            source = image.size();
+        else if (frame != nullptr)
+            source = frame->sourceSize();
+        else
             return nullptr;
-        }
+        const auto sw = static_cast<float>(source.width()),
+                   sh = static_cast<float>(source.height());
 
         // The target-size rule: a width or height of (about) 0 keeps the image's own. A target
         // counts in pixels of the picture's size, of which the image holds ratio each way.
@@ -334,44 +371,19 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
         QImage dib;
         if (!pvCreateDib(W, H, dib)) return nullptr;
 
-        if (image) {
-            gdip::GpGraphics* raw = nullptr;
-            if (gdip::GdipCreateFromHDC(&dib, &raw) != gdip::Ok) return nullptr;
-            const gdip::GraphicsPtr graphics(raw);
-            const gdip::GpStatus drawn =
-                gdip::GdipDrawImageRectRect(graphics.get(), image.get(), 0.0f, 0.0f, w, h, 0.0f,
-                                            0.0f, sw, sh, gdip::UnitPixel, nullptr);
-            if (drawn == gdip::ValueOverflow) pvRaiseOverBudget();
-            if (drawn != gdip::Ok) return nullptr;
+        if (!image.isNull()) {
+            const std::optional<imaging::Canvas> canvas = imaging::canvasOn(dib);
+            if (!canvas) return nullptr;
+            const imaging::DrawStatus drawn = imaging::drawImage(
+                *canvas, image, QRectF(0.0f, 0.0f, w, h), QRectF(0.0f, 0.0f, sw, sh));
+            if (drawn == imaging::DrawStatus::OverBudget) pvRaiseOverBudget();
+            if (drawn != imaging::DrawStatus::Ok) return nullptr;
         } else {
             // Copy the frame's pixels, premultiplied, through our bicubic scaler when the size
             // changes.
-            if (decoded.isNull()) {
-                const QSize header = frame->reader.size();
-                if (header.isValid()) pvRequireSurface(header.width(), header.height());
-                if (!frame->reader.read(&decoded)) pvRaiseOnFailure(StatusBadImage);
-            }
-            QImage premultiplied = decoded.convertToFormat(QImage::Format_ARGB32);
-            if (premultiplied.isNull()) pvRaiseOnFailure(StatusBadImage);
-            for (int y = 0; y < premultiplied.height(); ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(premultiplied.scanLine(y));
-                pixels::premultiplyRow(line, line, premultiplied.width());
-            }
-            premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-            const QSizeF from(premultiplied.size());
-            if (std::fabs(sw - w) > 0.0001f || std::fabs(sh - h) > 0.0001f ||
-                from != QSizeF(W, H)) {
-                if (!resample::drawBicubic(
-                        dib, premultiplied, QRectF(QPointF(0, 0), from),
-                        QTransform::fromScale(W / from.width(), H / from.height())))
-                    pvRaiseOverBudget();
-            } else {
-                for (int y = 0; y < H; ++y)
-                    std::memcpy(dib.scanLine(y), premultiplied.constScanLine(y),
-                                static_cast<size_t>(W) * 4);
-            }
+            frame->copyInto(dib, sw, sh, w, h);
         }
-        image.reset();  // the decoded image is not kept past the load
+        image = QImage();  // the decoded image is not kept past the load
 
         const QImage mask = maskFromAlpha(dib);
         if (mask.isNull()) return nullptr;
@@ -381,105 +393,61 @@ PictureRef AlphaImageLoader::pvLoadPicture(gdip::ImagePtr image, WicFrame* frame
 
 namespace {
 
-// A colour key for exactly one colour.
-bool colourKey(gdip::ARGB colour, gdip::ImageAttributesPtr& key) {
-    gdip::GpImageAttributes* attributes = nullptr;
-    if (gdip::GdipCreateImageAttributes(&attributes) != gdip::Ok) return false;
-    key.reset(attributes);
-    return gdip::GdipSetImageAttributesColorKeys(key.get(), gdip::ColorAdjustTypeDefault, true,
-                                                 colour, colour) == gdip::Ok;
-}
-
-// Premultiplied pixels with real alpha become straight: copied once from pixels we do not own,
-// converted in place in a buffer of our own.
-bool straightCopy(const QImage& pixels, int32_t W, int32_t H, gdip::BitmapPtr& made) {
-    gdip::GpBitmap* wrapped = nullptr;
-    // Only read: the clone below is the one copy.
-    auto* bits = const_cast<uchar*>(pixels.constBits());
-    if (gdip::GdipCreateBitmapFromScan0(W, H, W * 4, gdip::PixelFormat32bppPARGB, bits, &wrapped) !=
-        gdip::Ok)
-        return false;
-    const gdip::BitmapPtr temporary(wrapped);
-    gdip::GpBitmap* straight = nullptr;
-    if (gdip::GdipCloneBitmapAreaI(0, 0, W, H, gdip::PixelFormat32bppARGB, temporary.get(),
-                                   &straight) != gdip::Ok)
-        return false;
-    made.reset(straight);
-    return true;
-}
-
-void straightInPlace(QImage& pixels, int32_t W, int32_t H, gdip::BitmapPtr& made) {
+// Premultiplied pixels with real alpha become straight, converted in place in a buffer of our own.
+QImage straightInPlace(QImage& pixels, int32_t W, int32_t H) {
     // W x H rows of 32 bits lie one after the other.
-    auto* line = reinterpret_cast<gdip::ARGB*>(pixels.bits());
-    for (int64_t i = 0; i < int64_t{W} * H; ++i) line[i] = gdip::unpremultiplied(line[i]);
+    auto* line = reinterpret_cast<pixels::ARGB*>(pixels.bits());
+    for (int64_t i = 0; i < int64_t{W} * H; ++i) line[i] = pixels::unpremultiplied(line[i]);
     pixels.reinterpretAsFormat(QImage::Format_ARGB32);
-    made.reset(new gdip::GpBitmap);
-    made->image = std::move(pixels);
+    return std::move(pixels);
 }
 
 // An icon's W x H bitmap: its own premultiplied pixels made straight where they carry alpha,
-// otherwise the colour image through its mask.
-bool iconBitmap(const PictureRef& p, int32_t W, int32_t H, int64_t byteCount,
-                gdip::BitmapPtr& made) {
+// otherwise the colour image through its mask. Null on failure.
+QImage iconBitmap(const PictureRef& p, int32_t W, int32_t H, int64_t byteCount) {
     const QImage& colour = p->IconColour();
-    if (colour.isNull() || p->IconMask().isNull()) return false;
+    if (colour.isNull() || p->IconMask().isNull()) return {};
     // The icon's own pixels when they are the W x H rows read; otherwise a copy of them.
     const bool asRead = colour.size() == QSize(W, H) &&
                         colour.format() == QImage::Format_ARGB32_Premultiplied &&
                         colour.bytesPerLine() == qsizetype{W} * 4;
     QImage buffer = asRead ? colour : QImage();
     if (!asRead) {
-        if (!makeSurface(W, H, buffer)) return false;
+        if (!makeSurface(W, H, buffer)) return {};
         const int rows = std::min(H, colour.height());
         const auto rowBytes = static_cast<size_t>(std::min(W, colour.width())) * 4;
         for (int y = 0; y < rows; ++y)
             std::memcpy(buffer.scanLine(y), colour.constScanLine(y), rowBytes);
     }
-    if (pvBufferHasAlpha(buffer.constBits(), byteCount)) {
-        if (asRead && !straightCopy(buffer, W, H, made)) return false;
-        if (!asRead) straightInPlace(buffer, W, H, made);
-    } else {
-        gdip::GpBitmap* converted = nullptr;
-        if (gdip::GdipCreateBitmapFromHICON(colour, p->IconMask(), &converted) != gdip::Ok)
-            return false;
-        made.reset(converted);
-    }
-    return true;
+    if (!pvBufferHasAlpha(buffer.constBits(), byteCount))
+        return imaging::bitmapFromIcon(colour, p->IconMask());
+    // Pixels we do not own are copied once, straight; our own copy is converted in place.
+    return asRead ? imaging::convertedArea(buffer, QRect(0, 0, W, H), QImage::Format_ARGB32)
+                  : straightInPlace(buffer, W, H);
 }
 
 // Any other picture rendered into a W x H surface filled with the key colour (mask, -1 for none):
-// straight where the rendering left alpha, otherwise an opaque platform bitmap.
-bool renderedBitmap(const PictureRef& p, int32_t mask, int32_t W, int32_t H, int64_t byteCount,
-                    gdip::BitmapPtr& made) {
+// straight where the rendering left alpha, otherwise an opaque platform bitmap. Null on failure.
+QImage renderedBitmap(const PictureRef& p, int32_t mask, int32_t W, int32_t H, int64_t byteCount) {
     // A solid fill of the plain colour leaves the alpha bytes 0, as a device fill does.
     const auto bgr = mask != -1 ? static_cast<uint32_t>(pvTranslateColor(mask)) : 0u;
     QImage dib;
     if (!makeSurface(W, H, dib, (bgr & 0xFFu) << 16 | (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu)))
-        return false;
+        return {};
     p->Render(dib, 0, 0, W, H, 0, p->Height(), p->Width(), -p->Height());
-    if (pvBufferHasAlpha(dib.constBits(), byteCount)) {
-        straightInPlace(dib, W, H, made);
-    } else {
-        gdip::GpBitmap* converted = nullptr;
-        const bool ok = p->Type() == PictureObject::Bitmap
-                            ? gdip::GdipCreateBitmapFromHBITMAP(p->BitmapImage(), &p->hPal(),
-                                                                &converted) == gdip::Ok
-                            : gdip::GdipCreateBitmapFromHBITMAP(std::move(dib), nullptr,
-                                                                &converted) == gdip::Ok;
-        if (!ok) return false;
-        made.reset(converted);
-    }
-    return true;
+    if (pvBufferHasAlpha(dib.constBits(), byteCount)) return straightInPlace(dib, W, H);
+    return p->Type() == PictureObject::Bitmap
+               ? imaging::bitmapFromPlatform(p->BitmapImage(), &p->hPal())
+               : imaging::bitmapFromPlatform(std::move(dib), nullptr);
 }
 
 }  // namespace
 
-bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
-                                        gdip::BitmapPtr& pictureBitmap,
-                                        gdip::ImageAttributesPtr& pictureKey) {
+bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImage& pictureBitmap,
+                                        std::optional<uint32_t>& pictureKey) {
     return pvGuarded([&]() -> bool {
         if (!p || p->Handle() == 0) {
-            pictureBitmap.reset();
+            pictureBitmap = QImage();
             pictureKey.reset();
             return true;
         }
@@ -492,12 +460,8 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
             effectiveMask == -1 ? -1 : pvTranslateColor(effectiveMask), ScreenTwipsPerPixelX()};
         sharedpixels::Prepared kept;
         if (sharedpixels::FindPrepared(p, settings, kept)) {
-            gdip::ImageAttributesPtr key;
-            if (kept.keyed && !colourKey(kept.keyColour, key)) return false;
-            auto* bitmap = new gdip::GpBitmap;
-            bitmap->image = kept.bitmap;
-            pictureBitmap.reset(bitmap);
-            pictureKey = std::move(key);
+            pictureBitmap = kept.bitmap;
+            pictureKey = kept.keyed ? std::optional<uint32_t>(kept.keyColour) : std::nullopt;
             return true;
         }
 
@@ -513,21 +477,17 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask,
             throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
         pvRequireSurface(W, H);
 
-        gdip::BitmapPtr made;
-        if (p->Type() == PictureObject::Metafile || p->Type() == PictureObject::EnhancedMetafile)
-            mask = 0x00FF00FF;
-        const bool converted = p->Type() == PictureObject::Icon
-                                   ? iconBitmap(p, W, H, byteCount, made)
-                                   : renderedBitmap(p, mask, W, H, byteCount, made);
-        if (!converted) return false;
+        QImage made = p->Type() == PictureObject::Icon
+                          ? iconBitmap(p, W, H, byteCount)
+                          : renderedBitmap(p, effectiveMask, W, H, byteCount);
+        if (made.isNull()) return false;
 
-        gdip::ImageAttributesPtr key;
-        if (mask != -1 && !colourKey(pvColorToArgb(mask, 1.0), key)) return false;
-        sharedpixels::KeepPrepared(
-            p, settings,
-            {made->image, key != nullptr, mask != -1 ? pvColorToArgb(mask, 1.0) : gdip::ARGB{0}});
+        const std::optional<uint32_t> key =
+            effectiveMask != -1 ? std::optional<uint32_t>(pvColorToArgb(effectiveMask, 1.0))
+                                : std::nullopt;
+        sharedpixels::KeepPrepared(p, settings, {made, key.has_value(), key.value_or(0)});
         pictureBitmap = std::move(made);
-        pictureKey = std::move(key);
+        pictureKey = key;
         return true;
     });
 }

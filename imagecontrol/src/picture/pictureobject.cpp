@@ -1,6 +1,5 @@
 #include "alphaimage/pictureobject.h"
 
-#include "picture/gdip.h"
 #include "pixels/pixel_math.h"
 #include "pixels/units.h"
 #include "resample/bicubic.h"
@@ -149,7 +148,7 @@ void copyNearest(QImage& surface, const QRect& target, const QTransform& toConte
             const uint32_t s = reinterpret_cast<const uint32_t*>(source.constScanLine(iy))[ix];
             if (bitmap) {
                 // Opaque bitmaps carry no alpha byte onto a device surface.
-                const uint32_t value = hasAlpha ? gdip::premultiplied(s) : (s & 0x00FFFFFFu);
+                const uint32_t value = hasAlpha ? pixels::premultiplied(s) : (s & 0x00FFFFFFu);
                 d[px] = format == QImage::Format_RGB32 ? (value | 0xFF000000u) : value;
             } else if (iconAlpha) {
                 d[px] = pixels::blendPixel(d[px], s, format);
@@ -197,7 +196,7 @@ bool drawLikeDevice(QImage& surface, const QRect& target, const QTransform& toSu
                       target.x();
             for (int px = 0; px < target.width(); ++px) {
                 if ((s[px] >> 24) < 128) continue;
-                const uint32_t colour = gdip::unpremultiplied(s[px]) & 0x00FFFFFFu;
+                const uint32_t colour = pixels::unpremultiplied(s[px]) & 0x00FFFFFFu;
                 d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
                                                        : ((d[px] & 0xFF000000u) | colour);
             }

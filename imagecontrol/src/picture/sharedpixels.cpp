@@ -19,7 +19,7 @@ struct PreparedEntry {
     PreparedSettings settings;
     QImage image;
     bool keyed = false;
-    gdip::ARGB keyColour = 0;
+    pixels::ARGB keyColour = 0;
 };
 
 struct ComposedEntry {

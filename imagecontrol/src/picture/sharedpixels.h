@@ -8,7 +8,7 @@
 //
 // Safe from any thread: pictures are decoded and may be prepared on a worker thread.
 
-#include "picture/gdip.h"
+#include "pixels/pixel_math.h"
 
 #include <QImage>
 
@@ -25,7 +25,7 @@ namespace sharedpixels {
 struct Prepared {
     QImage bitmap;
     bool keyed = false;
-    gdip::ARGB keyColour = 0;
+    pixels::ARGB keyColour = 0;
 };
 
 // What a preparation depends on besides the picture itself: the colour the key and the
@@ -47,8 +47,8 @@ void KeepPrepared(const std::shared_ptr<const PictureObject>& picture,
 struct ComposedSettings {
     qint64 picturePixels = 0;
     bool keyed = false;
-    gdip::ARGB keyLow = 0;
-    gdip::ARGB keyHigh = 0;
+    pixels::ARGB keyLow = 0;
+    pixels::ARGB keyHigh = 0;
     int width = 0;  // the widget's pixels
     int height = 0;
     int deviceWidth = 0;  // the bitmap's pixels

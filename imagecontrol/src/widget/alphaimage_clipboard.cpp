@@ -2,8 +2,8 @@
 // as image/bmp built from the standard bitmap block, and as a Qt image so that programs that ask
 // for PNG get the same pixels with their alpha.
 #include "alphaimage/alphaimage.h"
+#include "picture/bitmap.h"
 #include "picture/clipboarddib.h"
-#include "picture/gdip.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"
@@ -13,27 +13,9 @@
 #include <QMimeData>
 
 #include <memory>
+#include <optional>
 
 namespace alphaimage {
-
-using namespace gdip;
-
-namespace {
-
-// Unlocks the bitmap on every way out of the export.
-class BitsLock {
-public:
-    BitsLock(GpBitmap* bitmap, BitmapData& data) : m_bitmap(bitmap), m_data(data) {}
-    ~BitsLock() { GdipBitmapUnlockBits(m_bitmap, &m_data); }
-    BitsLock(const BitsLock&) = delete;
-    BitsLock& operator=(const BitsLock&) = delete;
-
-private:
-    GpBitmap* m_bitmap;
-    BitmapData& m_data;
-};
-
-}  // namespace
 
 bool AlphaImage::GdipSetClipboardDib(const PictureRef& picture) {
     return d->pvSetClipboard(picture, ClipboardDibFormat::Dib);
@@ -46,26 +28,20 @@ bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& picture) {
 bool AlphaImagePrivate::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format) {
     return q->pvGuarded([&]() -> bool {
         // Own out-places: the widget's PictureBitmap and PictureKey stay as they are.
-        BitmapPtr bitmap;
-        ImageAttributesPtr key;
-        if (!q->pvPreparePicture(picture, m_maskColor, bitmap, key) || !bitmap) return false;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        if (GdipGetImageWidth(bitmap.get(), &width) != Ok ||
-            GdipGetImageHeight(bitmap.get(), &height) != Ok)
+        QImage bitmap;
+        std::optional<uint32_t> key;
+        if (!q->pvPreparePicture(picture, m_maskColor, bitmap, key) || bitmap.isNull())
             return false;
-        const GpRect whole{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-        BitmapData locked;
-        if (GdipBitmapLockBits(bitmap.get(), &whole, ImageLockModeRead, PixelFormat32bppARGB,
-                               &locked) != Ok)
-            return false;
-        const BitsLock lock(bitmap.get(), locked);
+        const imaging::LockedBits locked(bitmap, bitmap.rect(), QImage::Format_ARGB32,
+                                         imaging::LockedBits::Read);
+        if (!locked.isValid()) return false;
 
         // The pixels are copied once, from the locked rows into the file; the image for programs
         // that paste Qt images shares the prepared bitmap's pixels when the lock is over them.
-        const auto* bits = static_cast<const uchar*>(locked.Scan0);
-        auto file = BuildBmpFile(format, static_cast<int32_t>(locked.Width),
-                                 static_cast<int32_t>(locked.Height), locked.Stride, bits);
+        const uchar* bits = locked.bits();
+        const QSize size = locked.size();
+        auto file = BuildBmpFile(format, size.width(), size.height(),
+                                 static_cast<int32_t>(locked.stride()), bits);
         if (!file)
             throw AlphaImage::GuardFailure(AlphaImage::ErrOverflow, QStringLiteral("Overflow"));
 
@@ -74,12 +50,11 @@ bool AlphaImagePrivate::pvSetClipboard(const PictureRef& picture, ClipboardDibFo
         auto mime = std::make_unique<QMimeData>();
         mime->setData(QStringLiteral("image/bmp"), *file);
         file.reset();
-        mime->setImageData(bits == bitmap->image.constBits()
-                               ? bitmap->image
-                               : QImage(bits, static_cast<int>(locked.Width),
-                                        static_cast<int>(locked.Height), locked.Stride,
-                                        QImage::Format_ARGB32)
-                                     .copy());
+        mime->setImageData(
+            bits == bitmap.constBits()
+                ? bitmap
+                : QImage(bits, size.width(), size.height(), locked.stride(), QImage::Format_ARGB32)
+                      .copy());
         clipboard->setMimeData(mime.release());
         return true;
     });

@@ -2,7 +2,7 @@
 // alpha. Qt gives a top-level window an alpha channel through WA_TranslucentBackground; what it
 // shows is painted here from the image last handed to it.
 #include "alphaimage/alphaimage.h"
-#include "picture/gdip.h"
+#include "picture/bitmap.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"
@@ -70,9 +70,9 @@ bool AlphaImage::GdipUpdateLayeredWindow(QWidget* window) {
             window->setAttribute(Qt::WA_TranslucentBackground, true);
         }
         if (QGuiApplication::primaryScreen() == nullptr) return false;
-        QImage image;
-        if (gdip::GdipCreateHBITMAPFromBitmap(d->ComposedBitmap.get(), &image, 0) != gdip::Ok)
-            return false;
+        if (!d->ComposedBitmap) return false;
+        QImage image = imaging::platformFromBitmap(*d->ComposedBitmap, 0);
+        if (image.isNull()) return false;
         image.setDevicePixelRatio(d->m_composedRatio);  // drawn 1:1 on a screen of that ratio
         if (holdsThis) {
             if (!d->m_painting) update();

@@ -1,7 +1,6 @@
 // Mouse reports of the widget: the three raw events in the container's unit, and the clicks it
 // makes itself from a press and a release inside its rectangle.
 #include "alphaimage/alphaimage.h"
-#include "picture/gdip.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"

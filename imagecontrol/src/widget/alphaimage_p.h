@@ -5,7 +5,8 @@
 // of q, the widget that owns it.
 
 #include "alphaimage/alphaimage.h"
-#include "picture/gdip.h"
+#include "picture/attributes.h"
+#include "picture/draw.h"
 #include "picture/sharedpixels.h"
 
 #include <QImage>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace alphaimage {
 
@@ -37,10 +39,10 @@ public:
     void pvResizeToPicture();
     bool pvPrepareBitmap();
     sharedpixels::ComposedSettings pvComposedSettings(QSize device, qreal ratio) const;
-    bool pvDrawPicture(gdip::GpGraphics* graphics, qreal ratio, int32_t clientLeft,
-                       int32_t clientTop, int32_t clientWidth, int32_t clientHeight);
+    bool pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int32_t clientLeft, int32_t clientTop,
+                       int32_t clientWidth, int32_t clientHeight);
     bool pvPrepareAttribs(float opacity);
-    bool pvPaintControl(gdip::GpGraphics* surface);
+    bool pvPaintControl(const std::optional<imaging::Canvas>& surface);
     bool pvPaintControl(QImage* surface);
     bool pvPaintControl(QPainter* surface);
     void pvPaintHandler(QPainter& surface);
@@ -65,10 +67,12 @@ public:
     bool m_stretch = false;
     QString m_pictureFile;  // the file Picture was loaded from through PictureFile
 
-    gdip::BitmapPtr PictureBitmap;
-    gdip::ImageAttributesPtr PictureKey;
-    gdip::BitmapPtr ComposedBitmap;
-    gdip::ImageAttributesPtr OpacityAttributes;
+    QImage PictureBitmap;                // straight ARGB; null when there is no picture
+    std::optional<uint32_t> PictureKey;  // the colour keyed out of PictureBitmap
+    // Premultiplied; none when nothing is composed. Held by pointer, so that the OwnerDraw
+    // handler's painter was on this very image.
+    std::unique_ptr<QImage> ComposedBitmap;
+    std::optional<imaging::Attributes> OpacityAttributes;
     float m_attributesOpacity = 1.0f;  // the opacity OpacityAttributes was built for
     // Pixels of PictureBitmap per pixel of the picture's size (2 for an @2x picture), and the
     // device pixel ratio ComposedBitmap (and RedrawCache) were made for: their pixels are that

@@ -2,7 +2,8 @@
 // of the widget's size (ComposedBitmap, premultiplied), and each paint only blends that bitmap
 // through the opacity matrix, or the finished copy (RedrawCache) while AutoRedraw is on.
 #include "alphaimage/alphaimage.h"
-#include "picture/gdip.h"
+#include "picture/bitmap.h"
+#include "picture/draw.h"
 #include "picture/guardedstep.h"
 #include "picture/sharedpixels.h"
 #include "pixels/units.h"
@@ -16,8 +17,6 @@
 #include <cmath>
 
 namespace alphaimage {
-
-using namespace gdip;
 
 namespace {
 
@@ -66,10 +65,10 @@ sharedpixels::ComposedSettings AlphaImagePrivate::pvComposedSettings(QSize devic
     const int32_t W = pvInnerWidth();
     const int32_t H = pvInnerHeight();
     const float absZoom = std::fabs(m_zoom);
-    return {PictureBitmap->image.cacheKey(),
-            PictureKey && PictureKey->keyEnabled,
-            PictureKey ? PictureKey->keyLow : 0,
-            PictureKey ? PictureKey->keyHigh : 0,
+    return {PictureBitmap.cacheKey(),
+            PictureKey.has_value(),
+            PictureKey.value_or(0),
+            PictureKey.value_or(0),
             W,
             H,
             device.width(),
@@ -95,16 +94,14 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         // another instance may have made it already.
         const bool ownerDrawn =
             q->isSignalConnected(QMetaMethod::fromSignal(&AlphaImage::OwnerDraw));
-        const bool shared =
-            PictureBitmap && (!PictureKey || !PictureKey->matrixEnabled) && !ownerDrawn;
+        // A prepared picture carries a colour key at most, never a matrix.
+        const bool shared = !PictureBitmap.isNull() && !ownerDrawn;
         sharedpixels::ComposedSettings settings;
         if (shared) {
             settings = pvComposedSettings(device, ratio);
             QImage kept;
             if (sharedpixels::FindComposed(settings, kept)) {
-                auto* bitmap = new GpBitmap;
-                bitmap->image = std::move(kept);
-                ComposedBitmap.reset(bitmap);
+                ComposedBitmap = std::make_unique<QImage>(std::move(kept));
                 m_composedRatio = ratio;
                 return true;
             }
@@ -113,45 +110,36 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         // becomes of it, and is not held while its successor is made.
         ComposedBitmap.reset();
         q->pvRequireSurface(device.width(), device.height());
-        GpBitmap* created = nullptr;
-        if (GdipCreateBitmapFromScan0(device.width(), device.height(), device.width() * 4,
-                                      PixelFormat32bppPARGB, nullptr, &created) != Ok)
-            return false;
-        BitmapPtr bitmap(created);
-        GpGraphics* context = nullptr;
-        if (GdipGetImageGraphicsContext(bitmap.get(), &context) != Ok) return false;
-        GraphicsPtr graphics(context);
-        if (GdipSetInterpolationMode(graphics.get(), InterpolationModeHighQualityBicubic) != Ok)
-            return false;
+        auto bitmap = std::make_unique<QImage>(imaging::createBitmap(
+            device.width(), device.height(), QImage::Format_ARGB32_Premultiplied));
+        if (bitmap->isNull()) return false;
+        imaging::Canvas canvas{
+            bitmap.get(), nullptr, {}, imaging::Interpolation::HighQualityBicubic};
         const auto r = static_cast<float>(ratio);
-        if (ratio != 1.0 && GdipScaleWorldTransform(graphics.get(), r, r, MatrixOrderAppend) != Ok)
-            return false;
+        if (ratio != 1.0) canvas.world = canvas.world * QTransform::fromScale(r, r);
 
         int32_t clientLeft = 0;
         int32_t clientTop = 0;
         int32_t clientWidth = W;
         int32_t clientHeight = H;
         if (ownerDrawn) {
-            QPainter* painter = nullptr;
-            if (GdipGetPainter(graphics.get(), &painter) != Ok) return false;
-            emit q->OwnerDraw(painter, clientLeft, clientTop, clientWidth, clientHeight,
-                              PictureBitmap ? &PictureBitmap->image : nullptr);
+            // The handler's painter ends before the picture is drawn over what it drew.
+            const std::unique_ptr<QPainter> painter = imaging::painterOn(*bitmap, canvas.world);
+            if (!painter) return false;
+            emit q->OwnerDraw(painter.get(), clientLeft, clientTop, clientWidth, clientHeight,
+                              PictureBitmap.isNull() ? nullptr : &PictureBitmap);
         }
 
         if (clientWidth >= 1 && clientHeight >= 1) {
-            if (!PictureBitmap) {
+            if (PictureBitmap.isNull()) {
                 // A designer shows the outline instead of an empty bitmap.
-                if (!m_site->IsRunMode()) {
-                    graphics.reset();
-                    bitmap.reset();
-                }
-            } else if (!pvDrawPicture(graphics.get(), ratio, clientLeft, clientTop, clientWidth,
+                if (!m_site->IsRunMode()) bitmap.reset();
+            } else if (!pvDrawPicture(canvas, ratio, clientLeft, clientTop, clientWidth,
                                       clientHeight)) {
                 return false;
             }
         }
-        graphics.reset();
-        if (shared && bitmap) sharedpixels::KeepComposed(settings, bitmap->image);
+        if (shared && bitmap) sharedpixels::KeepComposed(settings, *bitmap);
         ComposedBitmap = std::move(bitmap);
         m_composedRatio = ratio;
         return true;
@@ -160,73 +148,71 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
 
 // Places the prepared picture on the composed bitmap within the client rectangle the OwnerDraw
 // handler left: zoomed, turned and centred, or stretched over it.
-bool AlphaImagePrivate::pvDrawPicture(GpGraphics* graphics, qreal ratio, int32_t clientLeft,
+bool AlphaImagePrivate::pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int32_t clientLeft,
                                       int32_t clientTop, int32_t clientWidth,
                                       int32_t clientHeight) {
     const auto r = static_cast<float>(ratio);
-    float iw = 0.0f;
-    float ih = 0.0f;
-    if (GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return false;
+    const auto iw = static_cast<float>(PictureBitmap.width());
+    const auto ih = static_cast<float>(PictureBitmap.height());
     // The picture's size in pixels of the widget; its bitmap may hold more (an @2x
     // picture), and all of them are sampled.
     const float lw = m_pictureRatio == 1.0 ? iw : static_cast<float>(iw / m_pictureRatio);
     const float lh = m_pictureRatio == 1.0 ? ih : static_cast<float>(ih / m_pictureRatio);
     const float absZoom = std::fabs(m_zoom);
     const double z = absZoom > MinimumZoom && !m_stretch ? absZoom : 1.0;
-    // The scale to device pixels goes after the placement below, as its last step.
-    if (ratio != 1.0 &&
-        GdipScaleWorldTransform(graphics, 1.0f / r, 1.0f / r, MatrixOrderAppend) != Ok)
-        return false;
-    // Appended in this order: a point p lands at z * rot(p) + (ClientWidth / 2,
-    // ClientHeight / 2).
-    if (GdipRotateWorldTransform(graphics, m_rotation, MatrixOrderAppend) != Ok ||
-        GdipTranslateWorldTransform(graphics, static_cast<float>(clientWidth / 2.0 / z),
-                                    static_cast<float>(clientHeight / 2.0 / z),
-                                    MatrixOrderAppend) != Ok ||
-        GdipScaleWorldTransform(graphics, static_cast<float>(z), static_cast<float>(z),
-                                MatrixOrderAppend) != Ok ||
-        (ratio != 1.0 && GdipScaleWorldTransform(graphics, r, r, MatrixOrderAppend) != Ok))
-        return false;
+    const auto centreX = static_cast<float>(clientWidth / 2.0 / z);
+    const auto centreY = static_cast<float>(clientHeight / 2.0 / z);
+    const auto zoom = static_cast<float>(z);
+    // A turn or zoom that is not a number places nothing.
+    for (const float v : {m_rotation, centreX, centreY, zoom})
+        if (!std::isfinite(v)) return false;
+    // The scale to device pixels goes after the placement below, as its last step. Appended in
+    // this order: a point p lands at z * rot(p) + (ClientWidth / 2, ClientHeight / 2).
+    QTransform& world = canvas.world;
+    if (ratio != 1.0) world = world * QTransform::fromScale(1.0f / r, 1.0f / r);
+    world = world * imaging::turnedBy(m_rotation);
+    world = world * QTransform::fromTranslate(centreX, centreY);
+    world = world * QTransform::fromScale(zoom, zoom);
+    if (ratio != 1.0) world = world * QTransform::fromScale(r, r);
     clientLeft = static_cast<int32_t>(roundHalfEven(clientLeft - clientWidth / 2.0));
     clientTop = static_cast<int32_t>(roundHalfEven(clientTop - clientHeight / 2.0));
-    GpStatus status;
+    const std::optional<imaging::Attributes> key =
+        PictureKey ? std::optional(imaging::Attributes::keyedOn(*PictureKey)) : std::nullopt;
+    const imaging::Attributes* attributes = key ? &*key : nullptr;
+    const QRectF whole(0.0f, 0.0f, iw, ih);
+    imaging::DrawStatus status;
     if (m_stretch) {
-        status = GdipDrawImageRectRect(
-            graphics, PictureBitmap.get(), static_cast<float>(clientLeft),
-            static_cast<float>(clientTop), static_cast<float>(clientWidth),
-            static_cast<float>(clientHeight), 0.0f, 0.0f, iw, ih, UnitPixel, PictureKey.get());
+        status = imaging::drawImage(
+            canvas, PictureBitmap,
+            QRectF(static_cast<float>(clientLeft), static_cast<float>(clientTop),
+                   static_cast<float>(clientWidth), static_cast<float>(clientHeight)),
+            whole, attributes);
     } else {
         const double x = (clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft;
         const double y = (clientHeight - static_cast<double>(lh)) / 2.0 + clientTop;
-        status = GdipDrawImageRectRect(graphics, PictureBitmap.get(), static_cast<float>(x),
-                                       static_cast<float>(y), lw, lh, 0.0f, 0.0f, iw, ih, UnitPixel,
-                                       PictureKey.get());
+        status = imaging::drawImage(canvas, PictureBitmap,
+                                    QRectF(static_cast<float>(x), static_cast<float>(y), lw, lh),
+                                    whole, attributes);
     }
-    if (status == ValueOverflow) q->pvRaiseOverBudget();
-    return status == Ok;
+    if (status == imaging::DrawStatus::OverBudget) q->pvRaiseOverBudget();
+    return status == imaging::DrawStatus::Ok;
 }
 
 bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
     return q->pvGuarded([&]() -> bool {
-        GpImageAttributes* created = nullptr;
-        if (GdipCreateImageAttributes(&created) != Ok) return false;
-        ImageAttributesPtr attributes(created);
-        ColorMatrix matrix{};
+        pixels::ColourMatrix matrix{};
         matrix.m[0][0] = 1.0f;
         matrix.m[1][1] = 1.0f;
         matrix.m[2][2] = 1.0f;
         matrix.m[3][3] = opacity;
         matrix.m[4][4] = 1.0f;
-        if (GdipSetImageAttributesColorMatrix(attributes.get(), ColorAdjustTypeDefault, true,
-                                              &matrix, &matrix, ColorMatrixFlagsDefault) != Ok)
-            return false;
-        OpacityAttributes = std::move(attributes);
+        OpacityAttributes = imaging::Attributes{std::nullopt, matrix};
         m_attributesOpacity = opacity;
         return true;
     });
 }
 
-bool AlphaImagePrivate::pvPaintControl(GpGraphics* surface) {
+bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& surface) {
     return q->pvGuarded([&]() -> bool {
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
@@ -234,26 +220,27 @@ bool AlphaImagePrivate::pvPaintControl(GpGraphics* surface) {
             pvPrepareBitmap();
             pvPrepareAttribs(m_opacity);
         }
-        if (!ComposedBitmap || surface == nullptr) return false;
+        if (!ComposedBitmap || !surface) return false;
         float w = m_site->InnerWidth();
         float h = m_site->InnerHeight();
         // Above ratio 1 the surface is a copy of the same resolution (RedrawCache): pixel for
         // pixel.
-        if (m_composedRatio != 1.0 && GdipGetImageDimension(ComposedBitmap.get(), &w, &h) != Ok)
-            return false;
+        if (m_composedRatio != 1.0) {
+            w = static_cast<float>(ComposedBitmap->width());
+            h = static_cast<float>(ComposedBitmap->height());
+        }
         // A matrix that keeps every pixel as it is would cost two conversions per paint for
         // nothing: drawing without it gives the same pixels.
-        const GpImageAttributes* attributes =
-            OpacityAttributes && m_attributesOpacity == 1.0f ? nullptr : OpacityAttributes.get();
-        return GdipDrawImageRectRect(surface, ComposedBitmap.get(), 0.0f, 0.0f, w, h, 0.0f, 0.0f, w,
-                                     h, UnitPixel, attributes) == Ok;
+        const imaging::Attributes* attributes =
+            !OpacityAttributes || m_attributesOpacity == 1.0f ? nullptr : &*OpacityAttributes;
+        const QRectF all(0.0f, 0.0f, w, h);
+        return imaging::drawImage(*surface, *ComposedBitmap, all, all, attributes) ==
+               imaging::DrawStatus::Ok;
     });
 }
 
 bool AlphaImagePrivate::pvPaintControl(QImage* surface) {
-    GpGraphics* context = nullptr;
-    GraphicsPtr graphics(GdipCreateFromHDC(surface, &context) == Ok ? context : nullptr);
-    return pvPaintControl(graphics.get());
+    return pvPaintControl(surface != nullptr ? imaging::canvasOn(*surface) : std::nullopt);
 }
 
 bool AlphaImagePrivate::pvPaintControl(QPainter* surface) {
@@ -265,15 +252,13 @@ bool AlphaImagePrivate::pvPaintControl(QPainter* surface) {
         }
         if (m_composedRatio != 1.0) return surface != nullptr && pvPaintDevicePixels(*surface);
     }
-    GpGraphics* context = nullptr;
-    GraphicsPtr graphics(GdipCreateFromHDC(surface, &context) == Ok ? context : nullptr);
-    return pvPaintControl(graphics.get());
+    return pvPaintControl(surface != nullptr ? imaging::canvasOn(*surface) : std::nullopt);
 }
 
 bool AlphaImagePrivate::pvPaintDevicePixels(QPainter& surface) {
     return q->pvGuarded([&]() -> bool {
         if (!ComposedBitmap) return false;
-        const QImage& pixels = ComposedBitmap->image;
+        const QImage& pixels = *ComposedBitmap;
         // A view of the same pixels, told its resolution, so that Qt maps it 1:1 onto a device
         // of that ratio instead of resampling.
         QImage view(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
@@ -379,9 +364,9 @@ void AlphaImage::Repaint() {
 }
 
 void AlphaImagePrivate::pvResizeToPicture() {
-    float iw = 0.0f;
-    float ih = 0.0f;
-    if (!PictureBitmap || GdipGetImageDimension(PictureBitmap.get(), &iw, &ih) != Ok) return;
+    if (PictureBitmap.isNull()) return;
+    auto iw = static_cast<float>(PictureBitmap.width());
+    auto ih = static_cast<float>(PictureBitmap.height());
     if (m_pictureRatio != 1.0) {
         iw = static_cast<float>(iw / m_pictureRatio);
         ih = static_cast<float>(ih / m_pictureRatio);
@@ -409,7 +394,6 @@ QRect devicePixels(int32_t x, int32_t y, qreal ratio) {
 
 uint32_t AlphaImage::PixelARGB(int32_t x, int32_t y) {
     if (!d->ComposedBitmap) d->pvPrepareBitmap();
-    ARGB colour = 0;
     if (!d->ComposedBitmap) return 0;
     if (d->m_composedRatio != 1.0) {
         // The device pixel under the widget pixel's centre.
@@ -419,22 +403,21 @@ uint32_t AlphaImage::PixelARGB(int32_t x, int32_t y) {
         x = static_cast<int32_t>(at);
         y = static_cast<int32_t>(down);
     }
-    if (GdipBitmapGetPixel(d->ComposedBitmap.get(), x, y, &colour) != Ok) return 0;
-    return colour;
+    return imaging::readPixel(*d->ComposedBitmap, x, y).value_or(0);
 }
 
 void AlphaImage::SetPixelARGB(int32_t x, int32_t y, uint32_t argb) {
     if (!d->ComposedBitmap) d->pvPrepareBitmap();
     if (!d->ComposedBitmap) return;
     if (d->m_composedRatio == 1.0) {
-        GdipBitmapSetPixel(d->ComposedBitmap.get(), x, y, argb);
+        imaging::writePixel(*d->ComposedBitmap, x, y, argb);
         return;
     }
     // The whole widget pixel: every device pixel it covers.
     const QRect block = devicePixels(x, y, d->m_composedRatio);
     for (int dy = block.top(); dy <= block.bottom(); ++dy)
         for (int dx = block.left(); dx <= block.right(); ++dx)
-            GdipBitmapSetPixel(d->ComposedBitmap.get(), dx, dy, argb);
+            imaging::writePixel(*d->ComposedBitmap, dx, dy, argb);
 }
 
 }  // namespace alphaimage

@@ -2,7 +2,7 @@
 // order (preparation, self-sizing, invalidation, notification); loading reads straight into the
 // fields and runs the effects once.
 #include "alphaimage/alphaimage.h"
-#include "picture/gdip.h"
+#include "picture/bitmap.h"
 #include "picture/guardedstep.h"
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"
@@ -46,10 +46,6 @@ std::invalid_argument refusedNumber(const char* name) {
 AlphaImage::AlphaImage(QWidget* parent, ControlSite* site)
     : QWidget(parent), d(std::make_unique<AlphaImagePrivate>(this)) {
     d->m_site = site;
-    // The graphics layer has nothing to start on Qt; the call keeps the once-per-process step
-    // visible.
-    static const bool started = (gdip::GdiplusStartup(), true);
-    Q_UNUSED(started);
     if (d->m_site == nullptr) {
         d->m_ownSite = std::make_unique<WidgetControlSite>();
         d->m_site = d->m_ownSite.get();
@@ -265,21 +261,20 @@ qreal AlphaImage::pvLoadRatio() const { return d->m_site->DevicePixelRatio(); }
 bool AlphaImagePrivate::pvPrepareOwnPicture() {
     if (!q->pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
         // The picture prepared before is not this one: it is not shown in this one's place.
-        PictureBitmap.reset();
+        PictureBitmap = QImage();
         PictureKey.reset();
         m_pictureRatio = 1.0;
         return false;
     }
-    m_pictureRatio = PictureBitmap && m_picture ? m_picture->DevicePixelRatio() : 1.0;
+    m_pictureRatio = !PictureBitmap.isNull() && m_picture ? m_picture->DevicePixelRatio() : 1.0;
     return true;
 }
 
 QSize AlphaImage::sizeHint() const {
     // Layouts ask for the picture's own size at the current zoom.
-    float iw = 0.0f;
-    float ih = 0.0f;
-    if (d->PictureBitmap &&
-        gdip::GdipGetImageDimension(d->PictureBitmap.get(), &iw, &ih) == gdip::Ok) {
+    if (!d->PictureBitmap.isNull()) {
+        const auto iw = static_cast<float>(d->PictureBitmap.width());
+        const auto ih = static_cast<float>(d->PictureBitmap.height());
         // In the widget's own pixels, however many the picture holds.
         const double z = std::fabs(static_cast<double>(d->m_zoom)) / d->m_pictureRatio;
         const double w = std::nearbyint(z * iw);

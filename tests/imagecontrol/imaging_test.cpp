@@ -1,8 +1,12 @@
-// The graphics layer: pixel conversions, bitmaps, attributes and the bicubic resampler.
+// Bitmaps, attributes and drawing over QImage: pixel conversions, the bitmap operations, the
+// colour key and matrix, and the bicubic resampler.
 
 #include "fixtures.h"
 
-#include "picture/gdip.h"
+#include "picture/attributes.h"
+#include "picture/bitmap.h"
+#include "picture/decode.h"
+#include "picture/draw.h"
 #include "pixels/pixel_math.h"
 #include "pixels/units.h"
 #include "resample/bicubic.h"
@@ -17,32 +21,33 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
 using namespace alphaimage;
-using namespace alphaimage::gdip;
+using namespace alphaimage::imaging;
+using pixels::ARGB;
+using pixels::ColourMatrix;
+using pixels::premultiplied;
+using pixels::unpremultiplied;
+
+constexpr QImage::Format Straight = QImage::Format_ARGB32;
+constexpr QImage::Format Premultiplied = QImage::Format_ARGB32_Premultiplied;
 
 uint32_t pixelAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
-int channelDistance(uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                         static_cast<int>((b >> shift) & 0xFF)));
-    return worst;
-}
+using fixtures::channelDistance;
 
-BitmapPtr bitmapOf(const QImage& image, PixelFormat format) {
-    GpBitmap* raw = nullptr;
-    EXPECT_EQ(GdipCreateBitmapFromScan0(image.width(), image.height(), 0, format, nullptr, &raw),
-              Ok);
-    BitmapPtr bitmap(raw);
+QImage bitmapOf(const QImage& image, QImage::Format format) {
+    QImage bitmap = createBitmap(image.width(), image.height(), format);
+    EXPECT_FALSE(bitmap.isNull());
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            EXPECT_EQ(GdipBitmapSetPixel(raw, x, y, image.pixel(x, y)), Ok);
+            EXPECT_TRUE(writePixel(bitmap, x, y, image.pixel(x, y)));
     return bitmap;
 }
 
@@ -52,19 +57,23 @@ QImage transparent(int w, int h, QImage::Format format = QImage::Format_ARGB32_P
     return surface;
 }
 
-// A context on the surface with interpolation mode 7 and the world transform built by setup.
-GraphicsPtr bicubicOn(QImage& surface) {
-    GpGraphics* g = nullptr;
-    EXPECT_EQ(GdipCreateFromHDC(&surface, &g), Ok);
-    EXPECT_EQ(GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic), Ok);
-    return GraphicsPtr(g);
+// A canvas on the surface with interpolation mode 7; the world transform is built by each test.
+Canvas bicubicOn(QImage& surface) {
+    std::optional<Canvas> canvas = canvasOn(surface);
+    EXPECT_TRUE(canvas);
+    if (!canvas) return {};
+    canvas->interpolation = Interpolation::HighQualityBicubic;
+    return *canvas;
 }
 
-GpStatus drawWhole(GpGraphics* g, GpBitmap* b, float x, float y, float w, float h,
-                   const GpImageAttributes* a = nullptr) {
-    const auto iw = static_cast<float>(b->image.width()),
-               ih = static_cast<float>(b->image.height());
-    return GdipDrawImageRectRect(g, b, x, y, w, h, 0, 0, iw, ih, UnitPixel, a);
+// The world transform followed by op (appended), or op followed by it (prepended).
+void append(Canvas& canvas, const QTransform& op) { canvas.world = canvas.world * op; }
+void prepend(Canvas& canvas, const QTransform& op) { canvas.world = op * canvas.world; }
+
+DrawStatus drawWhole(const Canvas& canvas, const QImage& b, float x, float y, float w, float h,
+                     const Attributes* a = nullptr) {
+    const auto iw = static_cast<float>(b.width()), ih = static_cast<float>(b.height());
+    return drawImage(canvas, b, QRectF(x, y, w, h), QRectF(0, 0, iw, ih), a);
 }
 
 TEST(PixelConversions, PremultiplyAndUnpremultiplyRoundExactly) {
@@ -86,22 +95,14 @@ TEST(PixelConversions, PremultiplyAndUnpremultiplyRoundExactly) {
 }
 
 TEST(Bitmaps, PixelsReadAndWriteStraightWhateverTheStorage) {
-    for (PixelFormat format : {PixelFormat32bppARGB, PixelFormat32bppPARGB}) {
+    for (QImage::Format format : {Straight, Premultiplied}) {
         SCOPED_TRACE(format);
-        BitmapPtr b = bitmapOf(fixtures::straight3x2(), format);
-        EXPECT_EQ(b->image.format(), format == PixelFormat32bppPARGB
-                                         ? QImage::Format_ARGB32_Premultiplied
-                                         : QImage::Format_ARGB32);
-        ARGB v = 0;
-        ASSERT_EQ(GdipBitmapGetPixel(b.get(), 1, 0, &v), Ok);
-        EXPECT_EQ(v, 0xFF00FF00u);
-        ASSERT_EQ(GdipBitmapGetPixel(b.get(), 0, 0, &v), Ok);
-        EXPECT_EQ(v, 0x80FF0000u);
-        EXPECT_NE(GdipBitmapGetPixel(b.get(), 3, 0, &v), Ok);
-        EXPECT_NE(GdipBitmapSetPixel(b.get(), 0, -1, 0), Ok);
-        PixelFormat stored = 0;
-        ASSERT_EQ(GdipGetImagePixelFormat(b.get(), &stored), Ok);
-        EXPECT_EQ(stored, format);
+        QImage b = bitmapOf(fixtures::straight3x2(), format);
+        EXPECT_EQ(b.format(), format);
+        EXPECT_EQ(readPixel(b, 1, 0), std::optional<ARGB>(0xFF00FF00u));
+        EXPECT_EQ(readPixel(b, 0, 0), std::optional<ARGB>(0x80FF0000u));
+        EXPECT_FALSE(readPixel(b, 3, 0));
+        EXPECT_FALSE(writePixel(b, 0, -1, 0));
     }
 }
 
@@ -109,103 +110,66 @@ TEST(Bitmaps, CloneAreaConvertsPremultipliedToStraight) {
     QImage premul(2, 1, QImage::Format_ARGB32_Premultiplied);
     premul.setPixel(0, 0, 0x80800000u);  // red at half alpha, premultiplied
     premul.setPixel(1, 0, 0xFF0000FFu);
-    GpBitmap* raw = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, static_cast<int32_t>(premul.bytesPerLine()),
-                                        PixelFormat32bppPARGB, premul.bits(), &raw),
-              Ok);
-    const BitmapPtr wrapped(raw);
-    EXPECT_EQ(wrapped->image.constBits(), premul.constBits())
-        << "a bitmap over the caller's buffer";
-    GpBitmap* cloned = nullptr;
-    ASSERT_EQ(GdipCloneBitmapAreaI(0, 0, 2, 1, PixelFormat32bppARGB, raw, &cloned), Ok);
-    const BitmapPtr clone(cloned);
-    EXPECT_EQ(clone->image.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(pixelAt(clone->image, 0, 0), 0x80FF0000u);
-    EXPECT_EQ(pixelAt(clone->image, 1, 0), 0xFF0000FFu);
-    GpBitmap* untouched = nullptr;
-    EXPECT_NE(GdipCloneBitmapAreaI(1, 0, 2, 1, PixelFormat32bppARGB, raw, &untouched), Ok);
-    EXPECT_EQ(untouched, nullptr);
+    const QImage clone = convertedArea(premul, QRect(0, 0, 2, 1), Straight);
+    EXPECT_EQ(clone.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(pixelAt(clone, 0, 0), 0x80FF0000u);
+    EXPECT_EQ(pixelAt(clone, 1, 0), 0xFF0000FFu);
+    EXPECT_TRUE(convertedArea(premul, QRect(1, 0, 2, 1), Straight).isNull());
 }
 
 TEST(Bitmaps, LockBitsInTheOtherFormatConvertsAndWritesBack) {
-    BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
-    BitmapData data;
-    const GpRect row{0, 0, 3, 1};
-    ASSERT_EQ(GdipBitmapLockBits(b.get(), &row, ImageLockModeRead | ImageLockModeWrite,
-                                 PixelFormat32bppPARGB, &data),
-              Ok);
-    EXPECT_EQ(data.Width, 3u);
-    EXPECT_EQ(data.Height, 1u);
-    auto* pixels = static_cast<uint32_t*>(data.Scan0);
-    EXPECT_EQ(pixels[0], premultiplied(0x80FF0000u));
-    BitmapData again;
-    EXPECT_NE(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &again),
-              Ok);
-    pixels[2] = 0x80008000u;  // premultiplied half green
-    ASSERT_EQ(GdipBitmapUnlockBits(b.get(), &data), Ok);
-    ARGB v = 0;
-    ASSERT_EQ(GdipBitmapGetPixel(b.get(), 2, 0, &v), Ok);
-    EXPECT_EQ(v, 0x8000FF00u);
+    QImage b = bitmapOf(fixtures::straight3x2(), Straight);
+    {
+        const LockedBits data(b, QRect(0, 0, 3, 1), Premultiplied,
+                              LockedBits::Read | LockedBits::Write);
+        ASSERT_TRUE(data.isValid());
+        EXPECT_EQ(data.size(), QSize(3, 1));
+        auto* pixels = reinterpret_cast<uint32_t*>(data.bits());
+        EXPECT_EQ(pixels[0], premultiplied(0x80FF0000u));
+        EXPECT_FALSE(LockedBits(b, QRect(1, 0, 3, 1), Straight, LockedBits::Read).isValid())
+            << "an area beyond the bitmap";
+        pixels[2] = 0x80008000u;  // premultiplied half green
+    }
+    EXPECT_EQ(readPixel(b, 2, 0), std::optional<ARGB>(0x8000FF00u));
 
     // Same format and read mode: the rows themselves, the whole bitmap, stride as stored.
-    ASSERT_EQ(GdipBitmapLockBits(b.get(), nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data),
-              Ok);
-    EXPECT_EQ(data.Stride, 12);
-    EXPECT_EQ(data.Height, 2u);
-    EXPECT_EQ(static_cast<const uint32_t*>(data.Scan0)[3], 0xFFFF00FFu);
-    ASSERT_EQ(GdipBitmapUnlockBits(b.get(), &data), Ok);
-    EXPECT_NE(GdipBitmapUnlockBits(b.get(), &data), Ok);
+    const LockedBits data(b, b.rect(), Straight, LockedBits::Read);
+    ASSERT_TRUE(data.isValid());
+    EXPECT_EQ(data.stride(), 12);
+    EXPECT_EQ(data.size().height(), 2);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(data.bits())[3], 0xFFFF00FFu);
 }
 
 TEST(Bitmaps, PlatformBitmapConversions) {
-    BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
-    QImage platform;
-    ASSERT_EQ(GdipCreateHBITMAPFromBitmap(b.get(), &platform, 0), Ok);
+    const QImage b = bitmapOf(fixtures::straight3x2(), Straight);
+    const QImage platform = platformFromBitmap(b, 0);
     EXPECT_EQ(platform.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(pixelAt(platform, 0, 0), premultiplied(0x80FF0000u));
     EXPECT_EQ(pixelAt(platform, 2, 0), 0u);
 
-    GpBitmap* raw = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(fixtures::straight3x2(), nullptr, &raw), Ok);
-    const BitmapPtr opaque(raw);
-    EXPECT_EQ(pixelAt(opaque->image, 0, 0), 0xFFFF0000u) << "a platform bitmap has no alpha";
+    const QImage opaque = bitmapFromPlatform(fixtures::straight3x2(), nullptr);
+    EXPECT_EQ(pixelAt(opaque, 0, 0), 0xFFFF0000u) << "a platform bitmap has no alpha";
 }
 
-TEST(Bitmaps, BadArgumentsFailAndLeaveTheOutParameterAlone) {
-    BitmapPtr b = bitmapOf(fixtures::straight3x2(), PixelFormat32bppARGB);
-    GpBitmap* out = nullptr;
-    uint8_t buffer[16] = {};
-    EXPECT_EQ(GdipCreateBitmapFromScan0(0, 1, 0, PixelFormat32bppARGB, nullptr, &out),
-              InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(-4, 1, 0, PixelFormat32bppARGB, nullptr, &out),
-              InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, 0x00022009, nullptr, &out), InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 4, PixelFormat32bppARGB, buffer, &out),
-              InvalidParameter);
-    EXPECT_EQ(GdipCreateBitmapFromScan0(100000, 100000, 0, PixelFormat32bppARGB, nullptr, &out),
-              OutOfMemory);
-    EXPECT_EQ(out, nullptr);
-    GpImage* image = nullptr;
-    EXPECT_EQ(GdipLoadImageFromFile(QStringLiteral("/nonexistent/file.png"), &image), FileNotFound);
-    EXPECT_EQ(image, nullptr);
-    GpGraphics* g = nullptr;
+TEST(Bitmaps, BadArgumentsFail) {
+    const QImage b = bitmapOf(fixtures::straight3x2(), Straight);
+    EXPECT_TRUE(createBitmap(0, 1, Straight).isNull());
+    EXPECT_TRUE(createBitmap(-4, 1, Straight).isNull());
+    EXPECT_TRUE(createBitmap(2, 2, QImage::Format_RGB888).isNull());
+    EXPECT_TRUE(createBitmap(100000, 100000, Straight).isNull()) << "beyond the surface limit";
+    const Decoded missing = decodeFile(QStringLiteral("/nonexistent/file.png"));
+    EXPECT_EQ(missing.status, DecodeStatus::FileNotFound);
+    EXPECT_TRUE(missing.image.isNull());
     QImage indexed(2, 2, QImage::Format_Indexed8);
-    EXPECT_NE(GdipCreateFromHDC(&indexed, &g), Ok);
-    EXPECT_NE(GdipCreateFromHDC(static_cast<QImage*>(nullptr), &g), Ok);
-    EXPECT_EQ(g, nullptr);
+    EXPECT_FALSE(canvasOn(indexed));
+    QImage null;
+    EXPECT_FALSE(canvasOn(null));
     QImage surface = transparent(2, 2);
-    GraphicsPtr graphics = bicubicOn(surface);
-    EXPECT_NE(GdipSetInterpolationMode(graphics.get(), static_cast<InterpolationMode>(8)), Ok);
-    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, 1, 1, UnitDisplay,
-                                    nullptr),
-              Ok);
-    EXPECT_NE(
-        GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, 1, 1, 0, 0, -1, 1, UnitPixel, nullptr),
-        Ok);
-    EXPECT_NE(GdipDrawImageRectRect(graphics.get(), b.get(), 0, 0, NAN, 1, 0, 0, 1, 1, UnitPixel,
-                                    nullptr),
-              Ok);
-    EXPECT_NE(GdipRotateWorldTransform(graphics.get(), INFINITY, MatrixOrderAppend), Ok);
+    Canvas canvas = bicubicOn(surface);
+    EXPECT_NE(drawImage(canvas, b, QRectF(0, 0, 1, 1), QRectF(0, 0, -1, 1)), DrawStatus::Ok);
+    EXPECT_NE(drawImage(canvas, b, QRectF(0, 0, NAN, 1), QRectF(0, 0, 1, 1)), DrawStatus::Ok);
+    append(canvas, turnedBy(INFINITY));
+    EXPECT_NE(drawImage(canvas, b, QRectF(0, 0, 1, 1), QRectF(0, 0, 1, 1)), DrawStatus::Ok);
     EXPECT_EQ(pixelAt(surface, 0, 0), 0u);
 }
 
@@ -217,33 +181,27 @@ TEST(Attributes, ColourKeyClearsExactlyTheKeyedPixels) {
     image.setPixel(1, 0, 0x80FF00FFu);  // magenta at half alpha: keyed too
     image.setPixel(2, 0, 0xFFFE00FFu);  // near magenta: kept
     image.setPixel(3, 0, 0xFF00FF00u);
-    BitmapPtr b = bitmapOf(image, PixelFormat32bppARGB);
-    GpImageAttributes* raw = nullptr;
-    ASSERT_EQ(GdipCreateImageAttributes(&raw), Ok);
-    ImageAttributesPtr key(raw);
-    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, true, 0xFFFF00FFu,
-                                              0xFFFF00FFu),
-              Ok);
+    const QImage b = bitmapOf(image, Straight);
+    Attributes key;
+    key.key = ColourKey{0xFFFF00FFu, 0xFFFF00FFu};
 
     QImage surface = transparent(4, 1);
-    GraphicsPtr g = bicubicOn(surface);
-    ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 4, 1, key.get()), Ok);
+    const Canvas g = bicubicOn(surface);
+    ASSERT_EQ(drawWhole(g, b, 0, 0, 4, 1, &key), DrawStatus::Ok);
     EXPECT_EQ(pixelAt(surface, 0, 0), 0u);
     EXPECT_EQ(pixelAt(surface, 1, 0), 0u);
     EXPECT_EQ(pixelAt(surface, 2, 0), 0xFFFE00FFu);
     EXPECT_EQ(pixelAt(surface, 3, 0), 0xFF00FF00u);
 
-    // A disabled key draws everything.
-    ASSERT_EQ(GdipSetImageAttributesColorKeys(raw, ColorAdjustTypeDefault, false, 0xFFFF00FFu,
-                                              0xFFFF00FFu),
-              Ok);
+    // Attributes without a key draw everything.
+    key.key.reset();
     surface.fill(0);
-    ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 4, 1, key.get()), Ok);
+    ASSERT_EQ(drawWhole(g, b, 0, 0, 4, 1, &key), DrawStatus::Ok);
     EXPECT_EQ(pixelAt(surface, 0, 0), 0xFFFF00FFu);
 }
 
-ColorMatrix identityMatrix() {
-    ColorMatrix m{};
+ColourMatrix identityMatrix() {
+    ColourMatrix m{};
     for (int i = 0; i < 5; ++i) m.m[i][i] = 1.0f;
     return m;
 }
@@ -254,46 +212,39 @@ TEST(Attributes, ColourMatrixWorksOnStraightPixels) {
     image.setPixel(1, 0, 0xC8336699u);
     image.setPixel(2, 0, 0x01336699u);
     image.setPixel(3, 0, 0x00336699u);
-    BitmapPtr b = bitmapOf(image, PixelFormat32bppARGB);
-    GpImageAttributes* raw = nullptr;
-    ASSERT_EQ(GdipCreateImageAttributes(&raw), Ok);
-    ImageAttributesPtr attributes(raw);
+    const QImage b = bitmapOf(image, Straight);
+    Attributes attributes;
 
     // Opacity 0.5: alpha halved (rounded half to even), colour unchanged.
-    ColorMatrix opacity = identityMatrix();
+    ColourMatrix opacity = identityMatrix();
     opacity.m[3][3] = 0.5f;
-    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &opacity,
-                                                &opacity, ColorMatrixFlagsDefault),
-              Ok);
-    BitmapPtr target = bitmapOf(transparent(4, 1), PixelFormat32bppARGB);
-    GpGraphics* g = nullptr;
-    ASSERT_EQ(GdipGetImageGraphicsContext(target.get(), &g), Ok);
-    GraphicsPtr graphics(g);
-    ASSERT_EQ(drawWhole(g, b.get(), 0, 0, 4, 1, raw), Ok);
+    attributes.matrix = opacity;
+    QImage target = bitmapOf(transparent(4, 1), Straight);
+    const std::optional<Canvas> onTarget = canvasOn(target);
+    ASSERT_TRUE(onTarget);
+    ASSERT_EQ(drawWhole(*onTarget, b, 0, 0, 4, 1, &attributes), DrawStatus::Ok);
     const uint32_t alphas[4] = {128, 100, 0, 0};
     for (int x = 0; x < 4; ++x) {
-        ARGB v = 0;
-        ASSERT_EQ(GdipBitmapGetPixel(target.get(), x, 0, &v), Ok);
-        EXPECT_EQ(v >> 24, alphas[x]) << x;
+        const std::optional<ARGB> v = readPixel(target, x, 0);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(*v >> 24, alphas[x]) << x;
         if (alphas[x] == 128) {
-            EXPECT_LE(channelDistance(v, 0x80336699u), 1);
+            EXPECT_LE(channelDistance(*v, 0x80336699u), 1);
         }
     }
 
     // A full matrix: red and blue swapped, green lifted by 0.2, alpha halved.
-    ColorMatrix mix{};
+    ColourMatrix mix{};
     mix.m[2][0] = 1.0f;
     mix.m[1][1] = 1.0f;
     mix.m[4][1] = 0.2f;
     mix.m[0][2] = 1.0f;
     mix.m[3][3] = 0.5f;
     mix.m[4][4] = 1.0f;
-    ASSERT_EQ(GdipSetImageAttributesColorMatrix(raw, ColorAdjustTypeDefault, true, &mix, nullptr,
-                                                ColorMatrixFlagsDefault),
-              Ok);
+    attributes.matrix = mix;
     QImage surface = transparent(4, 1);
-    GraphicsPtr onSurface = bicubicOn(surface);
-    ASSERT_EQ(drawWhole(onSurface.get(), b.get(), 0, 0, 4, 1, raw), Ok);
+    const Canvas onSurface = bicubicOn(surface);
+    ASSERT_EQ(drawWhole(onSurface, b, 0, 0, 4, 1, &attributes), DrawStatus::Ok);
     EXPECT_EQ(pixelAt(surface, 0, 0), premultiplied(0x80999933u));
 }
 
@@ -356,19 +307,18 @@ TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform) {
         {"rotated 30 degrees", 30, 1, 10, 2, 2},
         {"rotated -75 degrees and enlarged", -75, 1.7f, 3, 25, 2},
     };
-    for (PixelFormat storage : {PixelFormat32bppARGB, PixelFormat32bppPARGB})
+    for (QImage::Format storage : {Straight, Premultiplied})
         for (const Placement& pl : placements) {
             SCOPED_TRACE(std::string(pl.name) +
-                         (storage == PixelFormat32bppARGB ? " from ARGB" : " from PARGB"));
-            BitmapPtr b = bitmapOf(source, storage);
+                         (storage == Straight ? " from ARGB" : " from PARGB"));
+            const QImage b = bitmapOf(source, storage);
             QImage surface = transparent(40, 40);
-            GraphicsPtr g = bicubicOn(surface);
-            ASSERT_EQ(GdipRotateWorldTransform(g.get(), pl.rotation, MatrixOrderAppend), Ok);
-            ASSERT_EQ(GdipTranslateWorldTransform(g.get(), pl.dx, pl.dy, MatrixOrderAppend), Ok);
-            ASSERT_EQ(GdipScaleWorldTransform(g.get(), pl.scale, pl.scale, MatrixOrderPrepend), Ok);
-            QTransform world;
-            ASSERT_EQ(GdipGetWorldTransform(g.get(), &world), Ok);
-            ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 13, 9), Ok);
+            Canvas g = bicubicOn(surface);
+            append(g, turnedBy(pl.rotation));
+            append(g, QTransform::fromTranslate(pl.dx, pl.dy));
+            prepend(g, QTransform::fromScale(pl.scale, pl.scale));
+            const QTransform world = g.world;
+            ASSERT_EQ(drawWhole(g, b, 0, 0, 13, 9), DrawStatus::Ok);
             int drawn = 0;
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 40; ++x) {
@@ -387,21 +337,21 @@ TEST(Bicubic, MatchesTheReferenceFilterForEveryKindOfTransform) {
 
 TEST(Bicubic, WholePixelPlacementsCopyExactly) {
     const QImage source = testCard(4, 2);
-    BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
+    const QImage b = bitmapOf(source, Straight);
     // Zoom 1 on whole pixels.
     QImage surface = transparent(6, 6);
-    GraphicsPtr g = bicubicOn(surface);
-    ASSERT_EQ(drawWhole(g.get(), b.get(), 1, 3, 4, 2), Ok);
+    Canvas g = bicubicOn(surface);
+    ASSERT_EQ(drawWhole(g, b, 1, 3, 4, 2), DrawStatus::Ok);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(pixelAt(surface, x + 1, y + 3), premultiplied(source.pixel(x, y)));
     EXPECT_EQ(pixelAt(surface, 0, 3), 0u);
     // A quarter turn about whole pixels moves every pixel unchanged: (x, y) lands on (1 - y, x).
     surface.fill(0);
-    GraphicsPtr turned = bicubicOn(surface);
-    ASSERT_EQ(GdipRotateWorldTransform(turned.get(), 90, MatrixOrderAppend), Ok);
-    ASSERT_EQ(GdipTranslateWorldTransform(turned.get(), 2, 0, MatrixOrderAppend), Ok);
-    ASSERT_EQ(drawWhole(turned.get(), b.get(), 0, 0, 4, 2), Ok);
+    Canvas turned = bicubicOn(surface);
+    append(turned, turnedBy(90));
+    append(turned, QTransform::fromTranslate(2, 0));
+    ASSERT_EQ(drawWhole(turned, b, 0, 0, 4, 2), DrawStatus::Ok);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(pixelAt(surface, 1 - y, x), premultiplied(source.pixel(x, y)))
@@ -414,14 +364,14 @@ TEST(Bicubic, ShrinkingAveragesInsteadOfSkippingPixels) {
     QImage stripes(90, 12, QImage::Format_ARGB32);
     for (int x = 0; x < 90; ++x)
         for (int y = 0; y < 12; ++y) stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
-    BitmapPtr b = bitmapOf(stripes, PixelFormat32bppARGB);
+    const QImage b = bitmapOf(stripes, Straight);
     for (float rotation : {0.0f, 20.0f}) {
         SCOPED_TRACE(rotation);
         QImage surface = transparent(40, 40);
-        GraphicsPtr g = bicubicOn(surface);
-        ASSERT_EQ(GdipRotateWorldTransform(g.get(), rotation, MatrixOrderAppend), Ok);
-        ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 5, 5, MatrixOrderAppend), Ok);
-        ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 30, 4), Ok);
+        Canvas g = bicubicOn(surface);
+        append(g, turnedBy(rotation));
+        append(g, QTransform::fromTranslate(5, 5));
+        ASSERT_EQ(drawWhole(g, b, 0, 0, 30, 4), DrawStatus::Ok);
         // Pixels well inside the drawn band.
         const QTransform world = QTransform().rotate(rotation) * QTransform::fromTranslate(5, 5);
         int checked = 0;
@@ -567,15 +517,12 @@ TEST(Bicubic, LongPicturesDrawnInPiecesMatchTheReferenceFilter) {
     for (const bool across : {true, false}) {
         SCOPED_TRACE(across ? "long rows" : "long columns");
         QImage surface = across ? transparent(Long, 9) : transparent(13, Long);
-        GraphicsPtr g = bicubicOn(surface);
+        Canvas g = bicubicOn(surface);
         const float stretch = across ? Long / 13.0f : Long / 9.0f;
-        ASSERT_EQ(GdipScaleWorldTransform(g.get(), across ? stretch : 1.0f, across ? 1.0f : stretch,
-                                          MatrixOrderAppend),
-                  Ok);
-        QTransform world;
-        ASSERT_EQ(GdipGetWorldTransform(g.get(), &world), Ok);
-        BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
-        ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 13, 9), Ok);
+        append(g, QTransform::fromScale(across ? stretch : 1.0f, across ? 1.0f : stretch));
+        const QTransform world = g.world;
+        const QImage b = bitmapOf(source, Straight);
+        ASSERT_EQ(drawWhole(g, b, 0, 0, 13, 9), DrawStatus::Ok);
         for (const int along : {0, 65535, 65536, 65537, 131071, 131072, Long - 1})
             for (int side = 0; side < (across ? 9 : 13); side += 4) {
                 const int x = across ? along : side, y = across ? side : along;
@@ -587,29 +534,26 @@ TEST(Bicubic, LongPicturesDrawnInPiecesMatchTheReferenceFilter) {
 }
 
 // The picture turned by 30 degrees at zoom 1.5 onto a fresh surface, through the attributes.
-QImage turned(GpBitmap* picture, const GpImageAttributes* attributes) {
+QImage turned(const QImage& picture, const Attributes* attributes,
+              SourcePixels pixels = SourcePixels::Owned) {
     QImage surface = transparent(48, 48);
-    GraphicsPtr g = bicubicOn(surface);
-    EXPECT_EQ(GdipScaleWorldTransform(g.get(), 1.5f, 1.5f, MatrixOrderAppend), Ok);
-    EXPECT_EQ(GdipRotateWorldTransform(g.get(), 30, MatrixOrderAppend), Ok);
-    EXPECT_EQ(GdipTranslateWorldTransform(g.get(), 24.5f, 24.25f, MatrixOrderAppend), Ok);
-    const auto w = static_cast<float>(picture->image.width()),
-               h = static_cast<float>(picture->image.height());
-    EXPECT_EQ(drawWhole(g.get(), picture, -w / 2, -h / 2, w, h, attributes), Ok);
+    Canvas g = bicubicOn(surface);
+    append(g, QTransform::fromScale(1.5f, 1.5f));
+    append(g, turnedBy(30));
+    append(g, QTransform::fromTranslate(24.5f, 24.25f));
+    const auto w = static_cast<float>(picture.width()), h = static_cast<float>(picture.height());
+    EXPECT_EQ(
+        drawImage(g, picture, QRectF(-w / 2, -h / 2, w, h), QRectF(0, 0, w, h), attributes, pixels),
+        DrawStatus::Ok);
     return surface;
 }
 
 // The same draw from a new bitmap holding the picture's pixels as they are now: nothing an earlier
 // draw made can stand in for it.
-QImage turnedAfresh(GpBitmap* picture, const GpImageAttributes* attributes) {
-    PixelFormat format = 0;
-    EXPECT_EQ(GdipGetImagePixelFormat(picture, &format), Ok);
-    GpBitmap* raw = nullptr;
-    EXPECT_EQ(GdipCloneBitmapAreaI(0, 0, picture->image.width(), picture->image.height(), format,
-                                   picture, &raw),
-              Ok);
-    const BitmapPtr copy(raw);
-    return turned(copy.get(), attributes);
+QImage turnedAfresh(const QImage& picture, const Attributes* attributes) {
+    const QImage copy = convertedArea(picture, picture.rect(), picture.format());
+    EXPECT_FALSE(copy.isNull());
+    return turned(copy, attributes);
 }
 
 // A picture drawn again after a change is drawn as it is now, never from the copies an earlier
@@ -619,77 +563,66 @@ TEST(Bicubic, RedrawsFollowEveryChangeOfThePicture) {
     QImage straight = noisyPremultiplied(13, 11, 5u).convertToFormat(QImage::Format_ARGB32);
     for (int x = 2; x < 9; ++x) straight.setPixel(x, 5, 0xFFFF00FFu);
     constexpr ARGB Green = 0xFF00C000u;
-    GpImageAttributes* rawKey = nullptr;
-    ASSERT_EQ(GdipCreateImageAttributes(&rawKey), Ok);
-    const ImageAttributesPtr key(rawKey);
-    ASSERT_EQ(GdipSetImageAttributesColorKeys(rawKey, ColorAdjustTypeDefault, true, 0xFFFF00FFu,
-                                              0xFFFF00FFu),
-              Ok);
+    Attributes key;
+    key.key = ColourKey{0xFFFF00FFu, 0xFFFF00FFu};
     QImage callerBuffer = straight.copy();
 
     struct Change {
         const char* name;
-        std::function<BitmapPtr()> make;
-        std::function<void(GpBitmap*)> change;
+        std::function<QImage()> make;
+        std::function<void(QImage&)> change;
+        SourcePixels pixels = SourcePixels::Owned;
     };
     const Change changes[] = {
-        {"SetPixel", [&] { return bitmapOf(straight, PixelFormat32bppARGB); },
-         [](GpBitmap* b) { EXPECT_EQ(GdipBitmapSetPixel(b, 6, 4, Green), Ok); }},
-        {"SetPixel, premultiplied", [&] { return bitmapOf(straight, PixelFormat32bppPARGB); },
-         [](GpBitmap* b) { EXPECT_EQ(GdipBitmapSetPixel(b, 6, 4, Green), Ok); }},
-        {"lock", [&] { return bitmapOf(straight, PixelFormat32bppARGB); },
-         [&](GpBitmap* b) {
-             BitmapData data;
-             const GpRect row{0, 4, 13, 1};
-             ASSERT_EQ(GdipBitmapLockBits(b, &row, ImageLockModeWrite, PixelFormat32bppARGB, &data),
-                       Ok);
-             turned(b, key.get());  // kept while locked, before the write
-             static_cast<ARGB*>(data.Scan0)[6] = Green;
-             ASSERT_EQ(GdipBitmapUnlockBits(b, &data), Ok);
+        {"SetPixel", [&] { return bitmapOf(straight, Straight); },
+         [](QImage& b) { EXPECT_TRUE(writePixel(b, 6, 4, Green)); }},
+        {"SetPixel, premultiplied", [&] { return bitmapOf(straight, Premultiplied); },
+         [](QImage& b) { EXPECT_TRUE(writePixel(b, 6, 4, Green)); }},
+        {"lock", [&] { return bitmapOf(straight, Straight); },
+         [&](QImage& b) {
+             const LockedBits data(b, QRect(0, 4, 13, 1), Straight, LockedBits::Write);
+             ASSERT_TRUE(data.isValid());
+             turned(b, &key);  // kept while locked, before the write
+             reinterpret_cast<ARGB*>(data.bits())[6] = Green;
          }},
         {"caller's buffer",
          [&] {
-             GpBitmap* raw = nullptr;
-             EXPECT_EQ(GdipCreateBitmapFromScan0(13, 11,
-                                                 static_cast<int32_t>(callerBuffer.bytesPerLine()),
-                                                 PixelFormat32bppARGB, callerBuffer.bits(), &raw),
-                       Ok);
-             return BitmapPtr(raw);
+             return QImage(callerBuffer.bits(), 13, 11, callerBuffer.bytesPerLine(),
+                           QImage::Format_ARGB32);
          },
-         [&](GpBitmap*) { reinterpret_cast<ARGB*>(callerBuffer.scanLine(4))[6] = Green; }},
+         [&](QImage&) { reinterpret_cast<ARGB*>(callerBuffer.scanLine(4))[6] = Green; },
+         SourcePixels::CallerBuffer},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        const BitmapPtr picture = c.make();
-        const QImage before = turned(picture.get(), key.get());
-        c.change(picture.get());
-        const QImage after = turned(picture.get(), key.get());
+        QImage picture = c.make();
+        const QImage before = turned(picture, &key, c.pixels);
+        c.change(picture);
+        const QImage after = turned(picture, &key, c.pixels);
         EXPECT_NE(after, before) << "the change shows";
-        EXPECT_EQ(after, turnedAfresh(picture.get(), key.get()));
-        EXPECT_EQ(turned(picture.get(), nullptr), turnedAfresh(picture.get(), nullptr));
+        EXPECT_EQ(after, turnedAfresh(picture, &key));
+        EXPECT_EQ(turned(picture, nullptr, c.pixels), turnedAfresh(picture, nullptr));
     }
 
     // Another key on the same pixels.
-    const BitmapPtr picture = bitmapOf(straight, PixelFormat32bppARGB);
-    const QImage magentaKeyed = turned(picture.get(), key.get());
-    ASSERT_EQ(GdipSetImageAttributesColorKeys(rawKey, ColorAdjustTypeDefault, true, 0xFF000000u,
-                                              0xFF000000u),
-              Ok);
-    const QImage blackKeyed = turned(picture.get(), key.get());
+    const QImage picture = bitmapOf(straight, Straight);
+    const QImage magentaKeyed = turned(picture, &key);
+    key.key = ColourKey{0xFF000000u, 0xFF000000u};
+    const QImage blackKeyed = turned(picture, &key);
     EXPECT_NE(blackKeyed, magentaKeyed);
-    EXPECT_EQ(blackKeyed, turnedAfresh(picture.get(), key.get()));
+    EXPECT_EQ(blackKeyed, turnedAfresh(picture, &key));
 }
 
 TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw) {
     const QImage source = testCard(7, 5);
-    BitmapPtr b = bitmapOf(source, PixelFormat32bppARGB);
+    const QImage b = bitmapOf(source, Straight);
     auto drawOn = [&](QImage::Format format, uint32_t background) {
         QImage surface(16, 16, format);
         surface.fill(background);
-        GraphicsPtr g = bicubicOn(surface);
-        EXPECT_EQ(GdipRotateWorldTransform(g.get(), 15, MatrixOrderAppend), Ok);
-        EXPECT_EQ(GdipTranslateWorldTransform(g.get(), 4.5f, 2.25f, MatrixOrderAppend), Ok);
-        EXPECT_EQ(drawWhole(g.get(), b.get(), 0, 0, 7, 5), Ok);
+        Canvas g = bicubicOn(surface);
+        append(g, turnedBy(15));
+        append(g, QTransform::fromTranslate(4.5f, 2.25f));
+        EXPECT_EQ(drawWhole(g, b, 0, 0, 7, 5), DrawStatus::Ok);
         return surface;
     };
     const QImage premul = drawOn(QImage::Format_ARGB32_Premultiplied, 0);
@@ -706,39 +639,40 @@ TEST(Bicubic, StraightAndOpaqueTargetsReceiveTheSameDraw) {
 
 TEST(Bicubic, PainterSurfacesGetTheSameResampling) {
     const QImage source = testCard(7, 5);
-    BitmapPtr b = bitmapOf(source, PixelFormat32bppPARGB);
+    const QImage b = bitmapOf(source, Premultiplied);
     QImage direct = transparent(20, 20);
     {
-        GraphicsPtr g = bicubicOn(direct);
-        ASSERT_EQ(GdipRotateWorldTransform(g.get(), 40, MatrixOrderAppend), Ok);
-        ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 9, 1, MatrixOrderAppend), Ok);
-        ASSERT_EQ(drawWhole(g.get(), b.get(), 0, 0, 7, 5), Ok);
+        Canvas g = bicubicOn(direct);
+        append(g, turnedBy(40));
+        append(g, QTransform::fromTranslate(9, 1));
+        ASSERT_EQ(drawWhole(g, b, 0, 0, 7, 5), DrawStatus::Ok);
     }
     QImage painted = transparent(20, 20);
     {
         QPainter painter(&painted);
-        GpGraphics* raw = nullptr;
-        ASSERT_EQ(GdipCreateFromHDC(&painter, &raw), Ok);
-        GraphicsPtr g(raw);
-        ASSERT_EQ(GdipSetInterpolationMode(raw, InterpolationModeHighQualityBicubic), Ok);
-        ASSERT_EQ(GdipRotateWorldTransform(raw, 40, MatrixOrderAppend), Ok);
-        ASSERT_EQ(GdipTranslateWorldTransform(raw, 9, 1, MatrixOrderAppend), Ok);
-        ASSERT_EQ(drawWhole(raw, b.get(), 0, 0, 7, 5), Ok);
+        std::optional<Canvas> g = canvasOn(painter);
+        ASSERT_TRUE(g);
+        g->interpolation = Interpolation::HighQualityBicubic;
+        append(*g, turnedBy(40));
+        append(*g, QTransform::fromTranslate(9, 1));
+        ASSERT_EQ(drawWhole(*g, b, 0, 0, 7, 5), DrawStatus::Ok);
     }
     EXPECT_EQ(painted, direct);
 }
 
 TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform) {
     QImage surface = transparent(10, 10);
-    GraphicsPtr g = bicubicOn(surface);
-    ASSERT_EQ(GdipTranslateWorldTransform(g.get(), 5, 5, MatrixOrderAppend), Ok);
-    QPainter* painter = nullptr;
-    ASSERT_EQ(GdipGetPainter(g.get(), &painter), Ok);
+    Canvas g = bicubicOn(surface);
+    append(g, QTransform::fromTranslate(5, 5));
+    std::unique_ptr<QPainter> painter = painterOn(surface, g.world);
+    ASSERT_TRUE(painter);
     painter->fillRect(QRect(0, 0, 2, 2), QColor(0, 0, 255));
-    ASSERT_EQ(GdipGraphicsClear(g.get(), 0x00000000u), Ok) << "ends the painter, then clears";
-    ASSERT_EQ(GdipGetPainter(g.get(), &painter), Ok);
+    painter.reset();  // ends the painter, then clears
+    surface.fill(0);
+    painter = painterOn(surface, g.world);
+    ASSERT_TRUE(painter);
     painter->fillRect(QRect(0, 0, 2, 2), QColor(0, 0, 255));
-    g.reset();
+    painter.reset();
     EXPECT_EQ(pixelAt(surface, 5, 5), 0xFF0000FFu);
     EXPECT_EQ(pixelAt(surface, 4, 4), 0u);
 }

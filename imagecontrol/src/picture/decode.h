@@ -1,0 +1,41 @@
+#pragma once
+
+// Decoding picture files into bitmaps (bitmap.h): the first frame through QImageReader, kept to
+// the decoding budget of pixels/budget.h.
+
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+
+namespace alphaimage::imaging {
+
+// Why a decode gave no bitmap: the loader refuses an over-budget picture in LastError and treats
+// every other cause as no picture.
+enum class DecodeStatus {
+    Ok,
+    InvalidParameter,    // no device, or one that cannot be read
+    FileNotFound,        // no such file
+    UnknownImageFormat,  // a directory, an unknown format or broken data
+    DeviceError,         // the device failed while reading
+    OutOfMemory,         // beyond the surface limit, or no memory for the pixels
+    OverBudget,          // beyond the decoding budget, refused before its pixels when the header
+                         // states its size
+    GenericError,
+};
+
+struct Decoded {
+    QImage image;  // straight or premultiplied ARGB32; empty unless status is Ok
+    DecodeStatus status = DecodeStatus::GenericError;
+};
+
+Decoded decodeFile(const QString& fileName);
+// Reads from the device's current position (a QBuffer over a copy of the bytes, for instance).
+Decoded decodeStream(QIODevice* stream);
+
+// The size a PNG or GIF file's header claims kept to the decoding budget, read from an open
+// device that stands at its start; true for other files and devices, whose readers state their
+// size themselves.
+bool HeaderWithinBudget(QIODevice* device);
+
+}  // namespace alphaimage::imaging

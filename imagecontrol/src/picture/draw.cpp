@@ -1,0 +1,291 @@
+#include "picture/draw.h"
+
+#include "picture/bitmap.h"
+#include "pixels/budget.h"
+#include "pixels/kept_images.h"
+#include "resample/bicubic.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace alphaimage::imaging {
+
+namespace {
+
+// What a premultiplied (and perhaps keyed) copy of a straight picture depends on.
+struct PreparedKey {
+    qint64 source = 0;  // QImage::cacheKey of the picture
+    QImage::Format format = QImage::Format_Invalid;
+    QRect pixels;  // the part of the picture copied
+    bool keyed = false;
+    ARGB key = 0;  // colour bits only
+    bool operator==(const PreparedKey&) const = default;
+};
+
+pixels::KeptImages<PreparedKey>& keptPrepared() {
+    static pixels::KeptImages<PreparedKey> kept;
+    return kept;
+}
+
+// Beyond this shift no surface has anything to copy.
+constexpr double FarShift = 1 << 30;
+
+// The source's pixels premultiplied, through the attributes when there are any.
+struct PreparedSource {
+    QImage image;
+    QPoint origin;             // where image's (0, 0) lies in the source image
+    bool lasting = false;      // image is kept (or the caller's own lasting image), so that what
+                               // the resampler derives from it may be kept too
+    bool usesScratch = false;  // image borrows the thread's working buffer
+};
+
+// Working copies of card-sized pictures live in one buffer kept by the thread: a table draws many
+// of them, and fresh heap blocks for each cost more than the pixel work.
+QImage workingImage(QSize size, bool& usesScratch) {
+    constexpr qsizetype ScratchPixels = 1 << 20;
+    thread_local std::vector<ARGB> scratch;
+    const qsizetype needed = qsizetype{size.width()} * size.height();
+    if (needed > ScratchPixels) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (static_cast<qsizetype>(scratch.size()) < needed)
+        scratch.resize(static_cast<size_t>(needed));
+    usesScratch = true;
+    return QImage(reinterpret_cast<uchar*>(scratch.data()), size.width(), size.height(),
+                  size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+// The straight pixels of area premultiplied into prepared, keyed on one colour when key is set.
+void premultiplyArea(const QImage& stored, const QRect& area, QImage& prepared, const ARGB* key) {
+    // Whole rows of both images lie one after the other: one run over all of them, since a
+    // picture made tall and thin has millions of rows.
+    const bool oneRun = area.width() == stored.width() &&
+                        stored.bytesPerLine() == qsizetype{stored.width()} * 4 &&
+                        prepared.bytesPerLine() == qsizetype{area.width()} * 4;
+    const int runs = oneRun ? 1 : area.height();
+    const int runLength = oneRun ? area.width() * area.height() : area.width();
+    const auto* first = reinterpret_cast<const ARGB*>(stored.constScanLine(area.y())) + area.x();
+    auto* into = reinterpret_cast<ARGB*>(prepared.bits());
+    const qsizetype inStep = stored.bytesPerLine() / 4, outStep = prepared.bytesPerLine() / 4;
+    for (int run = 0; run < runs; ++run) {
+        const ARGB* in = first + run * inStep;
+        ARGB* out = into + run * outStep;
+        if (key != nullptr)
+            pixels::premultiplyKeyedRow(in, out, runLength, *key);
+        else
+            pixels::premultiplyRow(in, out, runLength);
+    }
+}
+
+// False when there is no memory for the copy.
+bool prepareSource(const QImage& stored, bool keepable, const QRect& area,
+                   const Attributes* attributes, PreparedSource& result) {
+    QImage& prepared = result.image;
+    const bool recolour = attributes != nullptr && attributes->recolours();
+    const bool singleKey =
+        recolour && !attributes->matrix &&
+        (attributes->key->low & 0x00FFFFFFu) == (attributes->key->high & 0x00FFFFFFu);
+    // The straight picture premultiplied, keyed on one colour or not at all: made once and kept
+    // for the next draw of the same pixels with the same key.
+    const bool premultiplying =
+        singleKey ? stored.format() == QImage::Format_ARGB32
+                  : !recolour && stored.format() != QImage::Format_ARGB32_Premultiplied;
+    const PreparedKey preparedKey{stored.cacheKey(), stored.format(), area, singleKey,
+                                  singleKey ? attributes->key->low & 0x00FFFFFFu : 0u};
+    if (premultiplying && keepable && keptPrepared().find(preparedKey, prepared)) {
+        result.origin = area.topLeft();
+        result.lasting = true;
+    } else if (premultiplying) {
+        // Kept copies own their pixels; the others borrow the thread's working buffer.
+        const bool keep = keepable && qsizetype{area.width()} * area.height() * 4 <=
+                                          pixels::KeptImages<PreparedKey>::LargestKept;
+        prepared = keep ? QImage(area.size(), QImage::Format_ARGB32_Premultiplied)
+                        : workingImage(area.size(), result.usesScratch);
+        if (prepared.isNull()) return false;
+        premultiplyArea(stored, area, prepared, singleKey ? &attributes->key->low : nullptr);
+        if (keep) keptPrepared().keep(preparedKey, prepared);
+        result.origin = area.topLeft();
+        result.lasting = keep;
+    } else if (recolour) {
+        // One working copy: made straight, recoloured and premultiplied again in place.
+        QImage straight = convertedArea(stored, area, QImage::Format_ARGB32);
+        if (straight.isNull()) return false;
+        const std::optional<ColourKey>& key = attributes->key;
+        pixels::applyKeyAndMatrix(straight, key ? &key->low : nullptr, key ? &key->high : nullptr,
+                                  attributes->matrix ? &*attributes->matrix : nullptr);
+        auto* line = reinterpret_cast<ARGB*>(straight.bits());
+        for (int y = 0; y < straight.height(); ++y, line += straight.bytesPerLine() / 4)
+            pixels::premultiplyRow(line, line, straight.width());
+        straight.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        prepared = std::move(straight);
+        result.origin = area.topLeft();
+    } else {
+        prepared = stored;  // premultiplied already: shared, not copied
+        result.lasting = keepable;
+    }
+    return !prepared.isNull();
+}
+
+// Blends premultiplied src over the target pixels at (x, y) (integer translation, no resampling).
+void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int dy) {
+    const QRect target =
+        QRect(srcArea.topLeft() + QPoint(dx, dy), srcArea.size()).intersected(dst.rect());
+    if (target.isEmpty()) return;
+    const QImage::Format f = dst.format();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const ARGB*>(src.constScanLine(y - dy)) - dx;
+        auto* d = reinterpret_cast<ARGB*>(dst.scanLine(y));
+        for (int x = target.left(); x <= target.right(); ++x) {
+            const ARGB p = s[x];
+            if (p >= 0xFF000000u || (d[x] == 0 && f == QImage::Format_ARGB32_Premultiplied))
+                d[x] = p;
+            else
+                d[x] = pixels::blendPixel(d[x], p, f);
+        }
+    }
+}
+
+// How one draw goes, worked out from its rectangles and the canvas.
+struct Route {
+    QRectF local;  // the source rectangle in the prepared image's pixels
+    QTransform toDevice;
+    Interpolation mode = Interpolation::Default;
+    bool integerCopy = false;
+    bool bicubic = false;
+    bool lasting = false;
+};
+
+// Draws local of prepared into an image surface: a whole-pixel copy, our bicubic resampler or
+// QPainter's filters.
+DrawStatus drawOnImage(QImage& target, const QImage& prepared, const Route& r) {
+    if (r.integerCopy) {
+        // Whole pixels only: the pixels whose centres lie inside the source rectangle.
+        const QRectF& local = r.local;
+        const QRect inside(QPoint(static_cast<int>(std::ceil(local.left() - 0.5)),
+                                  static_cast<int>(std::ceil(local.top() - 0.5))),
+                           QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
+                                  static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
+        blendCopy(target, prepared, inside.intersected(prepared.rect()),
+                  static_cast<int>(r.toDevice.dx()), static_cast<int>(r.toDevice.dy()));
+    } else if (r.bicubic) {
+        if (!resample::drawBicubic(target, prepared, r.local, r.toDevice, r.lasting))
+            return DrawStatus::OverBudget;
+    } else {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, r.mode != Interpolation::NearestNeighbor);
+        p.setTransform(r.toDevice);
+        p.drawImage(r.local, prepared, r.local);
+    }
+    return DrawStatus::Ok;
+}
+
+// The bicubic resampler draws into a layer of the covered device rectangle, which the painter is
+// then handed.
+DrawStatus drawLayerOnPainter(QPainter& p, const QImage& prepared, const Route& r) {
+    const QRectF covered = r.toDevice.mapRect(r.local);
+    const bool far =
+        std::fabs(covered.left()) >= FarShift || std::fabs(covered.right()) >= FarShift ||
+        std::fabs(covered.top()) >= FarShift || std::fabs(covered.bottom()) >= FarShift;
+    const QRect box = far ? QRect(0, 0, 1 << 30, 1 << 30) : covered.toAlignedRect();
+    if (!pixels::SurfaceWithinBudget(box.width(), box.height()))
+        return box.isEmpty() ? DrawStatus::Ok : DrawStatus::OutOfMemory;
+    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return DrawStatus::OutOfMemory;
+    layer.fill(0);
+    const bool drawn = resample::drawBicubic(
+        layer, prepared, r.local, r.toDevice * QTransform::fromTranslate(-box.x(), -box.y()),
+        r.lasting);
+    if (drawn) p.drawImage(box.topLeft(), layer);
+    return drawn ? DrawStatus::Ok : DrawStatus::OverBudget;
+}
+
+// Draws local of prepared through a caller's painter, leaving its state as it was.
+DrawStatus drawOnPainter(QPainter& p, QImage prepared, const Route& r, bool usesScratch) {
+    if (usesScratch)
+        prepared = prepared.copy();  // a painter may keep what it is given beyond this call
+    p.save();
+    DrawStatus status = DrawStatus::Ok;
+    if (r.bicubic && !r.integerCopy) {
+        status = drawLayerOnPainter(p, prepared, r);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform,
+                        !r.integerCopy && r.mode != Interpolation::NearestNeighbor);
+        p.setTransform(r.toDevice, true);
+        p.drawImage(r.local, prepared, r.local);
+    }
+    p.restore();
+    return status;
+}
+
+bool finite(const QRectF& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
+}  // namespace
+
+std::optional<Canvas> canvasOn(QImage& surface) {
+    const QImage::Format f = surface.format();
+    if (surface.isNull() || (!isStorageFormat(f) && f != QImage::Format_RGB32)) return {};
+    return Canvas{&surface, nullptr, {}, Interpolation::Default};
+}
+
+std::optional<Canvas> canvasOn(QPainter& painter) {
+    if (!painter.isActive()) return {};
+    return Canvas{nullptr, &painter, {}, Interpolation::Default};
+}
+
+QTransform turnedBy(float degrees) {
+    return QTransform().rotate(std::fmod(static_cast<qreal>(degrees), 360.0));
+}
+
+std::unique_ptr<QPainter> painterOn(QImage& surface, const QTransform& world) {
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&surface)) return nullptr;
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter->setTransform(world);
+    return painter;
+}
+
+DrawStatus drawImage(const Canvas& canvas, const QImage& image, const QRectF& target,
+                     const QRectF& source, const Attributes* attributes, SourcePixels pixels) {
+    if ((canvas.image == nullptr) == (canvas.painter == nullptr) || image.isNull() ||
+        !finite(target) || !finite(source) || source.width() <= 0 || source.height() <= 0)
+        return DrawStatus::InvalidParameter;
+    if (target.width() == 0 || target.height() == 0) return DrawStatus::Ok;
+
+    // Only the part of the source rectangle that lies on the image is drawn.
+    const QRectF src = source.intersected(QRectF(image.rect()));
+    if (src.isEmpty()) return DrawStatus::Ok;
+    PreparedSource prepared;
+    if (!prepareSource(image, pixels == SourcePixels::Owned, src.toAlignedRect(), attributes,
+                       prepared))
+        return DrawStatus::OutOfMemory;
+    const QPoint origin = prepared.origin;
+
+    // Source pixel space to world to device.
+    const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    const double shiftX = source.x() - origin.x(), shiftY = source.y() - origin.y();
+    const QTransform srcToDst(sx, 0, 0, sy, target.x() - shiftX * sx, target.y() - shiftY * sy);
+    Route route{src.translated(-origin), srcToDst * canvas.world, canvas.interpolation};
+    const QTransform& toDevice = route.toDevice;
+    // Checked before any of it becomes a pixel position: a matrix that overflowed draws nothing,
+    // and a whole-pixel shift beyond any surface has nothing to copy.
+    for (double e : {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(),
+                     toDevice.dy()})
+        if (!std::isfinite(e)) return DrawStatus::InvalidParameter;
+    route.integerCopy = toDevice.type() <= QTransform::TxTranslate &&
+                        toDevice.dx() == std::floor(toDevice.dx()) &&
+                        toDevice.dy() == std::floor(toDevice.dy());
+    if (route.integerCopy &&
+        (std::fabs(toDevice.dx()) >= FarShift || std::fabs(toDevice.dy()) >= FarShift))
+        return DrawStatus::Ok;
+    route.bicubic = route.mode == Interpolation::HighQualityBicubic ||
+                    route.mode == Interpolation::HighQuality ||
+                    route.mode == Interpolation::Bicubic;
+    route.lasting = prepared.lasting;
+    if (canvas.image != nullptr) return drawOnImage(*canvas.image, prepared.image, route);
+    return drawOnPainter(*canvas.painter, prepared.image, route, prepared.usesScratch);
+}
+
+}  // namespace alphaimage::imaging
