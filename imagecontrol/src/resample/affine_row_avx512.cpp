@@ -15,7 +15,9 @@
 // which its own warning then reports as read uninitialised.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace alphaimage::resample {
 namespace {
