@@ -65,9 +65,9 @@ QString AlphaImageDesignerPlugin::toolTip() const {
 
 QString AlphaImageDesignerPlugin::whatsThis() const {
     return QStringLiteral(
-        "AlphaImage shows one picture with its per-pixel alpha, a colour key (MaskColor, -1 for "
-        "none), Opacity, Zoom, Rotation and Stretch. Set PictureFile to a picture's file name, or "
-        "Picture from code.");
+        "AlphaImage shows one picture with its per-pixel alpha, a colour key (maskColor; an "
+        "invalid colour for none), opacity (0 to 1), zoom, rotation and stretch. Choose the "
+        "picture as pixmap, from a resource or a file.");
 }
 
 QString AlphaImageDesignerPlugin::includeFile() const {
@@ -89,21 +89,13 @@ bool AlphaImageDesignerPlugin::isInitialized() const { return m_initialized; }
 void AlphaImageDesignerPlugin::initialize(QDesignerFormEditorInterface*) { m_initialized = true; }
 
 QString AlphaImageDesignerPlugin::domXml() const {
-    // A new widget is the size of a card; PictureFile is a file name, not text to translate.
+    // A new widget is the size of a card.
     return QStringLiteral(R"(<ui language="c++">
  <widget class="alphaimage::AlphaImage" name="alphaImage">
   <property name="geometry">
    <rect><x>0</x><y>0</y><width>97</width><height>157</height></rect>
   </property>
  </widget>
- <customwidgets>
-  <customwidget>
-   <class>alphaimage::AlphaImage</class>
-   <propertyspecifications>
-    <stringpropertyspecification name="PictureFile" notr="true" type="singleline"/>
-   </propertyspecifications>
-  </customwidget>
- </customwidgets>
 </ui>
 )");
 }

@@ -234,14 +234,20 @@ std::unique_ptr<QSignalSpy> notifySpy(AlphaImage& image, const char* name) {
 TEST(AlphaImageProperties, QtPropertiesWriteThroughTheSettersAndNotifyOnChange) {
     struct Row {
         const char* name;
+        const char* saved;  // the saved property the container hears of
         QVariant written;
         QVariant read;
         int notified;  // notify signals for the first write; a second write of the same adds none
     };
     const Row rows[] = {
-        {"MaskColor", -1, -1, 1},    {"AutoRedraw", true, true, 1}, {"Opacity", 0.25, 0.25, 1},
-        {"Opacity", 2.0, 1.0, 0},  // clamped to the stored 1: the write runs, nothing changed
-        {"Rotation", 30.5, 30.5, 1}, {"Zoom", -2.0, -2.0, 1},       {"Stretch", true, true, 1},
+        {"maskColor", "MaskColor", QColor(), QColor(), 1},
+        {"autoRedraw", "AutoRedraw", true, true, 1},
+        {"opacity", "Opacity", 0.25, 0.25, 1},
+        {"opacity", "Opacity", 2.0, 1.0,
+         0},  // clamped to the stored 1: the write runs, nothing changed
+        {"rotation", "Rotation", 30.5, 30.5, 1},
+        {"zoom", "Zoom", -2.0, -2.0, 1},
+        {"stretch", "Stretch", true, true, 1},
     };
     for (const Row& row : rows) {
         Shown s;
@@ -250,7 +256,7 @@ TEST(AlphaImageProperties, QtPropertiesWriteThroughTheSettersAndNotifyOnChange) 
         EXPECT_EQ(s.image->property(row.name), row.read) << row.name;
         EXPECT_EQ(spy->count(), row.notified) << row.name;
         // The container heard of the write as from the setter, after its repaint.
-        EXPECT_EQ(s.site.log, QStringList({"RepaintNow", QStringLiteral("Notify ") + row.name}))
+        EXPECT_EQ(s.site.log, QStringList({"RepaintNow", QStringLiteral("Notify ") + row.saved}))
             << row.name;
         if (row.notified == 1) {
             EXPECT_EQ(spy->first().first(), row.read) << row.name;
@@ -261,46 +267,34 @@ TEST(AlphaImageProperties, QtPropertiesWriteThroughTheSettersAndNotifyOnChange) 
     }
 }
 
-TEST(AlphaImageProperties, PictureAsAQtPropertyKeepsTheObject) {
-    Shown s;
-    const auto spy = notifySpy(*s.image, "Picture");
-    const PictureRef picture = iconPicture(filled(4, 4, 0xFF102030));
-    ASSERT_TRUE(s.image->setProperty("Picture", QVariant::fromValue(picture)));
-    EXPECT_EQ(s.image->Picture(), picture);
-    EXPECT_EQ(s.image->property("Picture").value<PictureRef>(), picture);
-    s.image->setProperty("Picture", QVariant::fromValue(picture));
-    EXPECT_EQ(spy->count(), 1);
-    EXPECT_EQ(s.site.count("Notify Picture"), 1);
-}
-
-TEST(AlphaImageProperties, PictureFileLoadsThroughTheLoaderAndLastErrorNotifies) {
+TEST(AlphaImageProperties, SourceLoadsThroughTheLoaderAndLastErrorNotifies) {
     QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(QStringLiteral("card.png"));
     ASSERT_TRUE(filled(3, 2, 0xFF102030).save(file));
     Shown s(/*canSetExtent=*/true);
-    const auto fileSpy = notifySpy(*s.image, "PictureFile");
-    const auto pictureSpy = notifySpy(*s.image, "Picture");
+    const auto fileSpy = notifySpy(*s.image, "source");
+    const auto pictureSpy = notifySpy(*s.image, "pixmap");
     const auto errorSpy = notifySpy(*s.image, "LastError");
 
-    ASSERT_TRUE(s.image->setProperty("PictureFile", file));
+    ASSERT_TRUE(s.image->setProperty("source", QUrl::fromLocalFile(file)));
     ASSERT_TRUE(s.image->Picture());
     EXPECT_EQ(s.image->size(), QSize(3, 2));
     EXPECT_EQ(s.image->PixelARGB(1, 1), 0xFF102030u);
-    EXPECT_EQ(s.image->property("PictureFile").toString(), file);
+    EXPECT_EQ(s.image->property("source").toUrl(), QUrl::fromLocalFile(file));
     EXPECT_EQ(fileSpy->count(), 1);
     EXPECT_EQ(pictureSpy->count(), 1);
 
-    // Another picture set directly: the file no longer describes it.
+    // Another picture set directly: the URL no longer describes it.
     s.image->SetPicture(iconPicture(filled(2, 2, 0xFF405060)));
-    EXPECT_EQ(s.image->PictureFile(), QString());
+    EXPECT_EQ(s.image->source(), QUrl());
     EXPECT_EQ(fileSpy->count(), 2);
 
     // A file that does not load leaves no picture; as with GdipLoadPicture, a missing file is a
     // refusal that LastError does not record, while the frame loader records it.
     const QString missing = QDir(folder.path()).filePath(QStringLiteral("missing.png"));
-    s.image->setPictureFile(missing);
+    s.image->setSource(QUrl::fromLocalFile(missing));
     EXPECT_FALSE(s.image->Picture());
-    EXPECT_EQ(s.image->PictureFile(), missing);
+    EXPECT_EQ(s.image->source(), QUrl::fromLocalFile(missing));
     EXPECT_EQ(errorSpy->count(), 0);
     EXPECT_FALSE(s.image->WicLoadPicture(missing));
     EXPECT_EQ(errorSpy->count(), 1);
@@ -313,8 +307,8 @@ TEST(AlphaImageProperties, PictureFileLoadsThroughTheLoaderAndLastErrorNotifies)
 
 TEST(AlphaImageProperties, LoadingAnnouncesChangedValuesToQtWatchers) {
     Shown s;
-    const auto zoomSpy = notifySpy(*s.image, "Zoom");
-    const auto opacitySpy = notifySpy(*s.image, "Opacity");
+    const auto zoomSpy = notifySpy(*s.image, "zoom");
+    const auto opacitySpy = notifySpy(*s.image, "opacity");
     s.image->ReadProperties(VariantPropertyBag(QVariantMap{{"Zoom", 3.0f}}));
     EXPECT_EQ(zoomSpy->count(), 1);
     EXPECT_EQ(opacitySpy->count(), 0);

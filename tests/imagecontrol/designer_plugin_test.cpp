@@ -1,7 +1,9 @@
 // The Designer plugin as Designer loads it: a plugin file whose one instance names the widget,
 // places it in the widget box and creates a working one.
 
+#include <QColor>
 #include <QMetaProperty>
+#include <QPixmap>
 #include <QPluginLoader>
 #include <QWidget>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
@@ -35,13 +37,23 @@ TEST(DesignerPlugin, LoadsAndOffersTheWidget) {
     EXPECT_STREQ(widget->metaObject()->className(), "alphaimage::AlphaImage");
     const QMetaObject* meta = widget->metaObject();
     for (const char* name :
-         {"MaskColor", "AutoRedraw", "Opacity", "Rotation", "Zoom", "Stretch", "PictureFile"}) {
+         {"maskColor", "autoRedraw", "opacity", "rotation", "zoom", "stretch", "pixmap"}) {
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
         EXPECT_TRUE(property.isDesignable() && property.isWritable()) << name;
     }
-    EXPECT_EQ(widget->property("MaskColor").toInt(), 0x00FF00FF);
-    ASSERT_TRUE(widget->setProperty("Opacity", 0.5));
-    EXPECT_EQ(widget->property("Opacity").toDouble(), 0.5);
+    // The types Designer offers its colour picker and its resource and file chooser for.
+    EXPECT_EQ(meta->property(meta->indexOfProperty("maskColor")).metaType(),
+              QMetaType::fromType<QColor>());
+    EXPECT_EQ(meta->property(meta->indexOfProperty("pixmap")).metaType(),
+              QMetaType::fromType<QPixmap>());
+    EXPECT_EQ(widget->property("maskColor").value<QColor>(), QColor(255, 0, 255));
+    ASSERT_TRUE(widget->setProperty("opacity", 0.5));
+    EXPECT_EQ(widget->property("opacity").toDouble(), 0.5);
+    // What the property editor shows after a write stays within 0 to 1.
+    widget->setProperty("opacity", 1.5);
+    EXPECT_EQ(widget->property("opacity").toDouble(), 1.0);
+    widget->setProperty("opacity", -0.5);
+    EXPECT_EQ(widget->property("opacity").toDouble(), 0.0);
 }
 
 }  // namespace

@@ -229,6 +229,12 @@ TEST(DevicePixels, AWidgetLoadsForItsOwnScreen) {
     OnScreen one(1.0, QSize(6, 4));
     EXPECT_EQ(two.image.GdipLoadPicture(folder.filePath("card.png"))->DevicePixelRatio(), 2.0);
     EXPECT_EQ(one.image.GdipLoadPicture(folder.filePath("card.png"))->DevicePixelRatio(), 1.0);
+    // A source URL chooses as the loader does.
+    two.image.setSource(QUrl::fromLocalFile(folder.filePath("card.png")));
+    EXPECT_EQ(two.image.image().devicePixelRatio(), 2.0);
+    EXPECT_EQ(two.image.image().pixel(0, 0), 0xFF00FF00u);
+    one.image.setSource(QUrl::fromLocalFile(folder.filePath("card.png")));
+    EXPECT_EQ(one.image.image().pixel(0, 0), 0xFFFF0000u);
 }
 
 TEST(DevicePixels, AnUnusableRatioIsRefusedIntoLastError) {

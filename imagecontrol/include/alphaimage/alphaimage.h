@@ -18,9 +18,12 @@
 #include "pictureobject.h"
 #include "propertybag.h"
 
+#include <QColor>
 #include <QImage>
 #include <QMetaType>
 #include <QPainter>
+#include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -35,27 +38,23 @@ class AlphaImagePrivate;
 
 class AlphaImage : public QWidget, public AlphaImageLoader {
     Q_OBJECT
-    // The properties as Qt properties, for Designer, setProperty and style sheets. Each WRITE is a
-    // Qt-spelled name (what uic calls) for the setter below, so a write has the same effects in the
-    // same order; each NOTIFY follows them when the stored value changed. The float properties
-    // show as double, the type Designer edits.
-    Q_PROPERTY(alphaimage::PictureRef Picture READ Picture WRITE setPicture NOTIFY PictureChanged
-                   DESIGNABLE false)
-    Q_PROPERTY(int MaskColor READ MaskColor WRITE setMaskColor NOTIFY MaskColorChanged)
-    Q_PROPERTY(bool AutoRedraw READ AutoRedraw WRITE setAutoRedraw NOTIFY AutoRedrawChanged)
-    Q_PROPERTY(double Opacity READ Opacity WRITE setOpacity NOTIFY OpacityChanged)
-    Q_PROPERTY(double Rotation READ Rotation WRITE setRotation NOTIFY RotationChanged)
-    Q_PROPERTY(double Zoom READ Zoom WRITE setZoom NOTIFY ZoomChanged)
-    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch NOTIFY StretchChanged)
-    // The picture by file, for Designer and .ui files: a write loads it with GdipLoadPicture and
-    // assigns it to Picture (none when it does not load); reads empty once Picture is set
-    // otherwise.
-    Q_PROPERTY(QString PictureFile READ PictureFile WRITE setPictureFile NOTIFY PictureFileChanged)
+    // The properties as Qt properties, for Designer, setProperty and style sheets, in Qt's
+    // spelling. A write has the effects of the setter it stands for (pixmap and source replace
+    // Picture, maskColor writes MaskColor, and so on), in the same order; each NOTIFY follows them
+    // when the stored value changed, whichever member wrote it.
+    Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap NOTIFY pixmapChanged)
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QColor maskColor READ maskColor WRITE setMaskColor NOTIFY maskColorChanged)
+    Q_PROPERTY(bool autoRedraw READ autoRedraw WRITE setAutoRedraw NOTIFY autoRedrawChanged)
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
+    Q_PROPERTY(qreal rotation READ rotation WRITE setRotation NOTIFY rotationChanged)
+    Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch NOTIFY stretchChanged)
     Q_PROPERTY(QString LastError READ LastError NOTIFY LastErrorChanged)
 
 public:
-    // site null: the widget's own Qt services (pixels, run mode, may size itself). A given site
-    // is not owned and must outlive the widget.
+    // site null: the widget's own Qt services (pixels, run mode, may size itself unless a layout
+    // manages it). A given site is not owned and must outlive the widget.
     explicit AlphaImage(QWidget* parent = nullptr, ControlSite* site = nullptr);
     ~AlphaImage() override;
 
@@ -79,16 +78,37 @@ public:
     void SetZoom(float value);
     bool Stretch() const;
     void SetStretch(bool value);
-    QString PictureFile() const;
 
-    void setPicture(const PictureRef& picture) { SetPicture(picture); }
-    void setMaskColor(int colour) { SetMaskColor(colour); }
+    // The Qt idiom. A picture given as a pixmap or an image is shown with its own device pixel
+    // ratio (1 to 8); a null one shows none. pixmap() and image() give the picture shown when it
+    // holds pixels (one set through Picture too), null for none or a vector picture.
+    QPixmap pixmap() const;
+    void setPixmap(const QPixmap& pixmap);
+    QImage image() const;
+    void setImage(const QImage& image);
+    // A local file (a path or a file: URL), or a resource (qrc: or ":/"), loaded as
+    // GdipLoadPicture loads it, @2x files included; an empty URL shows no picture. source() is
+    // the URL last set, also when it did not load, and empty once the picture is replaced
+    // otherwise.
+    QUrl source() const;
+    void setSource(const QUrl& source);
+    // Why the last setPixmap, setImage or setSource showed no picture; empty after one that did.
+    // LastError goes on recording the failures the other members catch.
+    QString errorString() const;
+    // An invalid colour keys nothing out (MaskColor -1); a valid one keys out its red, green and
+    // blue, whatever its alpha. A system colour reads as what it stands for now.
+    QColor maskColor() const;
+    void setMaskColor(const QColor& colour);
+    bool autoRedraw() const { return AutoRedraw(); }
     void setAutoRedraw(bool value) { SetAutoRedraw(value); }
-    void setOpacity(double value) { SetOpacity(static_cast<float>(value)); }
-    void setRotation(double value) { SetRotation(static_cast<float>(value)); }
-    void setZoom(double value) { SetZoom(static_cast<float>(value)); }
+    qreal opacity() const { return Opacity(); }
+    void setOpacity(qreal value) { SetOpacity(static_cast<float>(value)); }
+    qreal rotation() const { return Rotation(); }  // degrees, clockwise
+    void setRotation(qreal value) { SetRotation(static_cast<float>(value)); }
+    qreal zoom() const { return Zoom(); }
+    void setZoom(qreal value) { SetZoom(static_cast<float>(value)); }
+    bool stretch() const { return Stretch(); }
     void setStretch(bool value) { SetStretch(value); }
-    void setPictureFile(const QString& fileName);
 
     // One pixel of the composed image (placed, before Opacity), straight 0xAARRGGBB; 0 outside.
     uint32_t PixelARGB(int32_t x, int32_t y);
@@ -130,14 +150,19 @@ signals:
     void MouseMove(int16_t& Button, int16_t& Shift, float X, float Y);
     void MouseUp(int16_t& Button, int16_t& Shift, float X, float Y);
 
-    void PictureChanged(const alphaimage::PictureRef& picture);
-    void MaskColorChanged(int colour);
-    void AutoRedrawChanged(bool value);
-    void OpacityChanged(double value);
-    void RotationChanged(double value);
-    void ZoomChanged(double value);
-    void StretchChanged(bool value);
-    void PictureFileChanged(const QString& fileName);
+    // Raised after Click, DblClick and ContextMenu, for the same press and release.
+    void clicked();
+    void doubleClicked();
+    void contextMenuRequested();
+
+    void pixmapChanged();
+    void sourceChanged(const QUrl& source);
+    void maskColorChanged(const QColor& colour);
+    void autoRedrawChanged(bool value);
+    void opacityChanged(qreal value);
+    void rotationChanged(qreal value);
+    void zoomChanged(qreal value);
+    void stretchChanged(bool value);
     void LastErrorChanged(const QString& description);
 
 protected:

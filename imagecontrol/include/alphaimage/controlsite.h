@@ -53,7 +53,8 @@ public:
 double TwipsPerUnit(ScaleUnit unit, double twipsPerPixel, bool vertical);
 
 // The default site: the widget's own Qt services. Qt has no container units, so it measures in
-// pixels, always runs, and lets the widget size itself. Tests derive from it to change one answer.
+// pixels, always runs, and lets the widget size itself unless a layout manages it. Tests derive
+// from it to change one answer.
 class WidgetControlSite : public ControlSite {
 public:
     void AttachControl(QWidget* control) override;

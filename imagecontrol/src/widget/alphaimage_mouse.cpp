@@ -69,10 +69,13 @@ void AlphaImagePrivate::pvMouseUp(int16_t button, int16_t shift, QPointF pixels)
         DownButton = 0;
         if (inside) {
             const int b = pressed & button;
-            if (b & LeftButton)
+            if (b & LeftButton) {
                 emit q->Click();
-            else if (b & RightButton)
+                emit q->clicked();
+            } else if (b & RightButton) {
                 emit q->ContextMenu();
+                emit q->contextMenuRequested();
+            }
         }
         return true;
     });
@@ -82,6 +85,7 @@ void AlphaImagePrivate::pvMouseUp(int16_t button, int16_t shift, QPointF pixels)
 void AlphaImagePrivate::pvDblClick() {
     DownButton = LeftButton;
     emit q->DblClick();
+    emit q->doubleClicked();
 }
 
 void AlphaImage::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSize>
+#include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <memory>
@@ -65,7 +68,7 @@ public:
     float m_rotation = 0.0f;
     float m_zoom = 1.0f;
     bool m_stretch = false;
-    QString m_pictureFile;  // the file Picture was loaded from through PictureFile
+    QUrl m_source;  // the URL Picture was loaded from through setSource
 
     QImage PictureBitmap;                // straight ARGB; null when there is no picture
     std::optional<uint32_t> PictureKey;  // the colour keyed out of PictureBitmap
@@ -84,6 +87,17 @@ public:
     int32_t ContainerScaleMode = static_cast<int32_t>(ScaleUnit::Twip);
     int16_t DownButton = 0;
     bool m_painting = false;
+
+    // The Qt idiom's own steps and state (alphaimage_qt.cpp).
+    // Tells the layout when sizeHint() moved since it was last told.
+    void pvHintMayHaveChanged();
+    // Shows picture (none for null) and records why it is not shown, when it is not.
+    void pvShowQtPicture(const PictureRef& picture, const QString& refusal);
+    // The picture to load for a URL, or the reason there is none.
+    PictureRef pvLoadSource(const QUrl& source, QString& refusal);
+    QString m_errorString;
+    bool m_pictureUnprepared = false;  // the picture SetPicture stored did not prepare
+    QSize m_hintedSize;                // the size hint the layout last heard of
 };
 
 }  // namespace alphaimage

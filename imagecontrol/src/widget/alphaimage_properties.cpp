@@ -69,7 +69,6 @@ float AlphaImage::Opacity() const { return d->m_opacity; }
 float AlphaImage::Rotation() const { return d->m_rotation; }
 float AlphaImage::Zoom() const { return d->m_zoom; }
 bool AlphaImage::Stretch() const { return d->m_stretch; }
-QString AlphaImage::PictureFile() const { return d->m_pictureFile; }
 
 void AlphaImagePrivate::pvAttachContainer() {
     ContainerScaleMode = static_cast<int32_t>(pvScaleModeFromUnits(m_site->ContainerScaleUnits()));
@@ -123,14 +122,15 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
         d->pvPrepareOwnPicture();
         if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
         d->pvInvalidate();
+        d->pvHintMayHaveChanged();
 
         // Loading tells the container nothing, but Qt property watchers learn of every change.
-        if (d->m_autoRedraw != oldAutoRedraw) emit AutoRedrawChanged(d->m_autoRedraw);
-        if (d->m_opacity != oldOpacity) emit OpacityChanged(d->m_opacity);
-        if (d->m_rotation != oldRotation) emit RotationChanged(d->m_rotation);
-        if (d->m_zoom != oldZoom) emit ZoomChanged(d->m_zoom);
-        if (d->m_maskColor != oldMaskColor) emit MaskColorChanged(d->m_maskColor);
-        if (d->m_stretch != oldStretch) emit StretchChanged(d->m_stretch);
+        if (d->m_autoRedraw != oldAutoRedraw) emit autoRedrawChanged(d->m_autoRedraw);
+        if (d->m_opacity != oldOpacity) emit opacityChanged(d->m_opacity);
+        if (d->m_rotation != oldRotation) emit rotationChanged(d->m_rotation);
+        if (d->m_zoom != oldZoom) emit zoomChanged(d->m_zoom);
+        if (d->m_maskColor != oldMaskColor) emit maskColorChanged(this->maskColor());
+        if (d->m_stretch != oldStretch) emit stretchChanged(d->m_stretch);
         if (d->m_picture != oldPicture) d->pvPictureReplaced();
     });
 }
@@ -161,29 +161,21 @@ void AlphaImagePrivate::pvNotify(const char* name) {
 void AlphaImage::SetPicture(const PictureRef& picture) {
     if (picture == d->m_picture) return;
     d->m_picture = picture;
-    d->pvPrepareOwnPicture();
+    d->m_pictureUnprepared = !d->pvPrepareOwnPicture();
     if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
     d->pvInvalidate();
     d->pvNotify("Picture");
+    d->pvHintMayHaveChanged();
     d->pvPictureReplaced();
 }
 
 void AlphaImagePrivate::pvPictureReplaced() {
-    emit q->PictureChanged(m_picture);
-    // The new picture is not the one PictureFile loaded (setPictureFile names its file after).
-    if (!m_pictureFile.isEmpty()) {
-        m_pictureFile.clear();
-        emit q->PictureFileChanged(m_pictureFile);
+    emit q->pixmapChanged();
+    // The new picture is not the one source loaded (setSource names its URL after).
+    if (!m_source.isEmpty()) {
+        m_source.clear();
+        emit q->sourceChanged(m_source);
     }
-}
-
-void AlphaImage::setPictureFile(const QString& fileName) {
-    if (fileName == d->m_pictureFile) return;
-    const PictureRef loaded = fileName.isEmpty() ? PictureRef{} : GdipLoadPicture(fileName);
-    d->m_pictureFile.clear();  // so that replacing the picture announces the file once, below
-    SetPicture(loaded);
-    d->m_pictureFile = fileName;
-    emit PictureFileChanged(d->m_pictureFile);
 }
 
 void AlphaImage::pvLastErrorChanged() { emit LastErrorChanged(LastError()); }
@@ -194,7 +186,8 @@ void AlphaImage::SetMaskColor(int32_t colour) {
     d->pvPrepareOwnPicture();
     d->pvInvalidate();
     d->pvNotify("MaskColor");
-    emit MaskColorChanged(d->m_maskColor);
+    d->pvHintMayHaveChanged();
+    emit maskColorChanged(this->maskColor());
 }
 
 void AlphaImage::SetAutoRedraw(bool value) {
@@ -202,7 +195,7 @@ void AlphaImage::SetAutoRedraw(bool value) {
     d->m_autoRedraw = value;
     d->pvInvalidate();
     d->pvNotify("AutoRedraw");
-    emit AutoRedrawChanged(d->m_autoRedraw);
+    emit autoRedrawChanged(d->m_autoRedraw);
 }
 
 void AlphaImage::SetOpacity(float value) {
@@ -213,7 +206,7 @@ void AlphaImage::SetOpacity(float value) {
     d->m_opacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     d->pvInvalidate();
     d->pvNotify("Opacity");
-    if (d->m_opacity != stored) emit OpacityChanged(d->m_opacity);
+    if (d->m_opacity != stored) emit opacityChanged(d->m_opacity);
 }
 
 void AlphaImage::SetRotation(float value) {
@@ -222,7 +215,7 @@ void AlphaImage::SetRotation(float value) {
     d->m_rotation = value;
     d->pvInvalidate();
     d->pvNotify("Rotation");
-    emit RotationChanged(d->m_rotation);
+    emit rotationChanged(d->m_rotation);
 }
 
 void AlphaImage::SetZoom(float value) {
@@ -232,7 +225,8 @@ void AlphaImage::SetZoom(float value) {
     if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
     d->pvInvalidate();
     d->pvNotify("Zoom");
-    emit ZoomChanged(d->m_zoom);
+    d->pvHintMayHaveChanged();
+    emit zoomChanged(d->m_zoom);
 }
 
 void AlphaImage::SetStretch(bool value) {
@@ -241,7 +235,7 @@ void AlphaImage::SetStretch(bool value) {
     if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
     d->pvInvalidate();
     d->pvNotify("Stretch");
-    emit StretchChanged(d->m_stretch);
+    emit stretchChanged(d->m_stretch);
 }
 
 void AlphaImage::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "pixels/units.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
@@ -86,7 +87,27 @@ void WidgetControlSite::DrawFrame(QPainter& surface) {
     surface.restore();
 }
 
-bool WidgetControlSite::CanSetExtent() const { return m_control != nullptr; }
+namespace {
+
+bool heldBy(const QLayout& layout, const QWidget* widget) {
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (item->widget() == widget) return true;
+        if (const QLayout* inner = item->layout(); inner != nullptr && heldBy(*inner, widget))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A widget a layout manages is sized by the layout, from its size hint.
+bool WidgetControlSite::CanSetExtent() const {
+    if (m_control == nullptr) return false;
+    const QWidget* parent = m_control->isWindow() ? nullptr : m_control->parentWidget();
+    return parent == nullptr || parent->layout() == nullptr ||
+           !heldBy(*parent->layout(), m_control);
+}
 
 bool WidgetControlSite::SetExtent(float width, float height) {
     if (m_control == nullptr) return false;

@@ -1,0 +1,127 @@
+// The widget in Qt's own idiom: pictures as QPixmap, QImage and QUrl, the colour key as a QColor,
+// refusals as an errorString(), and a size hint that layouts hear of when it moves.
+#include "alphaimage/alphaimage.h"
+#include "pixels/units.h"
+#include "widget/alphaimage_p.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace alphaimage {
+
+namespace {
+
+// A picture as the loaders make it: premultiplied pixels, and the transparent ones (all bits 0
+// once premultiplied) marked in the icon's mask.
+PictureRef iconFrom(const QImage& image) {
+    const QImage colour = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (colour.isNull()) return nullptr;
+    const QImage mask = colour.createMaskFromColor(0u, Qt::MaskInColor);
+    return PictureObject::CreateIcon(colour, mask, image.devicePixelRatio());
+}
+
+// The file a URL names: a local file, a resource (qrc: or ":/"), or a plain path; empty for any
+// other scheme.
+QString fileOf(const QUrl& source) {
+    if (source.isLocalFile()) return source.toLocalFile();
+    if (source.scheme() == QLatin1String("qrc")) return QLatin1Char(':') + source.path();
+    if (source.scheme().isEmpty()) return source.path();
+    return {};
+}
+
+// Why a file gave no picture, as far as the file and Qt's decoders tell.
+QString unreadableReason(const QString& fileName) {
+    const QFileInfo file(fileName);
+    if (!file.exists()) return AlphaImage::tr("no such file");
+    if (!file.isFile()) return AlphaImage::tr("not a file");
+    if (file.size() == 0) return AlphaImage::tr("the file is empty");
+    QImageReader reader(fileName);
+    if (reader.read().isNull()) return reader.errorString();
+    return AlphaImage::tr("the picture could not be loaded");
+}
+
+}  // namespace
+
+QPixmap AlphaImage::pixmap() const {
+    const QImage pixels = image();
+    return pixels.isNull() ? QPixmap() : QPixmap::fromImage(pixels);
+}
+
+void AlphaImage::setPixmap(const QPixmap& pixmap) { setImage(pixmap.toImage()); }
+
+QImage AlphaImage::image() const {
+    const PictureRef& picture = d->m_picture;
+    if (!picture) return {};
+    QImage pixels;
+    if (picture->Type() == PictureObject::Icon)
+        pixels = picture->IconColour();
+    else if (picture->Type() == PictureObject::Bitmap)
+        pixels = picture->BitmapImage();
+    if (!pixels.isNull()) pixels.setDevicePixelRatio(picture->DevicePixelRatio());
+    return pixels;
+}
+
+void AlphaImage::setImage(const QImage& image) {
+    if (image.isNull()) return d->pvShowQtPicture(nullptr, {});
+    const qreal ratio = image.devicePixelRatio();
+    if (!(ratio >= 1.0 && ratio <= 8.0))
+        return d->pvShowQtPicture(
+            nullptr, tr("The picture's device pixel ratio %1 is not within 1 to 8").arg(ratio));
+    const PictureRef picture = iconFrom(image);
+    d->pvShowQtPicture(picture, picture ? QString() : tr("There is no memory for the picture"));
+}
+
+QUrl AlphaImage::source() const { return d->m_source; }
+
+void AlphaImage::setSource(const QUrl& source) {
+    if (source == d->m_source) return;
+    QString refusal;
+    const PictureRef loaded = source.isEmpty() ? PictureRef{} : d->pvLoadSource(source, refusal);
+    d->m_source.clear();  // so that replacing the picture announces the URL once, below
+    d->pvShowQtPicture(loaded, refusal);
+    d->m_source = source;
+    emit sourceChanged(d->m_source);
+}
+
+PictureRef AlphaImagePrivate::pvLoadSource(const QUrl& source, QString& refusal) {
+    const QString fileName = fileOf(source);
+    if (fileName.isEmpty()) {
+        refusal = AlphaImage::tr("Cannot load %1: the URL scheme \"%2\" is not supported")
+                      .arg(source.toDisplayString(), source.scheme());
+        return nullptr;
+    }
+    PictureRef picture = q->GdipLoadPicture(fileName);
+    if (!picture)
+        refusal = AlphaImage::tr("Cannot load %1: %2")
+                      .arg(source.toDisplayString(), unreadableReason(fileName));
+    return picture;
+}
+
+void AlphaImagePrivate::pvShowQtPicture(const PictureRef& picture, const QString& refusal) {
+    q->SetPicture(picture);
+    m_errorString = refusal;
+    if (m_errorString.isEmpty() && m_picture && m_pictureUnprepared)
+        m_errorString = AlphaImage::tr("The picture cannot be prepared for drawing");
+}
+
+QString AlphaImage::errorString() const { return d->m_errorString; }
+
+QColor AlphaImage::maskColor() const {
+    if (d->m_maskColor == -1) return {};
+    return QColor::fromRgb(pvColorToArgb(d->m_maskColor, 1.0));
+}
+
+void AlphaImage::setMaskColor(const QColor& colour) {
+    if (!colour.isValid()) return SetMaskColor(-1);
+    const QRgb rgb = colour.rgb();
+    SetMaskColor(qBlue(rgb) << 16 | qGreen(rgb) << 8 | qRed(rgb));  // 0x00BBGGRR
+}
+
+void AlphaImagePrivate::pvHintMayHaveChanged() {
+    const QSize hint = q->sizeHint();
+    if (hint == m_hintedSize) return;
+    m_hintedSize = hint;
+    q->updateGeometry();
+}
+
+}  // namespace alphaimage
