@@ -91,8 +91,11 @@ public:
     // The Qt idiom's own steps and state (alphaimage_qt.cpp).
     // Tells the layout when sizeHint() moved since it was last told.
     void pvHintMayHaveChanged();
-    // Shows picture (none for null) and records why it is not shown, when it is not.
+    // Shows picture and records why it is not shown, when it is not: refusal, or else a failed
+    // conversion (picture null) or preparation.
     void pvShowQtPicture(const PictureRef& picture, const QString& refusal);
+    // Shows no picture, as asked: no refusal.
+    void pvShowNoPicture();
     // The picture to load for a URL, or the reason there is none.
     PictureRef pvLoadSource(const QUrl& source, QString& refusal);
     QString m_errorString;

@@ -11,15 +11,6 @@ namespace alphaimage {
 
 namespace {
 
-// A picture as the loaders make it: premultiplied pixels, and the transparent ones (all bits 0
-// once premultiplied) marked in the icon's mask.
-PictureRef iconFrom(const QImage& image) {
-    const QImage colour = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (colour.isNull()) return nullptr;
-    const QImage mask = colour.createMaskFromColor(0u, Qt::MaskInColor);
-    return PictureObject::CreateIcon(colour, mask, image.devicePixelRatio());
-}
-
 // The file a URL names: a local file, a resource (qrc: or ":/"), or a plain path; empty for any
 // other scheme.
 QString fileOf(const QUrl& source) {
@@ -62,13 +53,15 @@ QImage AlphaImage::image() const {
 }
 
 void AlphaImage::setImage(const QImage& image) {
-    if (image.isNull()) return d->pvShowQtPicture(nullptr, {});
+    if (image.isNull()) return d->pvShowNoPicture();
     const qreal ratio = image.devicePixelRatio();
     if (!(ratio >= 1.0 && ratio <= 8.0))
         return d->pvShowQtPicture(
             nullptr, tr("The picture's device pixel ratio %1 is not within 1 to 8").arg(ratio));
-    const PictureRef picture = iconFrom(image);
-    d->pvShowQtPicture(picture, picture ? QString() : tr("There is no memory for the picture"));
+    // Converted as the loaders convert a decoded image, within the same limits.
+    const PictureRef picture =
+        pvLoadPicture(image.convertToFormat(QImage::Format_ARGB32), nullptr, 0.0f, 0.0f, ratio);
+    d->pvShowQtPicture(picture, {});
 }
 
 QUrl AlphaImage::source() const { return d->m_source; }
@@ -76,9 +69,12 @@ QUrl AlphaImage::source() const { return d->m_source; }
 void AlphaImage::setSource(const QUrl& source) {
     if (source == d->m_source) return;
     QString refusal;
-    const PictureRef loaded = source.isEmpty() ? PictureRef{} : d->pvLoadSource(source, refusal);
+    const PictureRef loaded = source.isEmpty() ? nullptr : d->pvLoadSource(source, refusal);
     d->m_source.clear();  // so that replacing the picture announces the URL once, below
-    d->pvShowQtPicture(loaded, refusal);
+    if (source.isEmpty())
+        d->pvShowNoPicture();
+    else
+        d->pvShowQtPicture(loaded, refusal);
     d->m_source = source;
     emit sourceChanged(d->m_source);
 }
@@ -100,8 +96,13 @@ PictureRef AlphaImagePrivate::pvLoadSource(const QUrl& source, QString& refusal)
 void AlphaImagePrivate::pvShowQtPicture(const PictureRef& picture, const QString& refusal) {
     q->SetPicture(picture);
     m_errorString = refusal;
-    if (m_errorString.isEmpty() && m_picture && m_pictureUnprepared)
+    if (m_errorString.isEmpty() && (!m_picture || m_pictureUnprepared))
         m_errorString = AlphaImage::tr("The picture cannot be prepared for drawing");
+}
+
+void AlphaImagePrivate::pvShowNoPicture() {
+    q->SetPicture(nullptr);
+    m_errorString.clear();
 }
 
 QString AlphaImage::errorString() const { return d->m_errorString; }
