@@ -18,6 +18,9 @@
 #include "pictureobject.h"
 #include "propertybag.h"
 
+#include <alphaimage/alphaimage_export.h>
+#include <alphaimage/version.h>
+
 #include <QColor>
 #include <QImage>
 #include <QMetaType>
@@ -36,7 +39,7 @@ namespace alphaimage {
 
 class AlphaImagePrivate;
 
-class AlphaImage : public QWidget, public AlphaImageLoader {
+class ALPHAIMAGE_EXPORT AlphaImage : public QWidget, public AlphaImageLoader {
     Q_OBJECT
     // The properties as Qt properties, for Designer, setProperty and style sheets, in Qt's
     // spelling. A write has the effects of the setter it stands for (pixmap and source replace
@@ -133,7 +136,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     void Click();
     // Raised each time the composed bitmap is rebuilt, before the picture is drawn on it: what a
     // handler draws with painter (active on the composed bitmap, in the widget's own pixels) lies

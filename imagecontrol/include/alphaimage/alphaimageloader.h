@@ -11,6 +11,8 @@
 
 #include "pictureobject.h"
 
+#include <alphaimage/alphaimage_export.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -22,7 +24,7 @@
 
 namespace alphaimage {
 
-class AlphaImageLoader {
+class ALPHAIMAGE_EXPORT AlphaImageLoader {
 public:
     AlphaImageLoader();
     virtual ~AlphaImageLoader();

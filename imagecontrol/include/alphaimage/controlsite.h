@@ -2,6 +2,8 @@
 
 #include "scaleunit.h"
 
+#include <alphaimage/alphaimage_export.h>
+
 #include <QString>
 
 class QPaintDevice;
@@ -13,7 +15,7 @@ namespace alphaimage {
 // What an AlphaImage asks of whatever holds it. The widget never reaches past this interface
 // for container services, so a designer, a container measured in other units or one that
 // refuses extents can be played by a test without a real host.
-class ControlSite {
+class ALPHAIMAGE_EXPORT ControlSite {
 public:
     virtual ~ControlSite() = default;
 
@@ -50,12 +52,12 @@ public:
 };
 
 // Twips in one unit; characters are 120 twips wide and 240 twips high.
-double TwipsPerUnit(ScaleUnit unit, double twipsPerPixel, bool vertical);
+ALPHAIMAGE_EXPORT double TwipsPerUnit(ScaleUnit unit, double twipsPerPixel, bool vertical);
 
 // The default site: the widget's own Qt services. Qt has no container units, so it measures in
 // pixels, always runs, and lets the widget size itself unless a layout manages it. Tests derive
 // from it to change one answer.
-class WidgetControlSite : public ControlSite {
+class ALPHAIMAGE_EXPORT WidgetControlSite : public ControlSite {
 public:
     void AttachControl(QWidget* control) override;
     void RepaintNow() override;

@@ -8,6 +8,8 @@
 //   EnhancedMetafile a scalable vector picture (SVG, drawn by QSvgRenderer)
 // Sizes are kept in HIMETRIC (0.01 mm) at 96 dots per inch.
 
+#include <alphaimage/alphaimage_export.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QPicture>
@@ -25,7 +27,7 @@ class PictureObject;
 
 using PictureRef = std::shared_ptr<PictureObject>;  // nullptr is "no picture"
 
-class PictureObject {
+class ALPHAIMAGE_EXPORT PictureObject {
 public:
     enum PictureKind : int16_t {
         None = 0,

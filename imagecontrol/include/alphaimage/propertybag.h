@@ -1,5 +1,7 @@
 #pragma once
 
+#include <alphaimage/alphaimage_export.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -7,7 +9,7 @@
 namespace alphaimage {
 
 // Where a designer keeps the saved properties of one instance between sessions.
-class PropertyBag {
+class ALPHAIMAGE_EXPORT PropertyBag {
 public:
     virtual ~PropertyBag() = default;
     // The stored value, or defaultValue when the key was never written.
@@ -18,7 +20,7 @@ public:
                                const QVariant& defaultValue) = 0;
 };
 
-class VariantPropertyBag : public PropertyBag {
+class ALPHAIMAGE_EXPORT VariantPropertyBag : public PropertyBag {
 public:
     VariantPropertyBag() = default;
     explicit VariantPropertyBag(QVariantMap values) : m_values(std::move(values)) {}
