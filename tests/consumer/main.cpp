@@ -1,4 +1,5 @@
-// Loads a picture through the widget's loader, shows it and reads back what was painted.
+// Loads a picture through the widget's loader, shows it and reads back what was painted, after
+// checking that the headers are those of the package found.
 // Exit status 0 when the painted pixels are the picture's, 1 otherwise.
 #include <alphaimage/alphaimage.h>
 
@@ -9,9 +10,27 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+
+// The headers ask for C++17 only: a stricter public requirement would raise this program's
+// standard too.
+static_assert(__cplusplus == 201703L, "the consumer builds as C++17");
+static_assert(ALPHAIMAGE_VERSION_CHECK(1, 0, 9) < ALPHAIMAGE_VERSION_CHECK(1, 1, 0) &&
+                  ALPHAIMAGE_VERSION_CHECK(1, 255, 255) < ALPHAIMAGE_VERSION_CHECK(2, 0, 0) &&
+                  ALPHAIMAGE_VERSION >= ALPHAIMAGE_VERSION_CHECK(1, 0, 0),
+              "versions compare in the order of major, minor and patch");
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+
+#ifdef ALPHAIMAGE_EXPECTED_VERSION
+    // The headers belong to the package that was found (its CMake or pkg-config version).
+    if (std::strcmp(ALPHAIMAGE_VERSION_STR, ALPHAIMAGE_EXPECTED_VERSION) != 0) {
+        std::fprintf(stderr, "headers of version %s, package of version %s\n",
+                     ALPHAIMAGE_VERSION_STR, ALPHAIMAGE_EXPECTED_VERSION);
+        return 1;
+    }
+#endif
 
     // A 4 x 4 picture: opaque red on the left half, half-transparent blue on the right.
     QTemporaryDir folder;
