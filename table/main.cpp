@@ -2,6 +2,7 @@
 #include "random.h"
 #include "startup/desktopidentity.h"
 #include "startup/font_preload.h"
+#include "startup/widget_catalogue.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     taviro::StartFillingFontDatabase();  // while the window reads its icon and art
     taviro::SetDesktopIdentity();
+    taviro::InstallWidgetCatalogue();  // the widget's messages in Russian, as all the game's
     taviro::FastRandom random;
     taviro::Form1 table(random);
     if (table.Ended()) {

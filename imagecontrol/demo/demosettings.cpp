@@ -1,5 +1,6 @@
 #include "demosettings.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr Range NumberRanges[] = {
 };
 
 QString badValue(const QString& property, const QString& value, const QString& expected) {
-    return QStringLiteral("неверное значение свойства %1: «%2» (%3)")
+    return QCoreApplication::translate("DemoSettings", "invalid value of property %1: \"%2\" (%3)")
         .arg(property, value, expected);
 }
 
@@ -33,7 +34,9 @@ DemoSettings ParseDemoSettings(const QString& text) {
         const QString property = pair.left(equals).trimmed();
         const QString value = equals < 0 ? QString() : pair.mid(equals + 1).trimmed();
         if (equals < 0) {
-            result.error = QStringLiteral("«%1»: ожидается СВОЙСТВО=ЗНАЧЕНИЕ").arg(pair.trimmed());
+            result.error =
+                QCoreApplication::translate("DemoSettings", "\"%1\": expected PROPERTY=VALUE")
+                    .arg(pair.trimmed());
             return result;
         }
         bool known = false;
@@ -45,7 +48,9 @@ DemoSettings ParseDemoSettings(const QString& text) {
             if (!ok || !std::isfinite(number) || number < range.low || number > range.high) {
                 result.error = badValue(
                     property, value,
-                    QStringLiteral("ожидается число от %1 до %2").arg(range.low).arg(range.high));
+                    QCoreApplication::translate("DemoSettings", "expected a number from %1 to %2")
+                        .arg(range.low)
+                        .arg(range.high));
                 return result;
             }
             result.settings.push_back({property, number});
@@ -53,7 +58,9 @@ DemoSettings ParseDemoSettings(const QString& text) {
         if (known) continue;
         if (property == QLatin1String("Stretch") || property == QLatin1String("AutoRedraw")) {
             if (value != QLatin1String("0") && value != QLatin1String("1")) {
-                result.error = badValue(property, value, QStringLiteral("ожидается 0 или 1"));
+                result.error =
+                    badValue(property, value,
+                             QCoreApplication::translate("DemoSettings", "expected 0 or 1"));
                 return result;
             }
             result.settings.push_back({property, value == QLatin1String("1")});
@@ -61,16 +68,19 @@ DemoSettings ParseDemoSettings(const QString& text) {
             bool ok = false;
             const qlonglong colour = value.toLongLong(&ok, 0);
             if (!ok || colour < -1 || colour > 0xFFFFFF) {
-                result.error = badValue(property, value,
-                                        QStringLiteral("ожидается -1 или цвет от 0 до 0xFFFFFF"));
+                result.error =
+                    badValue(property, value,
+                             QCoreApplication::translate(
+                                 "DemoSettings", "expected -1 or a colour from 0 to 0xFFFFFF"));
                 return result;
             }
             result.settings.push_back({property, static_cast<int>(colour)});
         } else {
-            result.error = QStringLiteral(
-                               "неизвестное свойство «%1» (известны Opacity, Zoom, Rotation, "
-                               "Stretch, MaskColor, AutoRedraw)")
-                               .arg(property);
+            result.error =
+                QCoreApplication::translate("DemoSettings",
+                                            "unknown property \"%1\" (known are Opacity, Zoom, "
+                                            "Rotation, Stretch, MaskColor, AutoRedraw)")
+                    .arg(property);
             return result;
         }
     }

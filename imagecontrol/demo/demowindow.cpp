@@ -95,7 +95,7 @@ QString hostColourText(int colour) {
 }  // namespace
 
 DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("AlphaImage — демонстрация"));
+    setWindowTitle(tr("AlphaImage demo"));
 
     auto* canvas = new Checkerboard(this);
     static CanvasSite site;  // outlives every widget of the program
@@ -115,7 +115,7 @@ DemoWindow::DemoWindow(QWidget* parent) : QWidget(parent) {
 
 // The property controls, the buttons and the status lines, in one form beside the canvas.
 QFormLayout* DemoWindow::buildControls() {
-    auto* open = new QPushButton(QStringLiteral("Открыть картинку…"));
+    auto* open = new QPushButton(tr("Open picture…"));
     m_opacity = new QSlider(Qt::Horizontal);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
@@ -134,14 +134,14 @@ QFormLayout* DemoWindow::buildControls() {
     m_rotation->setSuffix(QStringLiteral("°"));
     m_stretch = new QCheckBox;
     m_maskButton = new QPushButton;
-    m_maskNone = new QCheckBox(QStringLiteral("нет (-1)"));
+    m_maskNone = new QCheckBox(tr("none (-1)"));
     auto* maskRow = new QHBoxLayout;
     maskRow->addWidget(m_maskButton);
     maskRow->addWidget(m_maskNone);
     m_autoRedraw = new QCheckBox;
-    auto* copyV5 = new QPushButton(QStringLiteral("Копировать (CF_DIBV5)"));
-    auto* copyDib = new QPushButton(QStringLiteral("Копировать (CF_DIB)"));
-    auto* layered = new QPushButton(QStringLiteral("Показать окном со слоем"));
+    auto* copyV5 = new QPushButton(tr("Copy (CF_DIBV5)"));
+    auto* copyDib = new QPushButton(tr("Copy (CF_DIB)"));
+    auto* layered = new QPushButton(tr("Show as a layered window"));
     m_picture = new QLabel;
     m_event = new QLabel(QStringLiteral("—"));
     m_lastError = new QLabel;
@@ -160,7 +160,7 @@ QFormLayout* DemoWindow::buildControls() {
     form->addRow(copyV5);
     form->addRow(copyDib);
     form->addRow(layered);
-    form->addRow(QStringLiteral("Событие"), m_event);
+    form->addRow(tr("Event"), m_event);
     form->addRow(QStringLiteral("LastError"), m_lastError);
 
     connect(open, &QPushButton::clicked, this, &DemoWindow::chooseFile);
@@ -203,7 +203,7 @@ void DemoWindow::OpenPicture(const QString& fileName) {
     if (picture)
         m_image->SetPicture(picture);
     else
-        report(QStringLiteral("не удалось открыть %1").arg(fileName));
+        report(tr("could not open %1").arg(fileName));
     refreshStatus();
 }
 
@@ -234,8 +234,8 @@ void DemoWindow::ApplySettings(const std::vector<DemoSetting>& settings) {
 
 void DemoWindow::chooseFile() {
     const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Открыть картинку"), QString(),
-        QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.ico);;Все файлы (*)"));
+        this, tr("Open picture"), QString(),
+        tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.ico);;All files (*)"));
     if (!file.isEmpty()) OpenPicture(file);
 }
 
@@ -263,7 +263,7 @@ void DemoWindow::applyMaskColor() {
 void DemoWindow::copy(bool v5) {
     const bool copied = v5 ? m_image->GdipSetClipboardDibV5(m_image->Picture())
                            : m_image->GdipSetClipboardDib(m_image->Picture());
-    report(copied ? QStringLiteral("скопировано в буфер") : QStringLiteral("не скопировано"));
+    report(copied ? tr("copied to the clipboard") : tr("not copied"));
 }
 
 void DemoWindow::ShowLayered() {
@@ -275,9 +275,8 @@ void DemoWindow::ShowLayered() {
     m_layered->resize(m_image->size());
     m_layered->move(mapToGlobal(QPoint(width() + 16, 0)));
     m_layered->show();
-    report(m_image->GdipUpdateLayeredWindow(m_layered)
-               ? QStringLiteral("окно со слоем показано")
-               : QStringLiteral("окно со слоем: ничего не составлено"));
+    report(m_image->GdipUpdateLayeredWindow(m_layered) ? tr("layered window shown")
+                                                       : tr("layered window: nothing composed"));
 }
 
 void DemoWindow::report(const QString& event) {
@@ -292,7 +291,6 @@ void DemoWindow::refreshStatus() {
                                      .arg(pixelsAt96Dpi(picture->Height()))
                                      .arg(picture->Width())
                                      .arg(picture->Height())
-                               : QStringLiteral("нет"));
-    m_lastError->setText(m_image->LastError().isEmpty() ? QStringLiteral("(пусто)")
-                                                        : m_image->LastError());
+                               : tr("none"));
+    m_lastError->setText(m_image->LastError().isEmpty() ? tr("(empty)") : m_image->LastError());
 }

@@ -8,13 +8,20 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("alphaimage-demo"));
+    // English unless the system speaks Russian, for which the program carries the catalogue.
+    QTranslator russian;
+    if (QLocale::system().language() == QLocale::Russian &&
+        russian.load(QStringLiteral(":/translations/alphaimage_ru.qm")))
+        QApplication::installTranslator(&russian);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("AlphaImage demo"));

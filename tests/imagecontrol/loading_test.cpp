@@ -1,6 +1,7 @@
 // Loading pictures into icons and preparing pictures of every kind for drawing.
 
 #include "fixtures.h"
+#include "russian_catalogue.h"
 
 #include "alphaimage/alphaimageloader.h"
 #include "picture/bitmap.h"
@@ -304,6 +305,20 @@ TEST(CreateDib, OverflowAndSizesBeyondTheSurfaceLimitAreRecordedAnEmptySizeIsNot
     EXPECT_FALSE(loader.pvCreateDib(40000, 20000, dib));  // W * 4 * H beyond 32 bits
     EXPECT_FALSE(loader.LastError().contains(QStringLiteral("слишком велико")));
     EXPECT_EQ(dib.size(), QSize(3, 2)) << "a failed call leaves the out-place alone";
+}
+
+// The source texts are English; the Russian catalogue, installed by the tests' main as by the
+// game, gives today's Russian ones with the status code kept.
+TEST(CreateDib, ARefusalReadsInEnglishWithoutTheCatalogueAndInRussianWithIt) {
+    Loader loader;
+    QImage dib;
+    ASSERT_TRUE(QCoreApplication::removeTranslator(&RussianCatalogue()));
+    EXPECT_FALSE(loader.pvCreateDib(8193, 8192, dib));
+    const QString english = loader.LastError();
+    ASSERT_TRUE(QCoreApplication::installTranslator(&RussianCatalogue()));
+    EXPECT_EQ(english, "The image is too large (0x88982f8c)");
+    EXPECT_FALSE(loader.pvCreateDib(8193, 8192, dib));
+    EXPECT_EQ(loader.LastError(), "Изображение слишком велико (0x88982f8c)");
 }
 
 // --- Preparation

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace taviro::testing {
 namespace {
 
@@ -83,6 +85,14 @@ TEST(TableStart, FirstRedrawShowsTheNewGame) {
     }
     EXPECT_FALSE(t.Find("LBDeck", 5)->isVisible());
     EXPECT_FALSE(t.Find("aiDeck", 5)->isVisible());
+}
+
+// The game's start installs the image widget's catalogue: a refusal of the widget reads in Russian
+// like every other text of the game.
+TEST(TableStart, TheImageWidgetSpeaksRussian) {
+    AlphaImage image;
+    image.SetOpacity(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(image.LastError(), "Недопустимое значение свойства Opacity");
 }
 
 TEST(TableStart, TheArtIsBuiltIntoTheProgram) {

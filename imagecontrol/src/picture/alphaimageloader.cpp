@@ -11,6 +11,7 @@
 #include "resample/bicubic.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -34,32 +35,37 @@ constexpr int32_t StatusBadImage = status(0x88982F60u);
 constexpr int32_t StatusFrameMissing = status(0x88982F62u);
 constexpr int32_t StatusTooLarge = status(0x88982F8Cu);
 
+// The texts are English in the source; a program installs a catalogue for its own language.
 QString statusText(int32_t number) {
     QString text;
     switch (number) {
         case StatusFileNotFound:
-            text = QStringLiteral("Не удаётся найти указанный файл");
+            text = QCoreApplication::translate("AlphaImage",
+                                               "The system cannot find the file specified");
             break;
         case StatusAccessDenied:
-            text = QStringLiteral("Отказано в доступе");
+            text = QCoreApplication::translate("AlphaImage", "Access is denied");
             break;
         case StatusInvalidArgument:
-            text = QStringLiteral("Параметр задан неверно");
+            text = QCoreApplication::translate("AlphaImage", "The parameter is incorrect");
             break;
         case StatusNoDecoder:
-            text = QStringLiteral("Не найден декодер для этого формата изображения");
+            text = QCoreApplication::translate("AlphaImage",
+                                               "No decoder was found for this image format");
             break;
         case StatusBadImage:
-            text = QStringLiteral("Данные изображения повреждены или неполны");
+            text = QCoreApplication::translate("AlphaImage",
+                                               "The image data is corrupt or incomplete");
             break;
         case StatusFrameMissing:
-            text = QStringLiteral("Запрошенный кадр изображения отсутствует");
+            text = QCoreApplication::translate("AlphaImage",
+                                               "The requested frame of the image is missing");
             break;
         case StatusTooLarge:
-            text = QStringLiteral("Изображение слишком велико");
+            text = QCoreApplication::translate("AlphaImage", "The image is too large");
             break;
         default:
-            text = QStringLiteral("Ошибка обработки изображения");
+            text = QCoreApplication::translate("AlphaImage", "The image could not be processed");
             break;
     }
     return QStringLiteral("%1 (0x%2)")
@@ -152,7 +158,7 @@ bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
         const int64_t rowBytes = int64_t{W} * 4;
         const int64_t imageBytes = rowBytes * H;
         if (!fitsInt32(rowBytes) || !fitsInt32(imageBytes))
-            throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
+            throw GuardFailure(ErrOverflow, QCoreApplication::translate("AlphaImage", "Overflow"));
         pvRequireSurface(W, H);
         return makeSurface(W, H, dib);
     });
@@ -220,11 +226,12 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
                                                   int32_t targetHeight, qreal devicePixelRatio) {
     return pvGuarded([&]() -> PictureRef {
         if (!validRatio(devicePixelRatio))
-            throw GuardFailure(ErrInvalidCall,
-                               QStringLiteral("Недопустимый вызов процедуры или аргумент"));
+            throw GuardFailure(
+                ErrInvalidCall,
+                QCoreApplication::translate("AlphaImage", "Invalid procedure call or argument"));
         if (bytes.isEmpty())
             throw GuardFailure(ErrSubscriptOutOfRange,
-                               QStringLiteral("Индекс вне допустимого диапазона"));
+                               QCoreApplication::translate("AlphaImage", "Index out of range"));
         QByteArray copy = bytes;  // the stream reads our own copy; the caller's array stays free
         QBuffer stream(&copy);
         if (!stream.open(QIODevice::ReadOnly)) return nullptr;
@@ -254,8 +261,9 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
                                        int32_t frameIndex, qreal ratio) {
     return pvGuarded([&]() -> PictureRef {
         if (!validRatio(ratio))
-            throw GuardFailure(ErrInvalidCall,
-                               QStringLiteral("Недопустимый вызов процедуры или аргумент"));
+            throw GuardFailure(
+                ErrInvalidCall,
+                QCoreApplication::translate("AlphaImage", "Invalid procedure call or argument"));
         if (!m_imagingFactory) m_imagingFactory = std::make_unique<ImagingFactory>(0x237);
 
         // The decoder: a reader over the file or over a stream on our copy of the bytes.
@@ -271,7 +279,7 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
         } else {
             if (buffer->isEmpty())
                 throw GuardFailure(ErrSubscriptOutOfRange,
-                                   QStringLiteral("Индекс вне допустимого диапазона"));
+                                   QCoreApplication::translate("AlphaImage", "Index out of range"));
             copy = *buffer;
             stream.setBuffer(&copy);
             if (!stream.open(QIODevice::ReadOnly)) return nullptr;
@@ -365,7 +373,7 @@ PictureRef AlphaImageLoader::pvLoadPicture(QImage image, WicFrame* frame, float 
                      roundedH = std::nearbyint(static_cast<double>(h));
         if (!fitsInt32(static_cast<int64_t>(std::clamp(roundedW, -3e9, 3e9))) ||
             !fitsInt32(static_cast<int64_t>(std::clamp(roundedH, -3e9, 3e9))))
-            throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
+            throw GuardFailure(ErrOverflow, QCoreApplication::translate("AlphaImage", "Overflow"));
         const auto W = static_cast<int32_t>(roundedW), H = static_cast<int32_t>(roundedH);
 
         QImage dib;
@@ -474,7 +482,7 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImag
         }
         const int64_t byteCount = int64_t{W} * 4 * H;
         if (!fitsInt32(int64_t{W} * 4) || !fitsInt32(byteCount))
-            throw GuardFailure(ErrOverflow, QStringLiteral("Переполнение"));
+            throw GuardFailure(ErrOverflow, QCoreApplication::translate("AlphaImage", "Overflow"));
         pvRequireSurface(W, H);
 
         QImage made = p->Type() == PictureObject::Icon

@@ -7,6 +7,7 @@
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"
 
+#include <QCoreApplication>
 #include <QHideEvent>
 #include <QResizeEvent>
 
@@ -38,7 +39,10 @@ bool numberRefused(const char* name, float value) {
 }
 
 std::invalid_argument refusedNumber(const char* name) {
-    return std::invalid_argument(std::string("Недопустимое значение свойства ") + name);
+    return std::invalid_argument(
+        QCoreApplication::translate("AlphaImage", "Invalid value of property %1")
+            .arg(QLatin1String(name))
+            .toStdString());
 }
 
 }  // namespace
