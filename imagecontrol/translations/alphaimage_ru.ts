@@ -53,6 +53,41 @@
     </message>
 </context>
 <context>
+    <name>alphaimage::AlphaImage</name>
+    <message>
+        <source>no such file</source>
+        <translation>нет такого файла</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>это не файл</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>файл пуст</translation>
+    </message>
+    <message>
+        <source>the picture could not be loaded</source>
+        <translation>картинку не удалось загрузить</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s device pixel ratio %1 is not within 1 to 8</source>
+        <translation>Отношение пикселей устройства у картинки %1 вне пределов от 1 до 8</translation>
+    </message>
+    <message>
+        <source>Cannot load %1: the URL scheme &quot;%2&quot; is not supported</source>
+        <translation>Не удаётся загрузить %1: схема адреса «%2» не поддерживается</translation>
+    </message>
+    <message>
+        <source>Cannot load %1: %2</source>
+        <translation>Не удаётся загрузить %1: %2</translation>
+    </message>
+    <message>
+        <source>The picture cannot be prepared for drawing</source>
+        <translation>Картинку не удаётся подготовить к рисованию</translation>
+    </message>
+</context>
+<context>
     <name>DemoWindow</name>
     <message>
         <source>AlphaImage demo</source>

@@ -4,8 +4,10 @@
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage_fixture.h"
+#include "russian_catalogue.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -183,6 +186,9 @@ TEST(QtIdiom, ALayoutSizesTheWidgetFromItsHint) {
 }
 
 TEST(QtIdiom, EveryRefusalIsReadableAndASuccessClearsIt) {
+    // English, as a program without a catalogue of its own reads them.
+    ASSERT_TRUE(QCoreApplication::removeTranslator(&RussianCatalogue()));
+    auto reinstall = qScopeGuard([] { QCoreApplication::installTranslator(&RussianCatalogue()); });
     QTemporaryDir folder;
     const QDir dir(folder.path());
     QFile empty(dir.filePath(QStringLiteral("empty.png")));
@@ -229,6 +235,14 @@ TEST(QtIdiom, EveryRefusalIsReadableAndASuccessClearsIt) {
     EXPECT_TRUE(image.errorString().contains(QLatin1String("0.5")))
         << image.errorString().toStdString();
     EXPECT_TRUE(image.pixmap().isNull());
+
+    // The same refusal in the Russian catalogue.
+    reinstall.dismiss();
+    QCoreApplication::installTranslator(&RussianCatalogue());
+    image.setSource(QUrl(QStringLiteral("https://example.org/card.png")));
+    EXPECT_EQ(image.errorString(),
+              "Не удаётся загрузить https://example.org/card.png: схема адреса «https» не "
+              "поддерживается");
 }
 
 }  // namespace
