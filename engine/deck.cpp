@@ -39,8 +39,23 @@ CardId HandSlots(const GameState& s, int16_t k) {
 
 int16_t LookSlots(const GameState& s, int16_t i) {
     if (i < 1 || i > LookSize) return 0;
-    const int position = s.DrawPos + i;
-    return position <= s.CardTotal ? static_cast<int16_t>(position) : int16_t{0};
+    // The row is the next cards still in the deck: a card thrown away from an earlier row keeps
+    // its position, but it is no longer one of the cards to come, so it is passed over here as a
+    // draw passes over it.
+    int16_t seen = 0;
+    for (int position = s.DrawPos + 1; position <= s.CardTotal; ++position) {
+        if (s.Place[s.DeckOrder[position]] == Removed) continue;
+        if (++seen == i) return static_cast<int16_t>(position);
+    }
+    return 0;
+}
+
+int16_t CardsLeft(const GameState& s) {
+    int16_t left = 0;
+    for (int position = s.DrawPos + 1; position <= s.CardTotal; ++position) {
+        if (s.Place[s.DeckOrder[position]] != Removed) ++left;
+    }
+    return left;
 }
 
 int16_t CalcCard(const GameState& s) {

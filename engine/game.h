@@ -330,8 +330,11 @@ RowCards HandCards(const GameState& s);
 RowCards LineCards(const GameState& s);
 // The card in hand slot k (1..5) under the deck-position order, or 0 when the slot is empty.
 CardId HandSlots(const GameState& s, int16_t k);
-// The deck position of look-ahead slot i (1..4), or 0 when it lies past the deck's end.
+// The deck position of look-ahead slot i (1..4): the i-th card after DrawPos that is not
+// Removed, or 0 when fewer cards are left.
 int16_t LookSlots(const GameState& s, int16_t i);
+// The cards still to come: the undealt positions whose card is not Removed.
+int16_t CardsLeft(const GameState& s);
 // Number of cards in the hand.
 int16_t CalcCard(const GameState& s);
 // The clan whose goal the play line captures, or 0.

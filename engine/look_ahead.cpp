@@ -35,13 +35,13 @@ void UseNinja(Game& g) {
         g.Host.Log("Выделите карту для сброса");
         return;
     }
-    const CardId picked = s.DeckOrder[s.DrawPos + s.LookPick];
+    const CardId picked = s.DeckOrder[LookSlots(s, s.LookPick)];
     if (!MayDiscardFromLookAhead(s, s.LookPick)) {
         g.Host.Log("Выделите карту тавиро");
         return;
     }
     g.Host.HideLookAhead();
-    // The discarded card keeps its deck position; draws pass over it.
+    // The discarded card keeps its deck position; draws and later rows pass over it.
     s.Place[picked] = Removed;
     g.Host.Log("Сброс " + KindName(s, picked));
     DiscardSelected(g);
@@ -62,7 +62,8 @@ void PickLookAhead(Game& g, int16_t slot) {
         UseNinja(g);
         return;
     }
-    std::swap(s.DeckOrder[s.DrawPos + s.LookPick], s.DeckOrder[s.DrawPos + slot]);
+    // The two cards shown change places; a Removed card between them stays where it lies.
+    std::swap(s.DeckOrder[LookSlots(s, s.LookPick)], s.DeckOrder[LookSlots(s, slot)]);
     g.Host.Redraw();
     s.LookPick = 0;
 }

@@ -11,6 +11,13 @@
 namespace taviro::sim {
 namespace {
 
+// The last deck position a look-ahead row shows: its fourth card, or the deck's end when fewer
+// cards are left. Cards thrown away earlier may lie inside the row's span.
+int RowEnd(const GameState& s) {
+    const int16_t last = LookSlots(s, LookSize);
+    return last != 0 ? last : s.CardTotal;
+}
+
 // The rollout's random source, over the caller's. The unseen cards were put in a random order
 // when the rollout began. While the player knows nothing of the undealt order, the engine's
 // reshuffle of it (5000 exchanges, most of a rollout's cost even with idle numbers) cannot change
@@ -39,7 +46,7 @@ RolloutResult PlayOut(GameState& s, const Move* first, Policy& policy, RandomSou
     ShuffleUnseen(s, random);
     int knownUntil = 0;  // the last deck position a look-ahead row has shown
     const auto watch = [&] {
-        if (s.Turn == LookAhead) knownUntil = std::max(knownUntil, s.DrawPos + LookSize);
+        if (s.Turn == LookAhead) knownUntil = std::max(knownUntil, RowEnd(s));
         source.SetExact(reshuffles == Reshuffles::Always || s.DrawPos < knownUntil);
     };
     try {
@@ -64,7 +71,7 @@ RolloutResult PlayOut(GameState& s, const Move* first, Policy& policy, RandomSou
 void ShuffleUnseen(GameState& s, RandomSource& random) {
     std::array<int16_t, MaxCards + 1> positions{};
     int n = 0;
-    const int visibleUpTo = s.Turn == LookAhead ? s.DrawPos + LookSize : s.DrawPos;
+    const int visibleUpTo = s.Turn == LookAhead ? RowEnd(s) : s.DrawPos;
     for (int p = s.DrawPos + 1; p <= s.CardTotal; ++p) {
         if (p > visibleUpTo && s.Place[s.DeckOrder[p]] == InDeck) {
             positions[n++] = static_cast<int16_t>(p);

@@ -68,7 +68,7 @@ QString StatusAnnouncement(const GameState& s) {
         goals << ClanText(clan) + QStringLiteral(" — ") +
                      QString::number(s.ClanGoals[static_cast<size_t>(clan)]);
     }
-    const int left = s.CardTotal - s.DrawPos;
+    const int left = CardsLeft(s);
     return Joined(
         {QStringLiteral("Счёт: ") + Points(Score(s)),
          QStringLiteral("В колоде ") + Counted(left, QStringLiteral("карта"),

@@ -59,7 +59,7 @@ void Form1::DescribeTable() {
         }
     }
 
-    const int left = s.CardTotal - s.DrawPos;
+    const int left = CardsLeft(s);
     const QString cardsLeft =
         Counted(left, QStringLiteral("карта"), QStringLiteral("карты"), QStringLiteral("карт"));
     Name(Image1, QStringLiteral("Колода: осталось ") + cardsLeft, Image1->toolTip());

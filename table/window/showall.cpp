@@ -64,7 +64,7 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
 void Form1::ShowAll() {
     const GameState& s = state_;
 
-    lbCtotal->setText(QString::number(s.CardTotal - s.DrawPos));
+    lbCtotal->setText(QString::number(CardsLeft(s)));
     LBScore->setText(QStringLiteral("Баллы:") + QString::fromStdString(NumberText(Score(s))));
 
     // The hand oldest card first, every card lowered; the line in the order played.
@@ -173,12 +173,13 @@ void Form1::ShowNinjaDeck() {
     for (int i = 1; i <= LookSize; ++i) {
         ClickLabel* label = LBDeck[static_cast<size_t>(i)];
         AlphaImage* picture = aiDeck[static_cast<size_t>(i)];
-        if (s.DrawPos + i > s.CardTotal) {
+        const int16_t position = LookSlots(s, static_cast<int16_t>(i));
+        if (position == 0) {
             label->hide();
             picture->hide();
             continue;
         }
-        const CardId card = s.DeckOrder[static_cast<size_t>(s.DrawPos + i)];
+        const CardId card = s.DeckOrder[static_cast<size_t>(position)];
         // Raised label, then picture, slot by slot: each card lies over the one before it.
         ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)],
                      LBDeck[0]->x() + layout::LookStep.x() * i,

@@ -28,16 +28,21 @@ TEST_F(DeckTest, HandSlotsFollowDeckOrderAndCloseUpWhenACardLeaves) {
     EXPECT_EQ(CalcCard(s), 4);
 }
 
-TEST_F(DeckTest, LookSlotsStopAtTheDeckEndAndKeepRemovedCards) {
+TEST_F(DeckTest, LookSlotsAndCardsLeftPassOverRemovedCardsAndStopAtTheDeckEnd) {
     BuildDeck(s);
-    s.DrawPos = 97;
+    s.DrawPos = 95;
+    s.Place[s.DeckOrder[97]] = Removed;
     s.Place[s.DeckOrder[99]] = Removed;
-    EXPECT_EQ(LookSlots(s, 1), 98);
-    EXPECT_EQ(LookSlots(s, 2), 99);
+    EXPECT_EQ(LookSlots(s, 1), 96);
+    EXPECT_EQ(LookSlots(s, 2), 98);
     EXPECT_EQ(LookSlots(s, 3), 100);
     EXPECT_EQ(LookSlots(s, 4), 0);
+    EXPECT_EQ(LookSlots(s, 0), 0);
+    EXPECT_EQ(LookSlots(s, 5), 0);
+    EXPECT_EQ(CardsLeft(s), 3);
     s.DrawPos = 100;
     for (int16_t i = 1; i <= LookSize; ++i) EXPECT_EQ(LookSlots(s, i), 0);
+    EXPECT_EQ(CardsLeft(s), 0);
 }
 
 TEST_F(DeckTest, RndXStaysInTheUndealtPartWhateverTheSourceGives) {

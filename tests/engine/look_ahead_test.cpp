@@ -68,14 +68,39 @@ TEST_F(LookAheadTest, DiscardingARowCardEndsTheLookAheadAndTheCardIsNeverDrawn) 
     EXPECT_EQ(s.SelectedSlot, 0);
     EXPECT_EQ(CheckConsistency(s), "");
 
-    // The discarded Samurai keeps its place: the next row shows it first and counts it as the
-    // one card that may go, while the draws pass over it.
-    EXPECT_EQ(Row(), (std::vector<CardId>{Samurai2, Envoy1, Raid1, Envoy2}));
-    EXPECT_TRUE(TESTninjacard(s));
+    // The discarded Samurai keeps its deck position but is no longer a card to come: the next
+    // row passes over it as the draws do, and neither counts it.
+    const int16_t left = CardsLeft(s);
+    EXPECT_EQ(left, s.CardTotal - s.DrawPos - 1);
+    EXPECT_EQ(Row(), (std::vector<CardId>{Envoy1, Raid1, Envoy2, Ronin1}));
+    EXPECT_FALSE(TESTninjacard(s));
     s.Place[Soldier1] = Removed;
     s.Turn = DrawPending;
     TakeCard(g);
     EXPECT_EQ(HandSlots(s, 5), Envoy1);
+    EXPECT_EQ(CardsLeft(s), left - 1);
+}
+
+TEST_F(LookAheadTest, ASwapAcrossAThrownAwayCardMovesOnlyTheCardsShown) {
+    Setup({.hand = {Soldier1, Cavalry1, Leader1, Ninja1, Samurai1},
+           .next = {Soldier2, Samurai2, Envoy1, Raid1, Cavalry2}});
+    const int16_t first = s.DrawPos + 1;
+    s.Place[Samurai2] = Removed;  // thrown away from an earlier row
+    s.SelectedSlot = 4;
+    UseNinja(g);
+    EXPECT_EQ(Row(), (std::vector<CardId>{Soldier2, Envoy1, Raid1, Cavalry2}));
+    PickLookAhead(g, 1);
+    PickLookAhead(g, 4);
+    EXPECT_EQ(Row(), (std::vector<CardId>{Cavalry2, Envoy1, Raid1, Soldier2}));
+    EXPECT_EQ(s.DeckOrder[first + 1], Samurai2);  // the Removed card has not moved
+    EXPECT_EQ(CheckConsistency(s), "");
+
+    // Discarding the card now in slot 4 throws away the Soldier, not what lies at DrawPos + 4.
+    PickLookAhead(g, 4);
+    UseNinja(g);
+    EXPECT_EQ(s.Place[Soldier2], Removed);
+    EXPECT_EQ(s.Place[Raid1], InDeck);
+    EXPECT_EQ(HandSlots(s, 5), Cavalry2);
 }
 
 TEST_F(LookAheadTest, ARowWithNothingToDiscardEndsWithTheSelectedCardAlone) {

@@ -105,7 +105,7 @@ private:
         const auto text = [this](const QString& name) {
             return Control<QLabel>(name)->text().toStdString();
         };
-        if (text("lbCtotal") != std::to_string(s.CardTotal - s.DrawPos)) {
+        if (text("lbCtotal") != std::to_string(CardsLeft(s))) {
             return "the deck count shows " + text("lbCtotal");
         }
         if (text("LBScore") != "Баллы:" + NumberText(Score(s))) {

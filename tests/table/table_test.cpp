@@ -347,7 +347,8 @@ TEST(TableClicks, LookAheadRowFansOutShiftsAndReturns) {
         EXPECT_TRUE(picture->isVisible());
         EXPECT_EQ(label->geometry(), QRect(688 + 5 * i - shift, 8 + 50 * (i - 1), 120, 180));
         EXPECT_EQ(Pos(picture), QPoint(698 + 5 * i - shift, 28 + 50 * (i - 1)));
-        const CardId card = t.State().DeckOrder[static_cast<size_t>(t.State().DrawPos + i)];
+        const CardId card =
+            t.State().DeckOrder[static_cast<size_t>(LookSlots(t.State(), static_cast<int16_t>(i)))];
         EXPECT_EQ(t.Find<QLabel>("LBDeck", i)->text().toStdString(),
                   KindNames[static_cast<size_t>(t.State().Cards[static_cast<size_t>(card)].Kind)]);
     };
