@@ -26,6 +26,7 @@
 #include <QMetaType>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointF>
 #include <QUrl>
 #include <QWidget>
 
@@ -71,8 +72,15 @@ class ALPHAIMAGE_EXPORT AlphaImage : public QWidget, public AlphaImageLoader {
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     /// Whether the picture is stretched over the whole widget: see Stretch().
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch NOTIFY stretchChanged)
-    /// The description of the most recent caught failure, read only: see LastError().
-    Q_PROPERTY(QString LastError READ LastError NOTIFY LastErrorChanged)
+    /// Where the picture lies in the widget, centred at first: see alignment().
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
+    /// How a stretched picture keeps its shape, ignored at first: see aspectRatioMode().
+    Q_PROPERTY(Qt::AspectRatioMode aspectRatioMode READ aspectRatioMode WRITE setAspectRatioMode
+                   NOTIFY aspectRatioModeChanged)
+    /// The description of the most recent caught failure, read only: see lastError().
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    /// The same as lastError, under the name saved forms and scripts of the first release use.
+    Q_PROPERTY(QString LastError READ LastError NOTIFY LastErrorChanged DESIGNABLE false)
 
 public:
     /// A widget with no picture and the default property values. site null: the widget's own
@@ -136,50 +144,41 @@ public:
     /// The picture shown, as a pixmap (a copy, with the picture's device pixel ratio), when it
     /// holds pixels (one set through SetPicture() too); null for none or a vector picture.
     QPixmap pixmap() const;
-    /// Shows a copy of pixmap at its own device pixel ratio (1 to 8); a null pixmap shows none.
-    /// A refusal shows none and says why in errorString().
-    void setPixmap(const QPixmap& pixmap);
     /// The picture shown, as an image (a copy); null as for pixmap().
     QImage image() const;
-    /// Shows a copy of image at its own device pixel ratio (1 to 8); a null image shows none.
-    /// A refusal shows none and says why in errorString().
-    void setImage(const QImage& image);
     /// The URL last given to setSource(), also when it did not load; empty once the picture is
     /// replaced otherwise.
     QUrl source() const;
-    /// Shows the picture of a local file (a path or a file: URL) or a resource (qrc: or ":/"),
-    /// loaded as GdipLoadPicture() loads it, the screen's \@2x file included; an empty URL shows
-    /// no picture. A refusal shows none and says why in errorString().
-    void setSource(const QUrl& source);
     /// Why the last setPixmap(), setImage() or setSource() showed no picture; empty after one
     /// that did. LastError() goes on recording the failures the other members catch.
     QString errorString() const;
     /// The colour key as a QColor: invalid when nothing is keyed out (MaskColor() -1).
     QColor maskColor() const;
-    /// Sets the colour key: an invalid colour keys nothing out (MaskColor() -1); a valid one keys
-    /// out its red, green and blue, whatever its alpha. A system colour keys out what it stands
-    /// for now.
-    void setMaskColor(const QColor& colour);
     /// Qt's spelling of AutoRedraw().
     bool autoRedraw() const { return AutoRedraw(); }
-    /// Qt's spelling of SetAutoRedraw().
-    void setAutoRedraw(bool value) { SetAutoRedraw(value); }
-    /// Qt's spelling of Opacity(): 0 (invisible) to 1 (opaque).
-    qreal opacity() const { return Opacity(); }
-    /// Qt's spelling of SetOpacity(), clamped to 0..1.
-    void setOpacity(qreal value) { SetOpacity(static_cast<float>(value)); }
-    /// Qt's spelling of Rotation(): degrees, clockwise on screen.
-    qreal rotation() const { return Rotation(); }  // degrees, clockwise
-    /// Qt's spelling of SetRotation(): degrees, clockwise on screen.
-    void setRotation(qreal value) { SetRotation(static_cast<float>(value)); }
-    /// Qt's spelling of Zoom(): 1 for the picture's own size.
-    qreal zoom() const { return Zoom(); }
-    /// Qt's spelling of SetZoom().
-    void setZoom(qreal value) { SetZoom(static_cast<float>(value)); }
+    /// Qt's spelling of Opacity(): 0 (invisible) to 1 (opaque). Reads back the very value
+    /// setOpacity() wrote (after clamping), though the widget draws with it as a float.
+    qreal opacity() const;
+    /// Qt's spelling of Rotation(): degrees, clockwise on screen; reads back what setRotation()
+    /// wrote.
+    qreal rotation() const;
+    /// Qt's spelling of Zoom(): 1 for the picture's own size; reads back what setZoom() wrote.
+    qreal zoom() const;
     /// Qt's spelling of Stretch().
     bool stretch() const { return Stretch(); }
-    /// Qt's spelling of SetStretch().
-    void setStretch(bool value) { SetStretch(value); }
+    /// Where the picture lies in the widget when it does not fill it: Qt::AlignCenter at first.
+    /// The horizontal flag (left, right, centre) and the vertical one (top, bottom, centre) are
+    /// taken apart, a missing one centring that way; the picture's turned and zoomed outline
+    /// touches the edges they name. Qt::AlignLeading and Qt::AlignTrailing follow the layout
+    /// direction.
+    Qt::Alignment alignment() const;
+    /// How a stretched picture keeps its shape: Qt::IgnoreAspectRatio (at first) fills the
+    /// widget; Qt::KeepAspectRatio fits the picture inside it, placed by alignment();
+    /// Qt::KeepAspectRatioByExpanding covers it, cut at its edges. Without stretch() the
+    /// picture keeps its shape anyway.
+    Qt::AspectRatioMode aspectRatioMode() const;
+    /// The description of the most recent caught failure; Qt's spelling of LastError().
+    QString lastError() const { return LastError(); }
 
     /// One pixel, at (x, y) in the widget's pixels, of the composed image (the picture placed,
     /// zoomed and turned, before Opacity()), as straight 0xAARRGGBB; 0 outside it. Composes
@@ -210,9 +209,51 @@ public:
     /// composed yet.
     bool GdipUpdateLayeredWindow(QWidget* window);
 
-    /// The picture's size times |Zoom()|, in the widget's pixels; QWidget's own hint without a
+    /// The picture's size times |Zoom()|, turned by Rotation(): the smallest upright rectangle
+    /// that holds the picture as drawn, in the widget's pixels; QWidget's own hint without a
     /// picture.
     QSize sizeHint() const override;
+    /// The size a layout may not shrink the widget below: sizeHint() for a picture drawn at its
+    /// size, nothing (0 x 0) for a stretched picture or none, which fit any size.
+    QSize minimumSizeHint() const override;
+    /// True for a stretched picture that keeps its aspect ratio: its height follows its width.
+    bool hasHeightForWidth() const override;
+    /// The height that shows a stretched picture of kept aspect ratio at width, whole.
+    int heightForWidth(int width) const override;
+
+public Q_SLOTS:
+    /// Shows a copy of pixmap at its own device pixel ratio (1 to 8); a null pixmap shows none.
+    /// A refusal shows none and says why in errorString().
+    void setPixmap(const QPixmap& pixmap);
+    /// Shows a copy of image at its own device pixel ratio (1 to 8); a null image shows none.
+    /// A refusal shows none and says why in errorString().
+    void setImage(const QImage& image);
+    /// Shows the picture of a local file (a path or a file: URL) or a resource (qrc: or ":/"),
+    /// loaded as GdipLoadPicture() loads it, the screen's \@2x file included. An empty URL
+    /// always shows no picture, whatever showed before. The URL shown already does nothing,
+    /// unless its load failed: then it is tried again. A refusal shows none and says why in
+    /// errorString().
+    void setSource(const QUrl& source);
+    /// Reads source() again, as it is on disk now; does nothing without a source.
+    void reload();
+    /// Sets the colour key: an invalid colour keys nothing out (MaskColor() -1); a valid one keys
+    /// out its red, green and blue, whatever its alpha. A system colour keys out what it stands
+    /// for now.
+    void setMaskColor(const QColor& colour);
+    /// Qt's spelling of SetAutoRedraw().
+    void setAutoRedraw(bool value) { SetAutoRedraw(value); }
+    /// Qt's spelling of SetOpacity(), clamped to 0..1.
+    void setOpacity(qreal value);
+    /// Qt's spelling of SetRotation(): degrees, clockwise on screen.
+    void setRotation(qreal value);
+    /// Qt's spelling of SetZoom().
+    void setZoom(qreal value);
+    /// Qt's spelling of SetStretch().
+    void setStretch(bool value) { SetStretch(value); }
+    /// Places the picture: see alignment().
+    void setAlignment(Qt::Alignment alignment);
+    /// Sets how a stretched picture keeps its shape: see aspectRatioMode().
+    void setAspectRatioMode(Qt::AspectRatioMode mode);
 
 Q_SIGNALS:
     /// A left press and release inside the widget. clicked() follows it.
@@ -245,6 +286,17 @@ Q_SIGNALS:
     void doubleClicked();
     /// Raised after ContextMenu(), for the same press and release.
     void contextMenuRequested();
+    /// Raised after MouseDown(), in Qt's types: position in the widget's pixels, the button
+    /// pressed, the buttons now held and the keyboard modifiers. Safe across threads and in
+    /// queued connections, unlike MouseDown()'s out-parameters.
+    void mousePressed(QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers);
+    /// Raised after MouseMove(), in Qt's types: position, the buttons held and the modifiers.
+    void mouseMoved(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    /// Raised after MouseUp(), in Qt's types: position, the button released, the buttons still
+    /// held and the modifiers.
+    void mouseReleased(QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons,
+                       Qt::KeyboardModifiers modifiers);
 
     /// The picture was replaced, by whichever member.
     void pixmapChanged();
@@ -264,6 +316,12 @@ Q_SIGNALS:
     void stretchChanged(bool value);
     /// LastError() took a new description.
     void LastErrorChanged(const QString& description);
+    /// lastError() took a new description; raised after LastErrorChanged().
+    void lastErrorChanged(const QString& description);
+    /// alignment() changed.
+    void alignmentChanged(Qt::Alignment alignment);
+    /// aspectRatioMode() changed.
+    void aspectRatioModeChanged(Qt::AspectRatioMode mode);
 
 protected:
     /// Composes when needed and draws the finished image with Opacity().

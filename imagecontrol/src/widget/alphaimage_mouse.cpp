@@ -95,10 +95,12 @@ void AlphaImage::mousePressEvent(QMouseEvent* event) {
         return;
     }
     d->pvMouseDown(button, shiftBits(event->modifiers()), event->position());
+    emit mousePressed(event->position(), event->button(), event->buttons(), event->modifiers());
 }
 
 void AlphaImage::mouseMoveEvent(QMouseEvent* event) {
     d->pvMouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position());
+    emit mouseMoved(event->position(), event->buttons(), event->modifiers());
 }
 
 void AlphaImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -108,6 +110,7 @@ void AlphaImage::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     d->pvMouseUp(button, shiftBits(event->modifiers()), event->position());
+    emit mouseReleased(event->position(), event->button(), event->buttons(), event->modifiers());
 }
 
 void AlphaImage::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -23,6 +23,9 @@ namespace alphaimage {
 
 enum class ClipboardDibFormat : uint32_t;
 
+// Zooms this close to 0 would blow the drawing space up; they draw at the picture's own size.
+constexpr float MinimumZoom = 0.0001f;
+
 class AlphaImagePrivate {
 public:
     explicit AlphaImagePrivate(AlphaImage* owner) : q(owner) {}
@@ -98,9 +101,31 @@ public:
     void pvShowNoPicture();
     // The picture to load for a URL, or the reason there is none.
     PictureRef pvLoadSource(const QUrl& source, QString& refusal);
+    // Makes screen readers see the widget as a picture (alphaimage_accessible.cpp).
+    static void pvInstallAccessible();
+    // Loads source and shows what it gave, announcing the URL.
+    void pvShowSource(const QUrl& source);
     QString m_errorString;
     bool m_pictureUnprepared = false;  // the picture SetPicture stored did not prepare
     QSize m_hintedSize;                // the size hint the layout last heard of
+    // The qreal values last written through the Qt properties: read back as written while the
+    // float the widget draws with is still theirs.
+    double m_opacityWritten = 1.0;
+    double m_rotationWritten = 0.0;
+    double m_zoomWritten = 1.0;
+
+    // Placement and layout (alphaimage_layout.cpp).
+    // The picture's size in the widget's pixels, before zoom and turn; empty without a picture.
+    QSizeF pvPictureSize() const;
+    // The upright outline of the picture as drawn (zoomed and turned), in the widget's pixels.
+    QSizeF pvDrawnSize() const;
+    // Whether the picture is placed as it always was: centred and, stretched, filling the client
+    // rectangle. Only such compositions are shared between instances.
+    bool pvPlacedAsDefault() const;
+    // Narrows the client rectangle to where alignment() and aspectRatioMode() put the picture.
+    void pvPlaceInClient(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    Qt::AspectRatioMode m_aspectRatioMode = Qt::IgnoreAspectRatio;
 };
 
 }  // namespace alphaimage

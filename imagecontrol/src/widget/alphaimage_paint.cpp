@@ -20,9 +20,6 @@ namespace alphaimage {
 
 namespace {
 
-// Zooms this close to 0 would blow the drawing space up; they draw at the picture's own size.
-constexpr float MinimumZoom = 0.0001f;
-
 double roundHalfEven(double value) { return std::nearbyint(value); }
 
 // A painter restores what it was given even when a step in between fails.
@@ -95,7 +92,7 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         const bool ownerDrawn =
             q->isSignalConnected(QMetaMethod::fromSignal(&AlphaImage::OwnerDraw));
         // A prepared picture carries a colour key at most, never a matrix.
-        const bool shared = !PictureBitmap.isNull() && !ownerDrawn;
+        const bool shared = !PictureBitmap.isNull() && !ownerDrawn && pvPlacedAsDefault();
         sharedpixels::ComposedSettings settings;
         if (shared) {
             settings = pvComposedSettings(device, ratio);
@@ -130,6 +127,7 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
                               PictureBitmap.isNull() ? nullptr : &PictureBitmap);
         }
 
+        pvPlaceInClient(clientLeft, clientTop, clientWidth, clientHeight);
         if (clientWidth >= 1 && clientHeight >= 1) {
             if (PictureBitmap.isNull()) {
                 // A designer shows the outline instead of an empty bitmap.

@@ -58,8 +58,11 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site)
     // Ready for use without a container's load step: the site's unit from the start.
     d->ContainerScaleMode =
         static_cast<int32_t>(pvScaleModeFromUnits(d->m_site->ContainerScaleUnits()));
-    // Transparent pixels show what lies beneath; nothing is filled behind the picture.
+    // Transparent pixels show what lies beneath; nothing is filled behind the picture but what
+    // a style sheet asks for (its background and border), as beneath a QLabel's.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_StyledBackground, true);
+    d->pvInstallAccessible();
 }
 
 // The bitmaps, attribute sets and the cache are owned and released here; Picture is only a
@@ -130,9 +133,9 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
 
         // Loading tells the container nothing, but Qt property watchers learn of every change.
         if (d->m_autoRedraw != oldAutoRedraw) emit autoRedrawChanged(d->m_autoRedraw);
-        if (d->m_opacity != oldOpacity) emit opacityChanged(d->m_opacity);
-        if (d->m_rotation != oldRotation) emit rotationChanged(d->m_rotation);
-        if (d->m_zoom != oldZoom) emit zoomChanged(d->m_zoom);
+        if (d->m_opacity != oldOpacity) emit opacityChanged(this->opacity());
+        if (d->m_rotation != oldRotation) emit rotationChanged(this->rotation());
+        if (d->m_zoom != oldZoom) emit zoomChanged(this->zoom());
         if (d->m_maskColor != oldMaskColor) emit maskColorChanged(this->maskColor());
         if (d->m_stretch != oldStretch) emit stretchChanged(d->m_stretch);
         if (d->m_picture != oldPicture) d->pvPictureReplaced();
@@ -182,7 +185,10 @@ void AlphaImagePrivate::pvPictureReplaced() {
     }
 }
 
-void AlphaImage::pvLastErrorChanged() { emit LastErrorChanged(LastError()); }
+void AlphaImage::pvLastErrorChanged() {
+    emit LastErrorChanged(LastError());
+    emit lastErrorChanged(LastError());
+}
 
 void AlphaImage::SetMaskColor(int32_t colour) {
     if (colour == d->m_maskColor) return;
@@ -210,7 +216,7 @@ void AlphaImage::SetOpacity(float value) {
     d->m_opacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     d->pvInvalidate();
     d->pvNotify("Opacity");
-    if (d->m_opacity != stored) emit opacityChanged(d->m_opacity);
+    if (d->m_opacity != stored) emit opacityChanged(this->opacity());
 }
 
 void AlphaImage::SetRotation(float value) {
@@ -219,7 +225,8 @@ void AlphaImage::SetRotation(float value) {
     d->m_rotation = value;
     d->pvInvalidate();
     d->pvNotify("Rotation");
-    emit rotationChanged(d->m_rotation);
+    d->pvHintMayHaveChanged();  // the turned outline is what a layout is asked for
+    emit rotationChanged(this->rotation());
 }
 
 void AlphaImage::SetZoom(float value) {
@@ -230,7 +237,7 @@ void AlphaImage::SetZoom(float value) {
     d->pvInvalidate();
     d->pvNotify("Zoom");
     d->pvHintMayHaveChanged();
-    emit zoomChanged(d->m_zoom);
+    emit zoomChanged(this->zoom());
 }
 
 void AlphaImage::SetStretch(bool value) {
@@ -239,6 +246,7 @@ void AlphaImage::SetStretch(bool value) {
     if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
     d->pvInvalidate();
     d->pvNotify("Stretch");
+    updateGeometry();  // the least size and height for width follow stretching
     emit stretchChanged(d->m_stretch);
 }
 
@@ -266,21 +274,6 @@ bool AlphaImagePrivate::pvPrepareOwnPicture() {
     }
     m_pictureRatio = !PictureBitmap.isNull() && m_picture ? m_picture->DevicePixelRatio() : 1.0;
     return true;
-}
-
-QSize AlphaImage::sizeHint() const {
-    // Layouts ask for the picture's own size at the current zoom.
-    if (!d->PictureBitmap.isNull()) {
-        const auto iw = static_cast<float>(d->PictureBitmap.width());
-        const auto ih = static_cast<float>(d->PictureBitmap.height());
-        // In the widget's own pixels, however many the picture holds.
-        const double z = std::fabs(static_cast<double>(d->m_zoom)) / d->m_pictureRatio;
-        const double w = std::nearbyint(z * iw);
-        const double h = std::nearbyint(z * ih);
-        if (w >= 0.0 && w <= QWIDGETSIZE_MAX && h >= 0.0 && h <= QWIDGETSIZE_MAX)
-            return {static_cast<int>(w), static_cast<int>(h)};
-    }
-    return QWidget::sizeHint();
 }
 
 }  // namespace alphaimage

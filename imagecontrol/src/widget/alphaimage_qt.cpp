@@ -4,8 +4,12 @@
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
 
 namespace alphaimage {
 
@@ -67,16 +71,40 @@ void AlphaImage::setImage(const QImage& image) {
 QUrl AlphaImage::source() const { return d->m_source; }
 
 void AlphaImage::setSource(const QUrl& source) {
-    if (source == d->m_source) return;
-    QString refusal;
-    const PictureRef loaded = source.isEmpty() ? nullptr : d->pvLoadSource(source, refusal);
-    d->m_source.clear();  // so that replacing the picture announces the URL once, below
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        // No picture, whichever way the one shown came.
+        if (!d->m_picture && d->m_source.isEmpty() && d->m_errorString.isEmpty()) return;
+        const bool hadSource = !d->m_source.isEmpty();
+        d->m_source.clear();
         d->pvShowNoPicture();
-    else
-        d->pvShowQtPicture(loaded, refusal);
-    d->m_source = source;
-    emit sourceChanged(d->m_source);
+        if (hadSource) emit sourceChanged(d->m_source);
+        return;
+    }
+    // The URL shown already is left alone; one whose load failed is tried again.
+    if (source == d->m_source && d->m_errorString.isEmpty()) return;
+    d->pvShowSource(source);
+}
+
+void AlphaImage::reload() {
+    const QUrl source = d->m_source;  // a copy: showing it clears the member first
+    if (!source.isEmpty()) d->pvShowSource(source);
+}
+
+void AlphaImagePrivate::pvShowSource(const QUrl& source) {
+    QString refusal;
+    const PictureRef loaded = pvLoadSource(source, refusal);
+    const bool announce = source != m_source;
+    m_source.clear();  // so that replacing the picture does not announce the URL's loss
+    pvShowQtPicture(loaded, refusal);
+    m_source = source;
+    if (announce) {
+        emit q->sourceChanged(m_source);
+        // Unless the program named the widget, its accessible name is the file's.
+        if (QAccessible::isActive() && q->accessibleName().isEmpty()) {
+            QAccessibleEvent event(q, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 PictureRef AlphaImagePrivate::pvLoadSource(const QUrl& source, QString& refusal) {
@@ -106,6 +134,35 @@ void AlphaImagePrivate::pvShowNoPicture() {
 }
 
 QString AlphaImage::errorString() const { return d->m_errorString; }
+
+namespace {
+
+// A value written as a qreal, while the widget still draws with the float it was stored as.
+qreal readBack(double written, float stored) {
+    return static_cast<float>(written) == stored ? written : static_cast<double>(stored);
+}
+
+}  // namespace
+
+qreal AlphaImage::opacity() const { return readBack(d->m_opacityWritten, d->m_opacity); }
+qreal AlphaImage::rotation() const { return readBack(d->m_rotationWritten, d->m_rotation); }
+qreal AlphaImage::zoom() const { return readBack(d->m_zoomWritten, d->m_zoom); }
+
+// Each remembers the exact value first, so that the notification it sends carries it.
+void AlphaImage::setOpacity(qreal value) {
+    if (!std::isnan(value)) d->m_opacityWritten = std::clamp(value, 0.0, 1.0);
+    SetOpacity(static_cast<float>(value));
+}
+
+void AlphaImage::setRotation(qreal value) {
+    if (std::isfinite(value)) d->m_rotationWritten = value;
+    SetRotation(static_cast<float>(value));
+}
+
+void AlphaImage::setZoom(qreal value) {
+    if (std::isfinite(value)) d->m_zoomWritten = value;
+    SetZoom(static_cast<float>(value));
+}
 
 QColor AlphaImage::maskColor() const {
     if (d->m_maskColor == -1) return {};
