@@ -1,7 +1,8 @@
 // The controls a player acts through, one row each: its name, what a click on it runs, its
-// caption, tooltip, spoken name, keys and place. The window builds its buttons, wires its clicks
-// and keys, names its buttons for screen readers and finds the hint's control from these rows;
-// the soak finds from them the controls that make an action. A new control is a row here.
+// caption, tooltip, spoken name and place; their keys are in key_registry.h. The window builds
+// its buttons, wires its clicks, names its buttons for screen readers and finds the hint's
+// control from these rows; the soak finds from them the controls that make an action. A new
+// control is a row here.
 #pragma once
 
 #include "actions.h"
@@ -20,31 +21,21 @@ namespace taviro {
 
 enum class ControlKind : int16_t { Button, Deck, CardLabel, CardPicture };
 
-// When a key works: always, or only while the look-ahead row is open.
-enum class KeyWhen : int16_t { Always, LookAheadOpen };
-
-struct ControlKey {
-    int key = 0;  // a Qt key and its modifiers, e.g. Qt::SHIFT | Qt::Key_R; 0 for no key
-    KeyWhen when = KeyWhen::Always;
-};
-
 struct ControlRow {
     const char* name;  // the objectName; the elements of an array are "name(k)"
     ControlKind kind;
     std::optional<Operation> operation{};  // what a click runs; none for a control outside the game
     int16_t elements = 0;      // 0: one control; n: an array whose element k (1..n) acts on slot k
     const char* caption = "";  // a button's caption at start
-    const char* toolTip = "";  // before the keys, which the window adds
+    const char* toolTip = "";  // before the keys, which the window adds from the key registry
     // What a button does, in words a screen reader says after its caption; null where the
     // window says it from the state.
     const char* spoken = nullptr;
-    std::array<ControlKey, 2> keys{};
-    bool slotKeys = false;  // element k of an array is on the digit key k
-    QRect place{};          // a button's or the deck's place; an array's template
-    double points = 9.75;   // a button's caption font, in points
+    QRect place{};         // a button's or the deck's place; an array's template
+    double points = 9.75;  // a button's caption font, in points
 };
 
-// Every row, in the order the window creates its buttons and binds its keys.
+// Every row, in the order the window creates its buttons.
 std::span<const ControlRow> ControlRows();
 
 // One control of the rows: an array's element k (1..n), or a row's one control (element 0).

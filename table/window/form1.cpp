@@ -1,35 +1,28 @@
-// Form1 as the wiring of the table: its start, the clicks of the control rows into the engine,
-// and the engine's calls of TableHost back into the window. The controls are made in
-// form1_controls.cpp, the art in form1_art.cpp, the view of the state in showall.cpp and
-// describe.cpp, the keys in form1_keys.cpp and the log in gamelog.cpp.
+// Form1 as the owner of the table: its start, each action from the engine to the announcement,
+// and the engine's calls of TableHost, handed to the view. The rooms it owns are the view
+// (table_view.h), the controller (table_controller.h) and the speech (table_speech.h).
 #include "window/form1.h"
 
-#include "alphaimage/alphaimage.h"
-#include "startup/card_pictures.h"
 #include "startup/centring.h"
-#include "startup/font_preload.h"
-#include "startup/table_art.h"
-#include "widgets/clicklabel.h"
-#include "window/announcer.h"
-#include "window/controls.h"
 #include "window/hint_key.h"
 #include "window/table_accessible.h"
+#include "window/table_controller.h"
 #include "window/table_layout.h"
+#include "window/table_speech.h"
+#include "window/table_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace taviro {
 
 Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
-    : QWidget(parent), game_{state_, *this, random}, imageFolder_(imageFolder) {
+    : QWidget(parent), game_{state_, *this, random} {
     InstallTableAccessible(metaObject()->className());
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Taviro Solitaire"));
@@ -38,29 +31,20 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(layout::Client);
-    InitTableArt();
-    // Before the window is shown this is the ratio of the screen it will open on.
-    artRatio_ = devicePixelRatioF();
-    StartFillingFontDatabase();
-    StartDecoding(imageFolder);
-    cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
-    LoadEmblemCells();
 
-    // Everything from here on asks for fonts.
-    WaitForFonts();
-    CreateDesignControls();
-    CreateArrayElements();
-    CreateStore();
-    LayOutEmblems();
-    FindRowWidgets();
-    ConnectClicks();
-    SetUpKeyboard();
+    view_ = std::make_unique<TableView>(*this, state_, imageFolder);
+    const TableControls& controls = view_->Controls();
+    controller_ = new TableController(
+        *this, state_, controls,
+        {.run = [this](Action action) { RunEngine([action](Game& g) { Perform(g, action); }); },
+         .stepFocusOn = [this] { QWidget::focusNextPrevChild(true); },
+         .imageFolder = imageFolder});
     auto* hint = new HintKey(*this, state_, [this] { return ended_; });
-    announcer_ = new Announcer(this);
+    speech_ = std::make_unique<TableSpeech>(*this, state_, controls);
     // A tooltip is not read out: the advice is told to a screen reader as well.
-    connect(hint, &HintKey::Shown, this, &Form1::Announce);
-    SetUpSpokenKeys();
-    TidyAccessibleTree();
+    connect(hint, &HintKey::Shown, this, [this](const QString& text) { speech_->Announce(text); });
+    speech_->SetUpSpokenKeys([this] { controller_->FocusNextControl(); });
+    speech_->TidyAccessibleTree();
 
     CentreOnScreen(this);
 
@@ -68,9 +52,9 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
 }
 
 Form1::~Form1() {
-    // A window closed before its first paint still waits for the worker to finish the table art
-    // (the future's destructor), but not for the pictures it would decode after that paint.
-    cardPictures_->ReleaseRest(/*abandon=*/true);
+    view_->Abandon();
+    // Before the controls go: the controller follows the focus, which moves as they are deleted.
+    delete controller_;
 }
 
 QString Form1::DefaultImageFolder() {
@@ -89,36 +73,11 @@ void Form1::RestoreStateForBench(const GameState& saved) {
     ShowAll();
 }
 
-void Form1::FindRowWidgets() {
-    // One pass over the window's children, rather than a search of them for every control.
-    QHash<QString, QWidget*> byName;
-    for (QObject* child : children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        // The first of a name, as a search of the children would find it.
-        if (widget != nullptr && !byName.contains(widget->objectName())) {
-            byName.insert(widget->objectName(), widget);
-        }
-    }
-    for (RowControl& c : RowControls()) {
-        QWidget* widget = byName.value(c.name);
-        rowWidgets_.push_back({std::move(c), widget});
-    }
-}
-
-void Form1::ConnectClicks() {
-    for (const auto& [c, control] : rowWidgets_) {
-        if (!c.row->operation) continue;
-        const auto run = [this, action = c.Click()] {
-            RunEngine([action](Game& g) { Perform(g, action); });
-        };
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            connect(button, &QPushButton::clicked, this, run);
-        } else if (auto* label = qobject_cast<ClickLabel*>(control)) {
-            connect(label, &ClickLabel::Click, this, run);
-        } else if (auto* image = qobject_cast<AlphaImage*>(control)) {
-            connect(image, &AlphaImage::Click, this, run);
-        }
-    }
+void Form1::ShowAll() {
+    view_->LayOut();
+    speech_->Describe();
+    // Cards brought to the front may have covered the focus frame.
+    controller_->FollowFocus();
 }
 
 void Form1::RunEngine(const std::function<void(Game&)>& operation) {
@@ -148,9 +107,9 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
         qFatal("The game state is inconsistent after a click: %s", fault.c_str());
     }
 #endif
-    FocusNextControl();
+    controller_->FocusNextControl();
     actionRunning_ = false;
-    AnnounceAction(before, focusBefore);
+    speech_->AnnounceAction(before, focusBefore, actionLog_);
 }
 
 bool Form1::focusNextPrevChild(bool next) {
@@ -159,14 +118,43 @@ bool Form1::focusNextPrevChild(bool next) {
     return actionRunning_ || QWidget::focusNextPrevChild(next);
 }
 
+bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        view_->ScreenChanged();
+    }
+    return QWidget::event(event);
+}
+
+void Form1::paintEvent(QPaintEvent* event) { view_->Paint(event); }
+
 // ----------------------------------------------------------------------------------------------
 // TableHost
 // ----------------------------------------------------------------------------------------------
 
 void Form1::Log(const std::string& text) { DebugTxt(QString::fromStdString(text)); }
 
+void Form1::DebugTxt(const QString& text) {
+    if (actionRunning_) {
+        actionLog_ << text;
+    }
+    const QString line = QStringLiteral(">") + text + QStringLiteral("\r\n");
+    if (holdingLog_) {
+        heldLog_ += line;
+    } else {
+        view_->AppendToLog(line);
+    }
+}
+
+void Form1::WriteHeldLog() {
+    holdingLog_ = false;
+    if (!heldLog_.isEmpty()) {
+        view_->AppendToLog(heldLog_);
+        heldLog_.clear();
+    }
+}
+
 void Form1::Redraw() {
-    DecodeHandPicturesAhead();
+    view_->DecodeHandPicturesAhead();
     ShowAll();
 }
 
@@ -198,24 +186,11 @@ void Form1::Quit() {
 }
 
 void Form1::SetNinjaCaption(const std::string& text) {
-    CMDNinja->setText(QString::fromStdString(text));
+    view_->SetNinjaCaption(QString::fromStdString(text));
 }
 
-void Form1::HideLookAhead() {
-    for (int i = 1; i <= LookSize; ++i) {
-        LBDeck[i]->hide();
-        aiDeck[i]->hide();
-    }
-}
+void Form1::HideLookAhead() { view_->HideLookAhead(); }
 
-void Form1::ShiftLookAheadCard(int16_t slot) {
-    if (slot < 1 || slot > LookSize) {
-        return;
-    }
-    for (QWidget* control :
-         {static_cast<QWidget*>(LBDeck[slot]), static_cast<QWidget*>(aiDeck[slot])}) {
-        control->move(control->x() - layout::LookPickShift, control->y());
-    }
-}
+void Form1::ShiftLookAheadCard(int16_t slot) { view_->ShiftLookAheadCard(slot); }
 
 }  // namespace taviro

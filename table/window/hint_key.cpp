@@ -4,6 +4,7 @@
 #include "moves.h"
 #include "widgets/focusframe.h"
 #include "window/controls.h"
+#include "window/key_registry.h"
 #include "window/table_layout.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@ namespace taviro {
 namespace {
 
 constexpr int kShownMs = 4000;
-constexpr int kCyrillicEr = 0x0420;  // "Р", where H lies on a Russian keyboard
 
 // How far the hint frame reaches beyond the control: just outside the focus frame's band, so that
 // both show when the focus stands on the advised control, and no further than the gap between two
@@ -173,7 +173,7 @@ bool HintKey::eventFilter(QObject* watched, QEvent* event) {
     const bool plain =
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
         Qt::NoModifier;
-    if (plain && (key->key() == Qt::Key_H || key->key() == kCyrillicEr)) {
+    if (plain && KeyDoesIt(KeyDoes::Hint, key->key())) {
         if (!key->isAutoRepeat()) ShowHint();
         return true;
     }

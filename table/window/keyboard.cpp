@@ -39,7 +39,6 @@ void KeyboardLayer::Bind(const QKeySequence& key, std::vector<QWidget*> controls
     // Latin letter of the same key, and a text box keeps the keys it types.
     auto* shortcut = new QShortcut(key, window_);
     shortcut->setContext(Qt::WindowShortcut);
-    bindings_.push_back({key, controls, when});
     connect(shortcut, &QShortcut::activated, this, [controls, when] {
         if (when && !when()) {
             return;
@@ -51,18 +50,6 @@ void KeyboardLayer::Bind(const QKeySequence& key, std::vector<QWidget*> controls
             }
         }
     });
-}
-
-QString KeyboardLayer::KeysOf(const QWidget* control) const {
-    QStringList keys;
-    for (const Binding& binding : bindings_) {
-        if (std::find(binding.controls.begin(), binding.controls.end(), control) !=
-            binding.controls.end()) {
-            keys << binding.key.toString(QKeySequence::NativeText);
-        }
-    }
-    keys.removeDuplicates();
-    return keys.join(QStringLiteral(", "));
 }
 
 bool KeyboardLayer::Available(const QWidget* control) {

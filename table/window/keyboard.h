@@ -6,7 +6,6 @@
 
 #include <QKeySequence>
 #include <QObject>
-#include <QString>
 
 #include <functional>
 #include <vector>
@@ -27,8 +26,6 @@ public:
     // also hold. Works wherever the focus is in the window, except where a text box takes the key.
     void Bind(const QKeySequence& key, std::vector<QWidget*> controls,
               std::function<bool()> when = {});
-    // The keys bound to a control, as the player reads them ("Delete", "Shift+R"); empty if none.
-    QString KeysOf(const QWidget* control) const;
 
     // A control may take the focus when the table shows it and it is enabled.
     static bool Available(const QWidget* control);
@@ -40,19 +37,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Binding {
-        QKeySequence key;
-        std::vector<QWidget*> controls;
-        std::function<bool()> when;
-    };
-
     bool StepRow(QWidget* from, int direction);
     bool StepWithinRow(QWidget* from, int direction);
     int RowOf(const QWidget* control) const;
 
     QWidget* window_;
     std::vector<Row> rows_;
-    std::vector<Binding> bindings_;
 };
 
 }  // namespace taviro

@@ -2,8 +2,8 @@
 
 #include "game.h"
 #include "window/card_texts.h"
+#include "window/key_registry.h"
 #include "window/rulespage.h"
-#include "window/spoken_keys.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -173,17 +173,11 @@ QString EndSection() {
 }
 
 QString KeysSection() {
-    const auto key = [](const QKeySequence& sequence) {
-        return Bold(sequence.toString(QKeySequence::NativeText));
-    };
     return QStringLiteral(
                "<h3>Клавиши</h3><p>Tab переходит между рядами карт и кнопками, стрелки — "
                "внутри ряда, Enter или пробел — щелчок по карте или кнопке. F1 — эти "
-               "правила, Esc закрывает их.</p>"
-               "<p>%1 — счёт, число карт в колоде и цели, что остались у каждого клана. "
-               "%2 — журнал игры, %3 — обратно к картам. <b>H</b> — подсказка: лучший ход и "
-               "ожидаемый счёт.</p>")
-        .arg(key(StatusKey()), key(LogKey()), key(LeaveLogKey()));
+               "правила, Esc закрывает их.</p><p>") +
+           SpokenKeysSentence() + QStringLiteral("</p>");
 }
 
 }  // namespace

@@ -39,6 +39,18 @@ constexpr QPoint RowSlot(const QRect& labelTemplate, int k) {
 constexpr QPoint LookSlot(int i) {
     return LookLabelTemplate.topLeft() + QPoint(LookStep.x() * i, LookStep.y() * (i - 1));
 }
+// A card's picture stands in front of its label, PictureInLabel from the label's corner.
+constexpr QPoint PictureOf(QPoint label) { return label + PictureInLabel; }
+// A raised hand card: the label RaiseBy above its row, the picture RaiseBy above the template's
+// picture (so 16 pixels below its label's top, not 20).
+constexpr QPoint RaisedHandLabel(int k) {
+    return RowSlot(HandLabelTemplate, k) - QPoint(0, RaiseBy);
+}
+constexpr QPoint RaisedHandPicture(int k) {
+    return QPoint(PictureOf(RowSlot(HandLabelTemplate, k)).x(), HandPictureTemplate.y() - RaiseBy);
+}
+// The picked look-ahead card, moved to the left of its place.
+constexpr QPoint PickedLookSlot(int i) { return LookSlot(i) - QPoint(LookPickShift, 0); }
 
 constexpr QRect Deck(696, 364, 120, 180);
 constexpr QRect CardsLeft(770, 505, 41, 33);  // over the deck's corner
@@ -67,6 +79,18 @@ constexpr QRect NinjaButton(95, 560, 37, 37);
 constexpr QRect EventButton(540, 560, 57, 37);
 constexpr QRect DiscardFiveButton(605, 560, 72, 37);
 constexpr int ButtonGap = 5;
+// The left of the button that follows one, ButtonGap to its right.
+constexpr int After(const QRect& button, int left) { return left + button.width() + ButtonGap; }
+// A selected hand card k in a play turn: its buttons under it, from its label's left on.
+constexpr int PlayButtonLeft(int k) { return RowSlot(HandLabelTemplate, k).x(); }
+constexpr int DiscardButtonLeft(int k) { return After(PlayButton, PlayButtonLeft(k)); }
+constexpr int NinjaButtonLeft(int k) { return After(DiscardButton, DiscardButtonLeft(k)); }
+// An event waiting as hand card k (the last one shown; 0 with no hand card, under the hand's
+// template): "Ход" under it, the answer to a raid beside it.
+constexpr int EventButtonLeft(int k) {
+    return k >= 1 ? RowSlot(HandLabelTemplate, k).x() : HandLabelTemplate.x();
+}
+constexpr int DiscardFiveButtonLeft(int k) { return After(EventButton, EventButtonLeft(k)); }
 // The rules button is no control of the game: it stands where none of them do.
 constexpr QRect RulesButton(869, 565, 90, 28);
 

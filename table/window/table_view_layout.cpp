@@ -1,12 +1,11 @@
 // ShowAll and ShowNinjaDeck: the whole table laid out again from the state after every action.
 // They read the state and never change it; the only value one call leaves for the next is the
-// left of CMDNinja, which the look-ahead keeps from the redraw that offered it.
-#include "window/form1.h"
+// left of c_.CMDNinja, which the look-ahead keeps from the redraw that offered it.
+#include "window/table_view.h"
 
 #include "alphaimage/alphaimage.h"
 #include "startup/stacking.h"
 #include "widgets/clicklabel.h"
-#include "widgets/focusframe.h"
 #include "window/card_texts.h"
 #include "window/table_layout.h"
 
@@ -37,8 +36,8 @@ void SetBackground(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
-void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, int left, int top) {
-    label->move(left, top);
+void TableView::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, QPoint at) {
+    label->move(at);
     label->setText(KindName(card.Kind));
     SetBackground(label, HostColour(ClanColors[static_cast<size_t>(card.Clan)]));
     if (auto* cached = qobject_cast<CachedLabel*>(label)) cached->SetCrest(card.Clan);
@@ -48,9 +47,9 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
         picture->setToolTip(tip);
     }
     label->show();
-    picture->move(QPoint(left, top) + layout::PictureInLabel);
+    picture->move(layout::PictureOf(at));
     EnsureKindPicture(card.Kind);
-    const PictureRef kindPicture = aiRes[static_cast<size_t>(card.Kind)]->Picture();
+    const PictureRef kindPicture = c_.aiRes[static_cast<size_t>(card.Kind)]->Picture();
     if (picture->Picture() != kindPicture) {
         // A new picture repaints its control at once; held back here, it is painted with the
         // rest of the table when the click is done, instead of painting and flushing each card.
@@ -61,34 +60,28 @@ void Form1::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, i
     picture->show();
 }
 
-void Form1::ShowAll() {
+void TableView::LayOut() {
     const GameState& s = state_;
 
-    lbCtotal->setText(QString::number(CardsLeft(s)));
-    LBScore->setText(QStringLiteral("Баллы:") + QString::fromStdString(NumberText(Score(s))));
+    c_.lbCtotal->setText(QString::number(CardsLeft(s)));
+    c_.LBScore->setText(QStringLiteral("Баллы:") + QString::fromStdString(NumberText(Score(s))));
 
     // The hand oldest card first, every card lowered; the line in the order played.
-    const int hand = ShowRow(HandCards(s), LBCard, aiCard);
-    ShowRow(LineCards(s), LBPlay, aiPlay);
+    const int hand = ShowRow(HandCards(s), layout::HandLabelTemplate, c_.LBCard, c_.aiCard);
+    ShowRow(LineCards(s), layout::LineLabelTemplate, c_.LBPlay, c_.aiPlay);
     ShowEmblems();
     ShowButtons(hand);
-
-    DescribeTable();
-    if (focusFrame_ != nullptr) {
-        // Cards brought to the front may have covered it.
-        focusFrame_->Follow();
-    }
 }
 
 template <typename Labels, typename Pictures>
-int Form1::ShowRow(const RowCards& cards, const Labels& labels, const Pictures& pictures) {
+int TableView::ShowRow(const RowCards& cards, const QRect& labelTemplate, const Labels& labels,
+                       const Pictures& pictures) {
     int slot = 0;
     for (const CardId card : cards) {
         ++slot;
         auto* label = labels[static_cast<size_t>(slot)];
-        ShowCardPair(
-            label, pictures[static_cast<size_t>(slot)], state_.Cards[static_cast<size_t>(card)],
-            labels[0]->x() + (label->width() + layout::CardGap) * (slot - 1), labels[0]->y());
+        ShowCardPair(label, pictures[static_cast<size_t>(slot)],
+                     state_.Cards[static_cast<size_t>(card)], layout::RowSlot(labelTemplate, slot));
         // The hand's template has no border, but every card shown has one.
         if (label->frameStyle() != (QFrame::Box | QFrame::Plain)) {
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -103,21 +96,21 @@ int Form1::ShowRow(const RowCards& cards, const Labels& labels, const Pictures& 
     return slot;
 }
 
-void Form1::ShowEmblems() {
+void TableView::ShowEmblems() {
     // Each clan shows the goals it still holds from the top of its column down, the lowest in
     // front; a captured goal takes the lowest banner away.
     const GameState& s = state_;
     int e = 1;
     for (int c = 1; c <= ClanCount; ++c) {
         for (int g = 0; g < 3; ++g, ++e) {
-            QLabel* emblem = Iclan[static_cast<size_t>(e)];
+            QLabel* emblem = c_.Iclan[static_cast<size_t>(e)];
             if (g < s.ClanGoals[static_cast<size_t>(c)]) {
                 emblem->show();
                 // The clan's lower banners are brought forward after this one.
                 std::array<QWidget*, 2> lower{};
                 size_t count = 0;
                 for (int h = g + 1; h < 3; ++h) {
-                    lower[count++] = Iclan[static_cast<size_t>(e + h - g)];
+                    lower[count++] = c_.Iclan[static_cast<size_t>(e + h - g)];
                 }
                 BringToFront(emblem, std::span(lower.data(), count));
             } else {
@@ -127,52 +120,56 @@ void Form1::ShowEmblems() {
     }
 }
 
-void Form1::ShowButtons(int handShown) {
+void TableView::ShowButtons(int handShown) {
     // What the rules offer now: the buttons of the turn, enabled or shown beside their card.
     const GameState& s = state_;
-    CMD_Draw->setEnabled(MayTakeCard(s));
-    CMDDeclineALL->setEnabled(MayDiscardHand(s));
-    CMDDeclinePLUS->setEnabled(MayDiscardHand(s));
-    for (QPushButton* button : {CMDDecline, CMDActive, CMDNinja, CMDRaid5, CMDEnemy}) {
+    c_.CMD_Draw->setEnabled(MayTakeCard(s));
+    c_.CMDDeclineALL->setEnabled(MayDiscardHand(s));
+    c_.CMDDeclinePLUS->setEnabled(MayDiscardHand(s));
+    for (QPushButton* button :
+         {c_.CMDDecline, c_.CMDActive, c_.CMDNinja, c_.CMDRaid5, c_.CMDEnemy}) {
         button->hide();
     }
+    const int selected = s.SelectedSlot;
     const auto raiseSelected = [&] {
-        const auto k = static_cast<size_t>(s.SelectedSlot);
-        LBCard[k]->move(LBCard[k]->x(), LBCard[0]->y() - layout::RaiseBy);
-        aiCard[k]->move(aiCard[k]->x(), aiCard[0]->y() - layout::RaiseBy);
+        c_.LBCard[static_cast<size_t>(selected)]->move(layout::RaisedHandLabel(selected));
+        c_.aiCard[static_cast<size_t>(selected)]->move(layout::RaisedHandPicture(selected));
+    };
+    // The buttons under the hand keep their top and move left and right.
+    const auto place = [](QPushButton* button, const QRect& design, int left) {
+        button->move(left, design.y());
     };
 
     if (MayDiscardSelected(s)) {
         // A card selected in a play turn: raised, with its buttons in a row under it.
-        CMDActive->move(LBCard[static_cast<size_t>(s.SelectedSlot)]->x(), CMDActive->y());
-        CMDActive->show();
-        CMDDecline->move(CMDActive->x() + CMDActive->width() + layout::ButtonGap, CMDDecline->y());
-        CMDDecline->show();
+        place(c_.CMDActive, layout::PlayButton, layout::PlayButtonLeft(selected));
+        c_.CMDActive->show();
+        place(c_.CMDDecline, layout::DiscardButton, layout::DiscardButtonLeft(selected));
+        c_.CMDDecline->show();
         raiseSelected();
-        CMDNinja->move(CMDDecline->x() + CMDDecline->width() + layout::ButtonGap, CMDNinja->y());
-        CMDNinja->setVisible(MayOpenLookAhead(s));
+        place(c_.CMDNinja, layout::NinjaButton, layout::NinjaButtonLeft(selected));
+        c_.CMDNinja->setVisible(MayOpenLookAhead(s));
     }
     if (MayResolveEvent(s)) {
         // The event card is always the last card of the hand.
-        const QLabel* last = LBCard[static_cast<size_t>(handShown)];
-        CMDEnemy->move(last->x(), CMDEnemy->y());
-        CMDEnemy->show();
-        CMDRaid5->move(CMDEnemy->x() + CMDEnemy->width() + layout::ButtonGap, CMDRaid5->y());
-        CMDRaid5->setVisible(MayDiscardFive(s));
+        place(c_.CMDEnemy, layout::EventButton, layout::EventButtonLeft(handShown));
+        c_.CMDEnemy->show();
+        place(c_.CMDRaid5, layout::DiscardFiveButton, layout::DiscardFiveButtonLeft(handShown));
+        c_.CMDRaid5->setVisible(MayDiscardFive(s));
         if (StandsAgainstPendingEvent(s)) raiseSelected();
     }
     if (s.Turn == LookAhead) {
         // The button keeps the place the play turn gave it, beside the card that opened the row.
         ShowNinjaDeck();
-        CMDNinja->show();
+        c_.CMDNinja->show();
     }
 }
 
-void Form1::ShowNinjaDeck() {
+void TableView::ShowNinjaDeck() {
     const GameState& s = state_;
     for (int i = 1; i <= LookSize; ++i) {
-        ClickLabel* label = LBDeck[static_cast<size_t>(i)];
-        AlphaImage* picture = aiDeck[static_cast<size_t>(i)];
+        ClickLabel* label = c_.LBDeck[static_cast<size_t>(i)];
+        AlphaImage* picture = c_.aiDeck[static_cast<size_t>(i)];
         const int16_t position = LookSlots(s, static_cast<int16_t>(i));
         if (position == 0) {
             label->hide();
@@ -181,9 +178,7 @@ void Form1::ShowNinjaDeck() {
         }
         const CardId card = s.DeckOrder[static_cast<size_t>(position)];
         // Raised label, then picture, slot by slot: each card lies over the one before it.
-        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)],
-                     LBDeck[0]->x() + layout::LookStep.x() * i,
-                     LBDeck[0]->y() + layout::LookStep.y() * (i - 1));
+        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)], layout::LookSlot(i));
         BringToFront(label);
         BringToFront(picture);
     }

@@ -1,6 +1,6 @@
-// DebugTxt: the game log in the box Text1. Each Log call adds ">" + text + CR LF after whatever
-// the box holds (the player may have typed into it) and keeps the newest line in view.
-#include "window/form1.h"
+// The game log in the box Text1: lines added after whatever the box holds (the player may have
+// typed into it), the newest in view.
+#include "window/table_view.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -33,30 +33,10 @@ void KeepNewestLinesShaped(QTextDocument* document) {
 
 }  // namespace
 
-void Form1::DebugTxt(const QString& text) {
-    if (actionRunning_) {
-        actionLog_ << text;
-    }
-    const QString line = QStringLiteral(">") + text + QStringLiteral("\r\n");
-    if (holdingLog_) {
-        heldLog_ += line;
-    } else {
-        AppendToLog(line);
-    }
-}
-
-void Form1::WriteHeldLog() {
-    holdingLog_ = false;
-    if (!heldLog_.isEmpty()) {
-        AppendToLog(heldLog_);
-        heldLog_.clear();
-    }
-}
-
-void Form1::AppendToLog(const QString& lines) {
+void TableView::AppendToLog(const QString& lines) {
     // Appending at the end lays out the new lines only: the hundredth line costs what the first
     // did, where rewriting the whole text would grow with the log.
-    QTextDocument* document = Text1->document();
+    QTextDocument* document = c_.Text1->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     QTextCursor caret(document);
     caret.movePosition(QTextCursor::End);
@@ -72,17 +52,17 @@ void Form1::AppendToLog(const QString& lines) {
     // Caret after the final line break, nothing selected, the caret's line in view. The box's own
     // caret, when it stood at the end, has moved along with the insertion; handing it over again
     // would only recompute the old and new selection areas for nothing.
-    const QTextCursor current = Text1->textCursor();
+    const QTextCursor current = c_.Text1->textCursor();
     if (current.hasSelection() || current.position() != caret.position()) {
-        Text1->setTextCursor(caret);
+        c_.Text1->setTextCursor(caret);
     }
     // Scrolling moves the lines already painted; only the changed lines are painted afresh.
-    Text1->ensureCursorVisible();
-    QWidget* view = Text1->viewport();
+    c_.Text1->ensureCursorVisible();
+    QWidget* view = c_.Text1->viewport();
     // From the start of the block written into: a word carried on from typed text can wrap it
     // from an earlier line on.
     QTextCursor firstChanged(document->findBlock(start));
-    const int top = Text1->cursorRect(firstChanged).top();
+    const int top = c_.Text1->cursorRect(firstChanged).top();
     view->update(QRect(0, top, view->width(), view->height() - top));
 }
 

@@ -1,14 +1,16 @@
-// DescribeTable: what a screen reader says of each control, written again after every redraw
+// What a screen reader says of each control, written again after every redraw
 // from the same state the table shows. Names say what a control is now ("Солдат, клан 2
 // «Две черты», рука, карта 3"); descriptions say what it does.
-#include "window/form1.h"
+
+#include "window/table_speech.h"
 
 #include "alphaimage/alphaimage.h"
 #include "widgets/clicklabel.h"
 #include "widgets/focusframe.h"
 #include "window/card_texts.h"
-#include "window/keyboard.h"
+#include "window/key_registry.h"
 #include "window/table_accessible.h"
+#include "window/table_view.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,25 +36,25 @@ void NameCard(QWidget* label, const Card& card, CardRow row, int place, bool sel
 
 }  // namespace
 
-void Form1::DescribeTable() {
+void TableSpeech::Describe() {
     const GameState& s = state_;
 
     int k = 1;
     for (const CardId card : HandCards(s)) {
-        NameCard(LBCard[static_cast<size_t>(k)], s.Cards[static_cast<size_t>(card)], CardRow::Hand,
-                 k, k == s.SelectedSlot);
+        NameCard(c_.LBCard[static_cast<size_t>(k)], s.Cards[static_cast<size_t>(card)],
+                 CardRow::Hand, k, k == s.SelectedSlot);
         ++k;
     }
     int n = 1;
     for (const CardId card : LineCards(s)) {
-        NameCard(LBPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)], CardRow::Line,
-                 n, false);
+        NameCard(c_.LBPlay[static_cast<size_t>(n)], s.Cards[static_cast<size_t>(card)],
+                 CardRow::Line, n, false);
         ++n;
     }
     if (s.Turn == LookAhead) {
         for (int16_t i = 1; i <= LookSize; ++i) {
             if (const int16_t position = LookSlots(s, i)) {
-                NameCard(LBDeck[static_cast<size_t>(i)],
+                NameCard(c_.LBDeck[static_cast<size_t>(i)],
                          s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(position)])],
                          CardRow::LookAhead, i, i == s.LookPick);
             }
@@ -62,10 +64,10 @@ void Form1::DescribeTable() {
     const int left = CardsLeft(s);
     const QString cardsLeft =
         Counted(left, QStringLiteral("карта"), QStringLiteral("карты"), QStringLiteral("карт"));
-    Name(Image1, QStringLiteral("Колода: осталось ") + cardsLeft, Image1->toolTip());
-    Name(lbCtotal, QStringLiteral("В колоде ") + cardsLeft);
+    Name(c_.Image1, QStringLiteral("Колода: осталось ") + cardsLeft, c_.Image1->toolTip());
+    Name(c_.lbCtotal, QStringLiteral("В колоде ") + cardsLeft);
     const int score = Score(s);
-    Name(LBScore,
+    Name(c_.LBScore,
          QStringLiteral("Счёт: ") + Counted(score, QStringLiteral("балл"), QStringLiteral("балла"),
                                             QStringLiteral("баллов")));
 
@@ -76,7 +78,7 @@ void Form1::DescribeTable() {
             Counted(goals, QStringLiteral("цель"), QStringLiteral("цели"), QStringLiteral("целей"));
         for (int g = 1; g <= 3; ++g) {
             // A banner taken away keeps the name it had; it is out of sight.
-            if (QWidget* banner = Iclan[static_cast<size_t>(3 * (clan - 1) + g)];
+            if (QWidget* banner = c_.Iclan[static_cast<size_t>(3 * (clan - 1) + g)];
                 !banner->isHidden()) {
                 Name(banner, text);
             }
@@ -85,54 +87,54 @@ void Form1::DescribeTable() {
 
     // "Ход" tells what the waiting event will do and what blocks it, and its keys.
     const CardId event = PendingEvent(s);
-    for (const auto& [button, spoken] : spokenButtons_) {
+    for (const auto& [button, spoken] : c_.spokenButtons) {
         Name(button, spoken,
-             button == CMDEnemy && event != 0
+             button == c_.CMDEnemy && event != 0
                  ? KindRule(s.Cards[static_cast<size_t>(event)].Kind) + QStringLiteral(" (") +
-                       keyboard_->KeysOf(CMDEnemy) + QLatin1Char(')')
+                       KeysOfControl(QStringLiteral("CMDEnemy")) + QLatin1Char(')')
                  : button->toolTip());
     }
     // The Ninja button opens the look-ahead, and inside it ends it.
-    Name(CMDNinja,
-         ButtonSpokenName(CMDNinja->text(),
+    Name(c_.CMDNinja,
+         ButtonSpokenName(c_.CMDNinja->text(),
                           s.Turn == LookAhead ? QStringLiteral("закончить просмотр колоды, сбросив "
                                                                "выделенную карту")
                                               : QStringLiteral("ниндзя: просмотр колоды")),
-         CMDNinja->toolTip());
-    Name(Text1, QStringLiteral("Журнал игры"));
+         c_.CMDNinja->toolTip());
+    Name(c_.Text1, QStringLiteral("Журнал игры"));
 }
 
-void Form1::TidyAccessibleTree() {
+void TableSpeech::TidyAccessibleTree() {
     // A card label has a name before its first caption: a label without one tells a screen
     // reader of every caption it is given, shown or not.
     for (int i = 1; i <= HandSize; ++i) {
-        LBCard[static_cast<size_t>(i)]->setAccessibleName(SlotAccessibleName(CardRow::Hand, i));
-        LBPlay[static_cast<size_t>(i)]->setAccessibleName(SlotAccessibleName(CardRow::Line, i));
+        c_.LBCard[static_cast<size_t>(i)]->setAccessibleName(SlotAccessibleName(CardRow::Hand, i));
+        c_.LBPlay[static_cast<size_t>(i)]->setAccessibleName(SlotAccessibleName(CardRow::Line, i));
     }
     for (int i = 1; i <= LookSize; ++i) {
-        LBDeck[static_cast<size_t>(i)]->setAccessibleName(
+        c_.LBDeck[static_cast<size_t>(i)]->setAccessibleName(
             SlotAccessibleName(CardRow::LookAhead, i));
     }
-    for (size_t i = 0; i < aiRes.size(); ++i) {
-        KeepOutOfAccessibleTree(aiRes[i]);
+    for (size_t i = 0; i < c_.aiRes.size(); ++i) {
+        KeepOutOfAccessibleTree(c_.aiRes[i]);
     }
     const std::initializer_list<QWidget*> standIns = {
-        LBCard[0],
-        LBPlay[0],
-        LBDeck[0],
-        Iclan[0],
-        LBDeck[LookSize + 1],
-        focusFrame_,
-        findChild<QWidget*>(QStringLiteral("HintFrame"))};
+        c_.LBCard[0],
+        c_.LBPlay[0],
+        c_.LBDeck[0],
+        c_.Iclan[0],
+        c_.LBDeck[LookSize + 1],
+        window_.findChild<QWidget*>(QStringLiteral("FocusFrame")),
+        window_.findChild<QWidget*>(QStringLiteral("HintFrame"))};
     for (QWidget* standIn : standIns) {
         KeepOutOfAccessibleTree(standIn);
     }
-    for (const auto* pictures : {&aiCard, &aiPlay}) {
+    for (const auto* pictures : {&c_.aiCard, &c_.aiPlay}) {
         for (AlphaImage* picture : *pictures) {
             KeepOutOfAccessibleTree(picture);
         }
     }
-    for (AlphaImage* picture : aiDeck) {
+    for (AlphaImage* picture : c_.aiDeck) {
         KeepOutOfAccessibleTree(picture);
     }
 }

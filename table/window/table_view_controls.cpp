@@ -1,6 +1,6 @@
 // The window's controls made at start: the buttons of the control rows, the counts, the log, the
 // row templates and their elements, the hidden picture store and the emblem grid.
-#include "window/form1.h"
+#include "window/table_view.h"
 
 #include "alphaimage/alphaimage.h"
 #include "alphaimage/propertybag.h"
@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -106,7 +107,7 @@ AlphaImage* CloneImage(QWidget* parent, const AlphaImage* tpl, const QString& na
 
 }  // namespace
 
-void Form1::CreateDesignControls() {
+void TableView::CreateDesignControls() {
     // In this order, which is the stacking order: the deck, the counts over its corner, the log,
     // the buttons, then the row templates.
     CreateDeckAndCounts();
@@ -115,133 +116,148 @@ void Form1::CreateDesignControls() {
     CreateTemplates();
 }
 
-void Form1::CreateDeckAndCounts() {
+void TableView::CreateDeckAndCounts() {
     const ControlRow& deck = *ControlRowNamed(QStringLiteral("Image1"));
-    Image1 = new ClickLabel(this);
-    Image1->setObjectName(QLatin1String(deck.name));
-    Image1->setGeometry(deck.place);
-    Image1->setPixmap(cardBack_);
-    Image1->setScaledContents(true);
-    Image1->setCursor(Qt::ArrowCursor);
-    Image1->setToolTip(QString::fromUtf8(deck.toolTip));
+    c_.Image1 = new ClickLabel(&window_);
+    c_.Image1->setObjectName(QLatin1String(deck.name));
+    c_.Image1->setGeometry(deck.place);
+    c_.Image1->setPixmap(cardBack_);
+    c_.Image1->setScaledContents(true);
+    c_.Image1->setCursor(Qt::ArrowCursor);
+    c_.Image1->setToolTip(QString::fromUtf8(deck.toolTip));
 
-    LBScore = new QLabel(QStringLiteral("Баллы: 0"), this);
-    LBScore->setObjectName(QStringLiteral("LBScore"));
-    LBScore->setGeometry(layout::Score);
-    LBScore->setFont(VerdanaBold(12));
-    LBScore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c_.LBScore = new QLabel(QStringLiteral("Баллы: 0"), &window_);
+    c_.LBScore->setObjectName(QStringLiteral("LBScore"));
+    c_.LBScore->setGeometry(layout::Score);
+    c_.LBScore->setFont(VerdanaBold(12));
+    c_.LBScore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Drawn over the corner of the deck, so it is created after it.
-    lbCtotal = new QLabel(QStringLiteral("0"), this);
-    lbCtotal->setObjectName(QStringLiteral("lbCtotal"));
-    lbCtotal->setGeometry(layout::CardsLeft);
-    lbCtotal->setFont(VerdanaBold(18));
-    lbCtotal->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    for (QLabel* label : {LBScore, lbCtotal}) {
+    c_.lbCtotal = new QLabel(QStringLiteral("0"), &window_);
+    c_.lbCtotal->setObjectName(QStringLiteral("lbCtotal"));
+    c_.lbCtotal->setGeometry(layout::CardsLeft);
+    c_.lbCtotal->setFont(VerdanaBold(18));
+    c_.lbCtotal->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (QLabel* label : {c_.LBScore, c_.lbCtotal}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
     }
 }
 
-void Form1::CreateLog() {
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(layout::Log);
+void TableView::CreateLog() {
+    c_.Text1 = new QPlainTextEdit(&window_);
+    c_.Text1->setObjectName(QStringLiteral("Text1"));
+    c_.Text1->setGeometry(layout::Log);
     QFont logFont(QStringLiteral("Inter"));
     logFont.setPointSizeF(8.25);
-    Text1->setFont(logFont);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette logPalette = Text1->palette();
+    c_.Text1->setFont(logFont);
+    c_.Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c_.Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c_.Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette logPalette = c_.Text1->palette();
     logPalette.setColor(QPalette::Base, kTableColour);
-    Text1->setPalette(logPalette);
+    c_.Text1->setPalette(logPalette);
     // An ordinary text box that a click enters, but no stop of the keyboard's round.
-    Text1->setFocusPolicy(Qt::ClickFocus);
+    c_.Text1->setFocusPolicy(Qt::ClickFocus);
 }
 
-void Form1::CreateButtons() {
+void TableView::CreateButtons() {
     for (const ControlRow& row : ControlRows()) {
         if (row.kind != ControlKind::Button) continue;
-        QPushButton* made = MakeButton(this, row);
+        QPushButton* made = MakeButton(&window_, row);
         if (row.spoken != nullptr) {
-            spokenButtons_.emplace_back(
+            c_.spokenButtons.emplace_back(
                 made, ButtonSpokenName(made->text(), QString::fromUtf8(row.spoken)));
         }
     }
     const auto button = [this](const char* name) {
-        return findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        return window_.findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
     };
-    CMD_Draw = button("CMD_Draw");
-    CMDDeclineALL = button("CMDDeclineALL");
-    CMDDeclinePLUS = button("CMDDeclinePLUS");
-    CMDActive = button("CMDActive");
-    CMDDecline = button("CMDDecline");
-    CMDNinja = button("CMDNinja");
-    CMDEnemy = button("CMDEnemy");
-    CMDRaid5 = button("CMDRaid5");
-    CMDRules = button("CMDRules");
+    c_.CMD_Draw = button("CMD_Draw");
+    c_.CMDDeclineALL = button("CMDDeclineALL");
+    c_.CMDDeclinePLUS = button("CMDDeclinePLUS");
+    c_.CMDActive = button("CMDActive");
+    c_.CMDDecline = button("CMDDecline");
+    c_.CMDNinja = button("CMDNinja");
+    c_.CMDEnemy = button("CMDEnemy");
+    c_.CMDRaid5 = button("CMDRaid5");
+    c_.CMDRules = button("CMDRules");
 }
 
-void Form1::CreateTemplates() {
+void TableView::CreateTemplates() {
     // Hidden, never filled; their places anchor the rows.
-    LBCard[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBCard", 0), QStringLiteral("Самурай"),
-                                          layout::HandLabelTemplate, false);
-    QPalette samurai = LBCard[0]->palette();
+    c_.LBCard[0] =
+        MakeCardLabel<ClickLabel>(&window_, ArrayName("LBCard", 0), QStringLiteral("Самурай"),
+                                  layout::HandLabelTemplate, false);
+    QPalette samurai = c_.LBCard[0]->palette();
     samurai.setColor(QPalette::Window, QColor(255, 128, 255));
-    LBCard[0]->setPalette(samurai);
-    aiCard[0] = MakeImage(this, ArrayName("aiCard", 0), layout::HandPictureTemplate);
-    LBPlay[0] = MakeCardLabel<CachedLabel>(this, ArrayName("LBPlay", 0), QStringLiteral("пусто"),
-                                           layout::LineLabelTemplate, true);
-    aiPlay[0] = MakeImage(this, ArrayName("aiPlay", 0), layout::LinePictureTemplate);
-    LBDeck[0] = MakeCardLabel<ClickLabel>(this, ArrayName("LBDeck", 0), QStringLiteral("пусто"),
-                                          layout::LookLabelTemplate, true);
-    aiDeck[0] = MakeImage(this, ArrayName("aiDeck", 0), layout::LookPictureTemplate);
-    aiRes[0] = MakeImage(this, ArrayName("aiRes", 0), layout::PictureStore);
-    Iclan[0] = new QLabel(this);
-    Iclan[0]->setObjectName(ArrayName("Iclan", 0));
-    Iclan[0]->setGeometry(layout::EmblemTemplate);
-    Iclan[0]->hide();
+    c_.LBCard[0]->setPalette(samurai);
+    c_.aiCard[0] = MakeImage(&window_, ArrayName("aiCard", 0), layout::HandPictureTemplate);
+    c_.LBPlay[0] = MakeCardLabel<CachedLabel>(
+        &window_, ArrayName("LBPlay", 0), QStringLiteral("пусто"), layout::LineLabelTemplate, true);
+    c_.aiPlay[0] = MakeImage(&window_, ArrayName("aiPlay", 0), layout::LinePictureTemplate);
+    c_.LBDeck[0] = MakeCardLabel<ClickLabel>(
+        &window_, ArrayName("LBDeck", 0), QStringLiteral("пусто"), layout::LookLabelTemplate, true);
+    c_.aiDeck[0] = MakeImage(&window_, ArrayName("aiDeck", 0), layout::LookPictureTemplate);
+    c_.aiRes[0] = MakeImage(&window_, ArrayName("aiRes", 0), layout::PictureStore);
+    c_.Iclan[0] = new QLabel(&window_);
+    c_.Iclan[0]->setObjectName(ArrayName("Iclan", 0));
+    c_.Iclan[0]->setGeometry(layout::EmblemTemplate);
+    c_.Iclan[0]->hide();
 }
 
-void Form1::CreateArrayElements() {
+void TableView::CreateArrayElements() {
     for (int i = 1; i <= HandSize; ++i) {
-        LBCard[i] = CloneLabel(this, LBCard[0], ArrayName("LBCard", i));
-        LBPlay[i] = CloneLabel(this, LBPlay[0], ArrayName("LBPlay", i));
-        LBDeck[i] = CloneLabel(this, LBDeck[0], ArrayName("LBDeck", i));
-        aiCard[i] = CloneImage(this, aiCard[0], ArrayName("aiCard", i));
-        aiPlay[i] = CloneImage(this, aiPlay[0], ArrayName("aiPlay", i));
-        aiDeck[i] = CloneImage(this, aiDeck[0], ArrayName("aiDeck", i));
+        c_.LBCard[i] = CloneLabel(&window_, c_.LBCard[0], ArrayName("LBCard", i));
+        c_.LBPlay[i] = CloneLabel(&window_, c_.LBPlay[0], ArrayName("LBPlay", i));
+        c_.LBDeck[i] = CloneLabel(&window_, c_.LBDeck[0], ArrayName("LBDeck", i));
+        c_.aiCard[i] = CloneImage(&window_, c_.aiCard[0], ArrayName("aiCard", i));
+        c_.aiPlay[i] = CloneImage(&window_, c_.aiPlay[0], ArrayName("aiPlay", i));
+        c_.aiDeck[i] = CloneImage(&window_, c_.aiDeck[0], ArrayName("aiDeck", i));
     }
 }
 
-void Form1::CreateStore() {
+void TableView::CreateStore() {
     for (int i = 1; i <= KindCount; ++i) {
-        aiRes[i] = CloneImage(this, aiRes[0], ArrayName("aiRes", i));
+        c_.aiRes[i] = CloneImage(&window_, c_.aiRes[0], ArrayName("aiRes", i));
     }
 }
 
-void Form1::LayOutEmblems() {
+void TableView::LayOutEmblems() {
     int col = 0;
     int row = 0;
     for (int i = 1; i <= 3 * ClanCount; ++i) {
-        QLabel* emblem = new QLabel(this);
+        QLabel* emblem = new QLabel(&window_);
         emblem->setObjectName(ArrayName("Iclan", i));
-        emblem->setGeometry(Iclan[0]->geometry());
         emblem->hide();
-        // The column step uses the width before the picture is assigned: the template's.
-        emblem->move(Iclan[0]->x() + (emblem->width() + layout::EmblemColumnGap) * col,
-                     Iclan[0]->y() + layout::EmblemRowStep * row);
+        // The column step uses the template's width, not the picture's.
+        emblem->move(layout::EmblemPlace(col, row));
         const QPixmap cell = EmblemCell(col);
         emblem->setPixmap(cell);
         // An image takes the size of its picture; without the strip, the size its cells have.
         emblem->resize(cell.isNull() ? layout::EmblemCell : LogicalSize(cell));
-        Iclan[i] = emblem;
+        c_.Iclan[i] = emblem;
         if (++row == 3) {
             row = 0;
             ++col;
         }
+    }
+}
+
+void TableView::FindRowWidgets() {
+    // One pass over the window's children, rather than a search of them for every control.
+    QHash<QString, QWidget*> byName;
+    for (QObject* child : window_.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        // The first of a name, as a search of the children would find it.
+        if (widget != nullptr && !byName.contains(widget->objectName())) {
+            byName.insert(widget->objectName(), widget);
+        }
+    }
+    for (RowControl& control : RowControls()) {
+        QWidget* widget = byName.value(control.name);
+        c_.rows.push_back({std::move(control), widget});
     }
 }
 

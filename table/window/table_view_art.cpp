@@ -1,7 +1,7 @@
-// The window's art and card pictures: the table art and the pictures decoded beside the window's
+// The view's art and card pictures: the table art and the pictures decoded beside the window's
 // thread, the art read again when the window moves to a screen of another pixel ratio, and the
 // paint of the table under its controls.
-#include "window/form1.h"
+#include "window/table_view.h"
 
 #include "alphaimage/alphaimage.h"
 #include "startup/card_pictures.h"
@@ -17,8 +17,8 @@
 
 namespace taviro {
 
-void Form1::ReloadArtForRatio() {
-    artRatio_ = devicePixelRatioF();
+void TableView::ReloadArtForRatio() {
+    artRatio_ = window_.devicePixelRatioF();
     // A decode still under way would put the old art back at the next paint.
     if (tableArtDecode_.valid()) {
         tableArtDecode_.get();
@@ -26,27 +26,24 @@ void Form1::ReloadArtForRatio() {
     tableArt_ = ReadArt(QStringLiteral(":/table.jpg"), "jpeg", artRatio_);
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
     LoadEmblemCells();
-    Image1->setPixmap(cardBack_);
+    c_.Image1->setPixmap(cardBack_);
     for (int i = 1; i <= 3 * ClanCount; ++i) {
-        Iclan[static_cast<size_t>(i)]->setPixmap(EmblemCell((i - 1) / 3));
+        c_.Iclan[static_cast<size_t>(i)]->setPixmap(EmblemCell((i - 1) / 3));
     }
-    update();
+    window_.update();
 }
 
-void Form1::LoadEmblemCells() { emblemCells_ = CutEmblemStrip(artRatio_); }
+void TableView::LoadEmblemCells() { emblemCells_ = CutEmblemStrip(artRatio_); }
 
-QPixmap Form1::EmblemCell(int col) const { return emblemCells_[static_cast<size_t>(col)]; }
+QPixmap TableView::EmblemCell(int col) const { return emblemCells_[static_cast<size_t>(col)]; }
 
-bool Form1::event(QEvent* event) {
-    // Moved to a screen of another device pixel ratio: the art follows when the ratio crosses 1.
-    if (event->type() == QEvent::ScreenChangeInternal &&
-        (devicePixelRatioF() > 1.0) != (artRatio_ > 1.0)) {
+void TableView::ScreenChanged() {
+    if ((window_.devicePixelRatioF() > 1.0) != (artRatio_ > 1.0)) {
         ReloadArtForRatio();
     }
-    return QWidget::event(event);
 }
 
-void Form1::StartDecoding(const QString& imageFolder) {
+void TableView::StartDecoding(const QString& imageFolder) {
     // Decoding the progressive JPEG of the table is the largest piece of work of start-up, and it
     // needs nothing of the window: a second core does it while this one builds the controls and
     // decodes the card pictures the first deal shows. After the first paint the worker decodes
@@ -62,15 +59,15 @@ void Form1::StartDecoding(const QString& imageFolder) {
     });
 }
 
-void Form1::EnsureKindPicture(int16_t kind) {
+void TableView::EnsureKindPicture(int16_t kind) {
     if (kind < 1 || kind > KindCount || kindLoaded_[static_cast<size_t>(kind)]) {
         return;
     }
     kindLoaded_[static_cast<size_t>(kind)] = true;
-    aiRes[static_cast<size_t>(kind)]->SetPicture(cardPictures_->Take(kind));
+    c_.aiRes[static_cast<size_t>(kind)]->SetPicture(cardPictures_->Take(kind));
 }
 
-void Form1::DecodeHandPicturesAhead() {
+void TableView::DecodeHandPicturesAhead() {
     // Only the first deal finds several kinds not yet decoded; after the first paint every kind is.
     std::vector<int16_t> kinds;
     for (const CardId card : HandCards(state_)) {
@@ -85,7 +82,7 @@ void Form1::DecodeHandPicturesAhead() {
     }
 }
 
-void Form1::LoadRemainingPictures() {
+void TableView::LoadRemainingPictures() {
     // The worker and this thread share the kinds not yet shown, so that they are all ready
     // before a click can ask for one.
     cardPictures_->ReleaseRest();
@@ -94,16 +91,16 @@ void Form1::LoadRemainingPictures() {
     }
 }
 
-void Form1::paintEvent(QPaintEvent* event) {
+void TableView::Paint(QPaintEvent* event) {
     if (tableArtDecode_.valid()) {
         tableArt_ = tableArtDecode_.get();
     }
     if (!remainingScheduled_) {
         // After this paint has reached the screen, so that no later click waits for a decoder.
         remainingScheduled_ = true;
-        QTimer::singleShot(0, this, &Form1::LoadRemainingPictures);
+        QTimer::singleShot(0, &window_, [this] { LoadRemainingPictures(); });
     }
-    QPainter painter(this);
+    QPainter painter(&window_);
     // The colour shows only where the art does not reach (all of the table when it is missing).
     const QRegion bare =
         QRegion(event->rect()) - QRegion(QRect(QPoint(0, 0), LogicalSize(tableArt_)));

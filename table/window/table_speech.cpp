@@ -1,10 +1,12 @@
 // What the table says of its own accord: each action's result as one announcement, the status
 // on its key, and the way into the log and back.
+#include "window/table_speech.h"
+
 #include "widgets/clicklabel.h"
 #include "window/announcements.h"
 #include "window/announcer.h"
-#include "window/form1.h"
-#include "window/spoken_keys.h"
+#include "window/key_registry.h"
+#include "window/table_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,7 +36,7 @@ protected:
             return false;
         }
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (QKeySequence(key->keyCombination()) != LeaveLogKey()) {
+        if (QKeySequence(key->keyCombination()) != KeyFor(KeyDoes::LeaveLog)) {
             return false;
         }
         event->accept();
@@ -64,42 +66,47 @@ void CaretToNewestLine(QPlainTextEdit* log) {
 
 }  // namespace
 
-void Form1::Announce(const QString& message) {
+TableSpeech::TableSpeech(QWidget& window, const GameState& state, const TableControls& controls)
+    : window_(window), state_(state), c_(controls), announcer_(new Announcer(&window)) {}
+
+void TableSpeech::Announce(const QString& message) {
     // Before the window is shown there is nobody to tell (the deal of the first hand).
-    if (announcer_ != nullptr && isVisible()) {
+    if (window_.isVisible()) {
         announcer_->Announce(message);
     }
 }
 
-void Form1::AnnounceAction(const GameState& before, const QWidget* focusBefore) {
+void TableSpeech::AnnounceAction(const GameState& before, const QWidget* focusBefore,
+                                 const QStringList& logged) {
     // The card just chosen says so itself when the focus moves onto it; else it is announced.
     const QWidget* chosen = nullptr;
     if (state_.Turn == LookAhead && state_.LookPick >= 1 && state_.LookPick <= LookSize) {
-        chosen = LBDeck[static_cast<size_t>(state_.LookPick)];
+        chosen = c_.LBDeck[static_cast<size_t>(state_.LookPick)];
     } else if (state_.SelectedSlot >= 1 && state_.SelectedSlot <= HandSize) {
-        chosen = LBCard[static_cast<size_t>(state_.SelectedSlot)];
+        chosen = c_.LBCard[static_cast<size_t>(state_.SelectedSlot)];
     }
     const QWidget* focus = QApplication::focusWidget();
     const bool choiceHasFocus = focus != focusBefore && focus == chosen;
-    Announce(MoveAnnouncement(before, state_, actionLog_, choiceHasFocus));
+    Announce(MoveAnnouncement(before, state_, logged, choiceHasFocus));
 }
 
-void Form1::SetUpSpokenKeys() {
-    auto* status = new QShortcut(StatusKey(), this);
-    connect(status, &QShortcut::activated, this, [this] { Announce(StatusAnnouncement(state_)); });
+void TableSpeech::SetUpSpokenKeys(std::function<void()> backToCards) {
+    auto* status = new QShortcut(KeyFor(KeyDoes::Status), &window_);
+    QObject::connect(status, &QShortcut::activated, &window_,
+                     [this] { Announce(StatusAnnouncement(state_)); });
 
-    auto* exit = new LogExit(Text1, [this](QWidget* from) {
+    auto* exit = new LogExit(c_.Text1, [back = std::move(backToCards)](QWidget* from) {
         if (from != nullptr && !from->isHidden() && from->isEnabled()) {
             from->setFocus(Qt::OtherFocusReason);
         } else {
-            FocusNextControl();
+            back();
         }
     });
-    auto* toLog = new QShortcut(LogKey(), this);
-    connect(toLog, &QShortcut::activated, this, [this, exit] {
+    auto* toLog = new QShortcut(KeyFor(KeyDoes::ToLog), &window_);
+    QObject::connect(toLog, &QShortcut::activated, &window_, [this, exit] {
         exit->from = QApplication::focusWidget();
-        CaretToNewestLine(Text1);
-        Text1->setFocus(Qt::ShortcutFocusReason);
+        CaretToNewestLine(c_.Text1);
+        c_.Text1->setFocus(Qt::ShortcutFocusReason);
     });
 }
 
