@@ -2,6 +2,7 @@
 // checking that the headers are those of the package found.
 // Exit status 0 when the painted pixels are the picture's, 1 otherwise.
 #include <alphaimage/alphaimage.h>
+#include <alphaimage/translations.h>
 
 #include <QApplication>
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The headers ask for C++17 only: a stricter public requirement would raise this program's
@@ -31,6 +33,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 #endif
+
+    // Where the runtime package is installed, its catalogue turns the widget's messages Russian.
+    if (std::getenv("CONSUMER_EXPECT_CATALOGUE") != nullptr) {
+        if (!alphaimage::installTranslator(QLocale(QLocale::Russian))) {
+            std::fprintf(stderr, "no Russian catalogue found\n");
+            return 1;
+        }
+        alphaimage::AlphaImage missing;
+        missing.setSource(QUrl::fromLocalFile(QStringLiteral("/nonexistent/card.png")));
+        if (!missing.errorString().contains(QStringLiteral("нет такого файла"))) {
+            std::fprintf(stderr, "not translated: %s\n", qPrintable(missing.errorString()));
+            return 1;
+        }
+    }
 
     // A 4 x 4 picture: opaque red on the left half, half-transparent blue on the right.
     QTemporaryDir folder;

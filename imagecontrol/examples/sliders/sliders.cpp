@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(&window);
     auto* card = new alphaimage::AlphaImage;
     card->setImage(drawCard());
-    card->setMinimumSize(260, 260);  // room for the card turned and zoomed
+    // A fixed room for every turn and zoom the sliders allow, so that the window keeps its size
+    // while they move (the size hint follows the card as turned and zoomed).
+    card->setMinimumSize(260, 260);
     layout->addWidget(card, 1);
 
     auto* form = new QFormLayout;
