@@ -90,6 +90,76 @@ public:
     /// Releases the widget's own bitmaps; the picture is released only if nothing else holds it.
     ~AlphaImage() override;
 
+    /// \name Pictures and how they are drawn, in Qt's idiom
+    ///@{
+
+    /// The picture shown, as a pixmap (a copy, with the picture's device pixel ratio), when it
+    /// holds pixels (one set through SetPicture() too); null for none or a vector picture.
+    QPixmap pixmap() const;
+    /// The picture shown, as an image (a copy); null as for pixmap().
+    QImage image() const;
+    /// The URL last given to setSource(), also when it did not load; empty once the picture is
+    /// replaced otherwise.
+    QUrl source() const;
+    /// Why the last setPixmap(), setImage() or setSource() showed no picture; empty after one
+    /// that did. LastError() goes on recording the failures the other members catch.
+    QString errorString() const;
+    /// The colour key as a QColor: invalid when nothing is keyed out (MaskColor() -1).
+    QColor maskColor() const;
+    /// Qt's spelling of AutoRedraw().
+    bool autoRedraw() const { return AutoRedraw(); }
+    /// Qt's spelling of Opacity(): 0 (invisible) to 1 (opaque). Reads back the very value
+    /// setOpacity() wrote (after clamping), though the widget draws with it as a float.
+    qreal opacity() const;
+    /// Qt's spelling of Rotation(): degrees, clockwise on screen; reads back what setRotation()
+    /// wrote.
+    qreal rotation() const;
+    /// Qt's spelling of Zoom(): 1 for the picture's own size; reads back what setZoom() wrote.
+    qreal zoom() const;
+    /// Qt's spelling of Stretch().
+    bool stretch() const { return Stretch(); }
+    /// Where the picture lies in the widget when it does not fill it: Qt::AlignCenter at first.
+    /// The horizontal flag (left, right, centre) and the vertical one (top, bottom, centre) are
+    /// taken apart, a missing one centring that way; the picture's turned and zoomed outline
+    /// touches the edges they name. Qt::AlignLeading and Qt::AlignTrailing follow the layout
+    /// direction.
+    Qt::Alignment alignment() const;
+    /// How a stretched picture keeps its shape: Qt::IgnoreAspectRatio (at first) fills the
+    /// widget; Qt::KeepAspectRatio fits the picture inside it, placed by alignment();
+    /// Qt::KeepAspectRatioByExpanding covers it, cut at its edges. Without stretch() the
+    /// picture keeps its shape anyway.
+    Qt::AspectRatioMode aspectRatioMode() const;
+    /// The description of the most recent caught failure; Qt's spelling of LastError().
+    QString lastError() const { return LastError(); }
+
+    ///@}
+
+    /// \name Layouts
+    ///@{
+
+    /// The picture's size times |Zoom()|, turned by Rotation(): the smallest upright rectangle
+    /// that holds the picture as drawn, in the widget's pixels; QWidget's own hint without a
+    /// picture.
+    QSize sizeHint() const override;
+    /// The size a layout may not shrink the widget below: sizeHint() for a picture drawn at its
+    /// size, nothing (0 x 0) for a stretched picture or none, which fit any size.
+    QSize minimumSizeHint() const override;
+    /// True for a stretched picture that keeps its aspect ratio: its height follows its width.
+    bool hasHeightForWidth() const override;
+    /// The height that shows a stretched picture of kept aspect ratio at width, whole.
+    int heightForWidth(int width) const override;
+
+    ///@}
+
+    /// \name The control's own interface
+    /// The widget as a control in a container, as its first release gave it: saved properties
+    /// (InitNew(), ReadProperties(), WriteProperties()), the PascalCase properties the Qt ones
+    /// above stand for (a Qt property writes through them), the composed image's pixels,
+    /// repainting, the clipboard and translucent windows. Colours here are 0x00BBGGRR integers;
+    /// lengths the container reports are in its ScaleUnit. The loaders come from
+    /// AlphaImageLoader.
+    ///@{
+
     /// A new instance placed in a designer: every property back to its default value.
     void InitNew();
     /// Loads a saved instance from bag (an empty bag gives the default values). A value of the
@@ -140,46 +210,6 @@ public:
     /// Turns stretching on or off; turned off, a widget that may size itself takes the
     /// picture's size again.
     void SetStretch(bool value);
-
-    /// The picture shown, as a pixmap (a copy, with the picture's device pixel ratio), when it
-    /// holds pixels (one set through SetPicture() too); null for none or a vector picture.
-    QPixmap pixmap() const;
-    /// The picture shown, as an image (a copy); null as for pixmap().
-    QImage image() const;
-    /// The URL last given to setSource(), also when it did not load; empty once the picture is
-    /// replaced otherwise.
-    QUrl source() const;
-    /// Why the last setPixmap(), setImage() or setSource() showed no picture; empty after one
-    /// that did. LastError() goes on recording the failures the other members catch.
-    QString errorString() const;
-    /// The colour key as a QColor: invalid when nothing is keyed out (MaskColor() -1).
-    QColor maskColor() const;
-    /// Qt's spelling of AutoRedraw().
-    bool autoRedraw() const { return AutoRedraw(); }
-    /// Qt's spelling of Opacity(): 0 (invisible) to 1 (opaque). Reads back the very value
-    /// setOpacity() wrote (after clamping), though the widget draws with it as a float.
-    qreal opacity() const;
-    /// Qt's spelling of Rotation(): degrees, clockwise on screen; reads back what setRotation()
-    /// wrote.
-    qreal rotation() const;
-    /// Qt's spelling of Zoom(): 1 for the picture's own size; reads back what setZoom() wrote.
-    qreal zoom() const;
-    /// Qt's spelling of Stretch().
-    bool stretch() const { return Stretch(); }
-    /// Where the picture lies in the widget when it does not fill it: Qt::AlignCenter at first.
-    /// The horizontal flag (left, right, centre) and the vertical one (top, bottom, centre) are
-    /// taken apart, a missing one centring that way; the picture's turned and zoomed outline
-    /// touches the edges they name. Qt::AlignLeading and Qt::AlignTrailing follow the layout
-    /// direction.
-    Qt::Alignment alignment() const;
-    /// How a stretched picture keeps its shape: Qt::IgnoreAspectRatio (at first) fills the
-    /// widget; Qt::KeepAspectRatio fits the picture inside it, placed by alignment();
-    /// Qt::KeepAspectRatioByExpanding covers it, cut at its edges. Without stretch() the
-    /// picture keeps its shape anyway.
-    Qt::AspectRatioMode aspectRatioMode() const;
-    /// The description of the most recent caught failure; Qt's spelling of LastError().
-    QString lastError() const { return LastError(); }
-
     /// One pixel, at (x, y) in the widget's pixels, of the composed image (the picture placed,
     /// zoomed and turned, before Opacity()), as straight 0xAARRGGBB; 0 outside it. Composes
     /// first when nothing is composed yet.
@@ -209,17 +239,7 @@ public:
     /// composed yet.
     bool GdipUpdateLayeredWindow(QWidget* window);
 
-    /// The picture's size times |Zoom()|, turned by Rotation(): the smallest upright rectangle
-    /// that holds the picture as drawn, in the widget's pixels; QWidget's own hint without a
-    /// picture.
-    QSize sizeHint() const override;
-    /// The size a layout may not shrink the widget below: sizeHint() for a picture drawn at its
-    /// size, nothing (0 x 0) for a stretched picture or none, which fit any size.
-    QSize minimumSizeHint() const override;
-    /// True for a stretched picture that keeps its aspect ratio: its height follows its width.
-    bool hasHeightForWidth() const override;
-    /// The height that shows a stretched picture of kept aspect ratio at width, whole.
-    int heightForWidth(int width) const override;
+    ///@}
 
 public Q_SLOTS:
     /// Shows a copy of pixmap at its own device pixel ratio (1 to 8); a null pixmap shows none.
