@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -81,6 +82,49 @@ void RulesPage::FitParagraphsToPictures() {
             QTextCursor(block).setBlockFormat(format);
         }
     }
+}
+
+std::vector<QTextBlock> RulesPage::Headings() const {
+    std::vector<QTextBlock> headings;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() > 0) headings.push_back(block);
+    }
+    return headings;
+}
+
+bool RulesPage::MoveToHeading(int step) {
+    const std::vector<QTextBlock> headings = Headings();
+    const int here = textCursor().block().position();
+    // The first heading after the caret's paragraph going forward, the last before it going back.
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(headings.size()); ++i) {
+        const int at = headings[static_cast<size_t>(i)].position();
+        if (step > 0 && at > here) {
+            found = i;
+            break;
+        }
+        if (step < 0 && at < here) found = i;
+    }
+    if (found < 0) return false;
+    setTextCursor(QTextCursor(headings[static_cast<size_t>(found)]));
+    ensureCursorVisible();
+    currentHeading_ = found;
+    emit HeadingReached(found);
+    return true;
+}
+
+void RulesPage::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    // H, or the key that gives Р (U+0420) in the Russian layout, which Qt reports as that letter.
+    const bool headingKey = event->key() == Qt::Key_H || event->key() == 0x0420;
+    if (headingKey && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        MoveToHeading(modifiers == Qt::ShiftModifier ? -1 : 1);
+        event->accept();
+        return;
+    }
+    currentHeading_ = -1;
+    QTextEdit::keyPressEvent(event);
 }
 
 void RulesPage::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,9 @@
 // The text of the rules as a screen reader reads a document: read-only, with a caret the arrow
 // keys move line by line (Shift selects), headings that are heading blocks, and nothing in the
-// text but text. Each card's picture is painted beside its paragraph, in the paragraph's margin:
-// inside the text it would stand as a character that a screen reader cannot say.
+// text but text. H and Shift+H move between the headings (Р and Shift+Р in the Russian layout),
+// which a screen reader is told of as headings: Orca's own heading keys work in web pages only.
+// Each card's picture is painted beside its paragraph, in the paragraph's margin: inside the text
+// it would stand as a character that a screen reader cannot say.
 #pragma once
 
 #include "game.h"
@@ -11,6 +13,7 @@
 #include <QTextEdit>
 
 #include <array>
+#include <vector>
 
 namespace taviro {
 
@@ -27,7 +30,20 @@ public:
     // Shows the page (HTML) and lays the pictures out beside their paragraphs.
     void SetPage(const QString& html);
 
+    // The page's headings, in order.
+    std::vector<QTextBlock> Headings() const;
+    // The heading the caret was last moved to by H or Shift+H, or -1 once it moved otherwise.
+    int CurrentHeading() const { return currentHeading_; }
+    // Moves the caret to the start of the next heading after it (step 1) or the one before
+    // (step -1), and tells a screen reader; false at the page's first or last heading.
+    bool MoveToHeading(int step);
+
+signals:
+    // The caret reached heading index (of Headings()) by MoveToHeading.
+    void HeadingReached(int index);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -38,6 +54,7 @@ private:
     void FitParagraphsToPictures();
 
     std::array<QImage, KindCount + 1> pictures_{};
+    int currentHeading_ = -1;
 };
 
 }  // namespace taviro

@@ -3,6 +3,7 @@
 #include "game.h"
 #include "window/card_texts.h"
 #include "window/key_registry.h"
+#include "window/rules_headings.h"
 #include "window/rulespage.h"
 
 #include <QDialogButtonBox>
@@ -107,7 +108,8 @@ QString TurnSection(const DeckCounts& counts, const KeysOf& keysOf) {
                "или сброшенной карты берётся новая. На линии не больше %6 карт, и карта не "
                "может лечь сразу за картой того же вида.</p>"
                "<p>Три карты одного клана подряд захватывают цель этого клана, и линия "
-               "очищается. Флот продолжает ряд любого клана; %10 в ряду не считается.</p>"
+               "очищается. Ряд составляют карты одного клана: %11 (Лидер тоже считается в ряду "
+               "своего клана); Флот продолжает ряд любого клана; %10 в ряду не считается.</p>"
                "<p>«Сброс руки» (%7) меняет всю руку на новую; «Сброс руки+» (%8) сбрасывает и "
                "линию. Когда нужно взять карту, нажмите «ВЗЯТЬ КАРТУ» или щёлкните колоду "
                "(%9).</p>")
@@ -116,7 +118,9 @@ QString TurnSection(const DeckCounts& counts, const KeysOf& keysOf) {
         .arg(QStringLiteral("<b>1–%1</b>").arg(HandSize), key("CMDActive"), key("CMDDecline"))
         .arg(LineSize)
         .arg(key("CMDDeclineALL"), key("CMDDeclinePLUS"), key("CMD_Draw"),
-             Escaped(KindsWhere([](const KindRules& k) { return k.Playable && !k.ExtendsRun; })));
+             Escaped(KindsWhere([](const KindRules& k) { return k.Playable && !k.ExtendsRun; })),
+             Escaped(KindsWhere(
+                 [](const KindRules& k) { return k.Playable && k.ExtendsRun && k.Clan == 0; })));
 }
 
 // One paragraph a kind, its picture painted in the paragraph's margin by the page (a picture
@@ -176,7 +180,8 @@ QString KeysSection() {
     return QStringLiteral(
                "<h3>Клавиши</h3><p>Tab переходит между рядами карт и кнопками, стрелки — "
                "внутри ряда, Enter или пробел — щелчок по карте или кнопке. F1 — эти "
-               "правила, Esc закрывает их.</p><p>") +
+               "правила, Esc закрывает их; в правилах H — к следующему заголовку, Shift+H — "
+               "к предыдущему.</p><p>") +
            SpokenKeysSentence() + QStringLiteral("</p>");
 }
 
@@ -191,6 +196,8 @@ QString RulesWindow::Page(const KeysOf& keysOf) {
 
 RulesWindow::RulesWindow(QWidget* parent, const QString& imageFolder, const KeysOf& keysOf)
     : QDialog(parent) {
+    // Before anything here asks for the window's accessible object.
+    InstallRulesHeadings();
     setObjectName(QStringLiteral("Rules"));
     setWindowTitle(QStringLiteral("Правила — Taviro Solitaire"));
     setAccessibleName(QStringLiteral("Правила игры"));
@@ -198,6 +205,8 @@ RulesWindow::RulesWindow(QWidget* parent, const QString& imageFolder, const Keys
     page->setObjectName(QStringLiteral("RulesPage"));
     page->setAccessibleName(QStringLiteral("Текст правил"));
     page->SetPage(Page(keysOf));
+    connect(page, &RulesPage::HeadingReached, this,
+            [this](int index) { AnnounceRulesHeading(*this, index); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
