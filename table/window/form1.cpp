@@ -74,6 +74,12 @@ void Form1::RestoreStateForBench(const GameState& saved) {
 }
 
 void Form1::ShowAll() {
+    LayOutAndDescribe();
+    view_->FinishLayout();
+}
+
+void Form1::LayOutAndDescribe() {
+    view_->DecodeHandPicturesAhead();
     view_->LayOut();
     speech_->Describe();
     // Cards brought to the front may have covered the focus frame.
@@ -86,20 +92,17 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     }
     const GameState before = state_;
     const QWidget* focusBefore = QApplication::focusWidget();
-    actionRunning_ = true;
-    actionLog_.clear();
-    holdingLog_ = true;
+    action_.emplace();
     try {
         operation(game_);
     } catch (const GameEnded&) {
         // The game is over and Quit has already ended the program: nothing more to do here, and
         // the state of an operation cut short is not checked. Qt's event dispatch must never see
         // the exception.
-        WriteHeldLog();
-        actionRunning_ = false;
+        action_.reset();
         return;
     }
-    WriteHeldLog();
+    ShowWhatTheActionChanged();
 #ifndef NDEBUG
     // Every click and every game in a debug or sanitizer build proves the state whole after each
     // operation; the release build leaves the check out.
@@ -107,15 +110,28 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
         qFatal("The game state is inconsistent after a click: %s", fault.c_str());
     }
 #endif
-    controller_->FocusNextControl();
-    actionRunning_ = false;
-    speech_->AnnounceAction(before, focusBefore, actionLog_);
+    // The focus leaves a control before the layout takes it off the table.
+    controller_->FocusNextControl(view_->Leaving());
+    view_->FinishLayout();
+    const QStringList logged = std::move(action_->logged);
+    action_.reset();
+    speech_->AnnounceAction(before, focusBefore, logged);
 }
 
-bool Form1::focusNextPrevChild(bool next) {
-    // A control that an action hides would pass the focus down the chain, only for the action to
-    // give it to the control the player acts on next: a screen reader would speak the stray one.
-    return actionRunning_ || QWidget::focusNextPrevChild(next);
+void Form1::ShowWhatTheActionChanged() {
+    // The log lines first, in one edit, then the table once.
+    if (action_->written < action_->logged.size()) {
+        QString lines;
+        for (qsizetype i = action_->written; i < action_->logged.size(); ++i) {
+            lines += LogLine(action_->logged[i]);
+        }
+        view_->AppendToLog(lines);
+        action_->written = action_->logged.size();
+    }
+    if (action_->tableChanged) {
+        action_->tableChanged = false;
+        LayOutAndDescribe();
+    }
 }
 
 bool Form1::event(QEvent* event) {
@@ -127,41 +143,35 @@ bool Form1::event(QEvent* event) {
 
 void Form1::paintEvent(QPaintEvent* event) { view_->Paint(event); }
 
-// ----------------------------------------------------------------------------------------------
-// TableHost
-// ----------------------------------------------------------------------------------------------
-
-void Form1::Log(const std::string& text) { DebugTxt(QString::fromStdString(text)); }
-
-void Form1::DebugTxt(const QString& text) {
-    if (actionRunning_) {
-        actionLog_ << text;
-    }
-    const QString line = QStringLiteral(">") + text + QStringLiteral("\r\n");
-    if (holdingLog_) {
-        heldLog_ += line;
-    } else {
-        view_->AppendToLog(line);
-    }
+QString Form1::LogLine(const QString& text) {
+    return QStringLiteral(">") + text + QStringLiteral("\r\n");
 }
 
-void Form1::WriteHeldLog() {
-    holdingLog_ = false;
-    if (!heldLog_.isEmpty()) {
-        view_->AppendToLog(heldLog_);
-        heldLog_.clear();
+void Form1::DebugTxt(const QString& text) { view_->AppendToLog(LogLine(text)); }
+
+// ----------------------------------------------------------------------------------------------
+// TableHost: inside an action each call is noted, and done when the engine has returned.
+// ----------------------------------------------------------------------------------------------
+
+void Form1::Log(const std::string& text) {
+    if (action_) {
+        action_->logged << QString::fromStdString(text);
+    } else {
+        DebugTxt(QString::fromStdString(text));
     }
 }
 
 void Form1::Redraw() {
-    view_->DecodeHandPicturesAhead();
-    ShowAll();
+    if (action_) {
+        action_->tableChanged = true;
+    } else {
+        ShowAll();
+    }
 }
 
 void Form1::ShowMessage(const std::string& text, const std::string& caption) {
-    // The box comes over a log that says all that led to it; what follows is held again.
-    const bool holding = holdingLog_;
-    WriteHeldLog();
+    // The box comes over the table and the log as the action has left them so far.
+    if (action_) ShowWhatTheActionChanged();
     // The engine separates lines with CR LF; a Qt label breaks lines at LF alone.
     QString body = QString::fromStdString(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -174,7 +184,6 @@ void Form1::ShowMessage(const std::string& text, const std::string& caption) {
         ok->setIcon(QIcon());
     }
     box.exec();
-    holdingLog_ = holding;
 }
 
 void Form1::Quit() {
@@ -189,8 +198,11 @@ void Form1::SetNinjaCaption(const std::string& text) {
     view_->SetNinjaCaption(QString::fromStdString(text));
 }
 
-void Form1::HideLookAhead() { view_->HideLookAhead(); }
+// The layout shows the look-ahead row while it is open, with the picked card moved aside.
+void Form1::HideLookAhead() { Redraw(); }
 
-void Form1::ShiftLookAheadCard(int16_t slot) { view_->ShiftLookAheadCard(slot); }
+void Form1::ShiftLookAheadCard(int16_t slot) {
+    if (slot >= 1 && slot <= LookSize) Redraw();
+}
 
 }  // namespace taviro

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace alphaimage {
 class AlphaImage;
@@ -65,13 +66,22 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
-    // Runs one engine operation for a click; the end of the game unwinds to here.
+    // What the engine asked of the table while one action runs, done when it has returned.
+    struct ActionInProgress {
+        QStringList logged;     // every line it logged, for the log box and the announcement
+        qsizetype written = 0;  // how many of them are in the box already
+        bool tableChanged = false;
+    };
+
+    // Runs one engine operation for a click or a key, then shows what it changed, moves the
+    // focus and speaks; the end of the game unwinds to here.
     void RunEngine(const std::function<void(Game&)>& operation);
-    // Writes the log lines held back so far into the box, in one edit.
-    void WriteHeldLog();
+    // Writes the action's log lines not yet written, and lays the table out if it changed.
+    void ShowWhatTheActionChanged();
+    void LayOutAndDescribe();
+    static QString LogLine(const QString& text);
 
     GameState state_{};
     Game game_;
@@ -79,14 +89,7 @@ private:
     std::unique_ptr<TableView> view_;
     TableController* controller_ = nullptr;  // a child of the window
     std::unique_ptr<TableSpeech> speech_;
-    // While the engine runs a click, its log lines wait here and go into the box together, before
-    // anything is painted: one edit, one scroll. A message box takes them first.
-    bool holdingLog_ = false;
-    QString heldLog_;
-    // While an action runs: no control hidden by a redraw hands the focus on (the action gives
-    // it where the player goes next), and the texts it logs wait to be announced together.
-    bool actionRunning_ = false;
-    QStringList actionLog_;
+    std::optional<ActionInProgress> action_;  // while the engine runs an action
 };
 
 }  // namespace taviro

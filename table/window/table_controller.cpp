@@ -114,12 +114,15 @@ void TableController::BindKeys() {
     }
 }
 
-void TableController::FocusNextControl() {
+void TableController::FocusNextControl(const QWidget* leaving) {
     const GameState& s = state_;
     QWidget* next = nullptr;
-    const auto firstShown = [](const auto& array, int from, int to, int step) -> QWidget* {
+    const auto available = [leaving](const QWidget* control) {
+        return control != leaving && KeyboardLayer::Available(control);
+    };
+    const auto firstShown = [&](const auto& array, int from, int to, int step) -> QWidget* {
         for (int i = from; i != to + step; i += step) {
-            if (KeyboardLayer::Available(array[static_cast<size_t>(i)])) {
+            if (available(array[static_cast<size_t>(i)])) {
                 return array[static_cast<size_t>(i)];
             }
         }
@@ -136,8 +139,7 @@ void TableController::FocusNextControl() {
             // A card of the row stays in focus: Enter on it again discards it.
             QWidget* focused = window_.focusWidget();
             for (int i = 1; i <= LookSize; ++i) {
-                if (focused == c_.LBDeck[static_cast<size_t>(i)] &&
-                    KeyboardLayer::Available(focused)) {
+                if (focused == c_.LBDeck[static_cast<size_t>(i)] && available(focused)) {
                     next = focused;
                 }
             }
@@ -161,10 +163,10 @@ void TableController::FocusNextControl() {
             break;
         }
     }
-    if (KeyboardLayer::Available(next)) {
+    if (available(next)) {
         next->setFocus(Qt::OtherFocusReason);
     } else if (QWidget* focused = window_.focusWidget();
-               focused != nullptr && focused->isHidden()) {
+               focused != nullptr && (focused->isHidden() || focused == leaving)) {
         hands_.stepFocusOn();  // nowhere to go: on down the chain, as Qt would
     }
     focusFrame_->Follow();

@@ -32,8 +32,9 @@ public:
     TableController(QWidget& window, const GameState& state, const TableControls& controls,
                     Hands hands);
 
-    // After an action, the focus goes to the control a player would act on next.
-    void FocusNextControl();
+    // After an action, the focus goes to the control a player would act on next; leaving, a
+    // control the layout is taking off the table, is not one of them.
+    void FocusNextControl(const QWidget* leaving = nullptr);
     // Puts the focus frame around the focused control again, after a layout has moved it.
     void FollowFocus();
     // Opens the rules of the game over the table (F1); the game waits beneath them.

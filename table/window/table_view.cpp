@@ -1,6 +1,6 @@
-// The view's start and the engine's calls that touch the table directly: the Ninja button's
-// caption and the look-ahead row. The controls are made in table_view_controls.cpp, the art in
-// table_view_art.cpp, the layout in table_view_layout.cpp and the log in table_view_log.cpp.
+// The view's start, the Ninja button's caption, and the controls the layout takes off the table.
+// The controls are made in table_view_controls.cpp, the art in table_view_art.cpp, the layout in
+// table_view_layout.cpp and the log in table_view_log.cpp.
 #include "window/table_view.h"
 
 #include "alphaimage/alphaimage.h"
@@ -8,8 +8,8 @@
 #include "startup/font_preload.h"
 #include "startup/table_art.h"
 #include "widgets/clicklabel.h"
-#include "window/table_layout.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 
@@ -44,20 +44,42 @@ void TableView::Abandon() {
 
 void TableView::SetNinjaCaption(const QString& text) { c_.CMDNinja->setText(text); }
 
-void TableView::HideLookAhead() {
-    for (int i = 1; i <= LookSize; ++i) {
-        c_.LBDeck[static_cast<size_t>(i)]->hide();
-        c_.aiDeck[static_cast<size_t>(i)]->hide();
+// The focused control keeps its place and state until the focus has left it: hidden or disabled
+// while it has the focus, it would hand the focus down Qt's chain by itself.
+void TableView::Hide(QWidget* control) {
+    if (control == QApplication::focusWidget() && !control->isHidden()) {
+        leaving_ = {control, Leave::Hide};
+    } else {
+        control->hide();
     }
 }
 
-void TableView::ShiftLookAheadCard(int16_t slot) {
-    if (slot < 1 || slot > LookSize) {
+void TableView::SetShown(QWidget* control, bool shown) {
+    if (!shown) {
+        Hide(control);
         return;
     }
-    const QPoint at = layout::PickedLookSlot(slot);
-    c_.LBDeck[static_cast<size_t>(slot)]->move(at);
-    c_.aiDeck[static_cast<size_t>(slot)]->move(layout::PictureOf(at));
+    if (control == leaving_.control) leaving_ = {};
+    control->show();
+}
+
+void TableView::SetEnabled(QWidget* control, bool enabled) {
+    if (!enabled && control == QApplication::focusWidget() && control->isEnabled()) {
+        leaving_ = {control, Leave::Disable};
+        return;
+    }
+    if (control == leaving_.control) leaving_ = {};
+    control->setEnabled(enabled);
+}
+
+void TableView::FinishLayout() {
+    if (leaving_.control == nullptr) return;
+    if (leaving_.how == Leave::Hide) {
+        leaving_.control->hide();
+    } else {
+        leaving_.control->setEnabled(false);
+    }
+    leaving_ = {};
 }
 
 }  // namespace taviro

@@ -88,13 +88,18 @@ public:
     const QString& ImageFolder() const { return imageFolder_; }
 
     // Lays the whole table out from the state: the counts, the hand, the line, the banners, the
-    // buttons the turn offers beside their card, and the look-ahead row while it is open.
+    // buttons the turn offers beside their card, and the look-ahead row while it is open. A
+    // control with the focus that the table no longer shows or offers stays until FinishLayout,
+    // so that the focus can leave it first (hidden or disabled, it would hand the focus to the
+    // next control in Qt's chain, which a screen reader would speak).
     void LayOut();
+    // The focused control that the last layout takes off the table or out of use, or nullptr.
+    const QWidget* Leaving() const { return leaving_.control; }
+    // Hides the control the layout left for last.
+    void FinishLayout();
     // Has a helper decode, beside this thread, the pictures of the hand's kinds not yet decoded.
     void DecodeHandPicturesAhead();
     void SetNinjaCaption(const QString& text);
-    void HideLookAhead();
-    void ShiftLookAheadCard(int16_t slot);
     // Adds whole lines after whatever the log box holds and brings the last into view.
     void AppendToLog(const QString& lines);
 
@@ -144,6 +149,10 @@ private:
     void ShowNinjaDeck();
     // One card pair of a row: label with clan colour and kind name, picture in front of it.
     void ShowCardPair(QLabel* label, AlphaImage* picture, const Card& card, QPoint at);
+    // Take a control off the table or out of use, the focused one last.
+    void Hide(QWidget* control);
+    void SetShown(QWidget* control, bool shown);
+    void SetEnabled(QWidget* control, bool enabled);
 
     QWidget& window_;
     const GameState& state_;
@@ -161,6 +170,12 @@ private:
     std::array<bool, KindCount + 1> kindLoaded_{};
     bool remainingScheduled_ = false;
     QString imageFolder_;
+    enum class Leave : int8_t { Hide, Disable };
+    struct LeavingControl {
+        QWidget* control = nullptr;
+        Leave how = Leave::Hide;
+    };
+    LeavingControl leaving_;
 };
 
 }  // namespace taviro

@@ -46,18 +46,16 @@ void TableView::ShowCardPair(QLabel* label, AlphaImage* picture, const Card& car
         label->setToolTip(tip);
         picture->setToolTip(tip);
     }
-    label->show();
+    SetShown(label, true);
     picture->move(layout::PictureOf(at));
     EnsureKindPicture(card.Kind);
     const PictureRef kindPicture = c_.aiRes[static_cast<size_t>(card.Kind)]->Picture();
     if (picture->Picture() != kindPicture) {
-        // A new picture repaints its control at once; held back here, it is painted with the
-        // rest of the table when the click is done, instead of painting and flushing each card.
-        picture->setUpdatesEnabled(false);
+        // Only a new picture is assigned: the assignment repaints the control at once, and the
+        // layout runs once an action is done, so each card is painted once.
         picture->SetPicture(kindPicture);
-        picture->setUpdatesEnabled(true);
     }
-    picture->show();
+    SetShown(picture, true);
 }
 
 void TableView::LayOut() {
@@ -90,8 +88,8 @@ int TableView::ShowRow(const RowCards& cards, const QRect& labelTemplate, const 
     }
     // The slots past the cards shown keep their last caption and colour, unseen.
     for (int k = slot + 1; k < static_cast<int>(labels.size()); ++k) {
-        labels[static_cast<size_t>(k)]->hide();
-        pictures[static_cast<size_t>(k)]->hide();
+        Hide(labels[static_cast<size_t>(k)]);
+        Hide(pictures[static_cast<size_t>(k)]);
     }
     return slot;
 }
@@ -105,7 +103,7 @@ void TableView::ShowEmblems() {
         for (int g = 0; g < 3; ++g, ++e) {
             QLabel* emblem = c_.Iclan[static_cast<size_t>(e)];
             if (g < s.ClanGoals[static_cast<size_t>(c)]) {
-                emblem->show();
+                SetShown(emblem, true);
                 // The clan's lower banners are brought forward after this one.
                 std::array<QWidget*, 2> lower{};
                 size_t count = 0;
@@ -114,7 +112,7 @@ void TableView::ShowEmblems() {
                 }
                 BringToFront(emblem, std::span(lower.data(), count));
             } else {
-                emblem->hide();
+                Hide(emblem);
             }
         }
     }
@@ -123,12 +121,12 @@ void TableView::ShowEmblems() {
 void TableView::ShowButtons(int handShown) {
     // What the rules offer now: the buttons of the turn, enabled or shown beside their card.
     const GameState& s = state_;
-    c_.CMD_Draw->setEnabled(MayTakeCard(s));
-    c_.CMDDeclineALL->setEnabled(MayDiscardHand(s));
-    c_.CMDDeclinePLUS->setEnabled(MayDiscardHand(s));
+    SetEnabled(c_.CMD_Draw, MayTakeCard(s));
+    SetEnabled(c_.CMDDeclineALL, MayDiscardHand(s));
+    SetEnabled(c_.CMDDeclinePLUS, MayDiscardHand(s));
     for (QPushButton* button :
          {c_.CMDDecline, c_.CMDActive, c_.CMDNinja, c_.CMDRaid5, c_.CMDEnemy}) {
-        button->hide();
+        Hide(button);
     }
     const int selected = s.SelectedSlot;
     const auto raiseSelected = [&] {
@@ -143,25 +141,30 @@ void TableView::ShowButtons(int handShown) {
     if (MayDiscardSelected(s)) {
         // A card selected in a play turn: raised, with its buttons in a row under it.
         place(c_.CMDActive, layout::PlayButton, layout::PlayButtonLeft(selected));
-        c_.CMDActive->show();
+        SetShown(c_.CMDActive, true);
         place(c_.CMDDecline, layout::DiscardButton, layout::DiscardButtonLeft(selected));
-        c_.CMDDecline->show();
+        SetShown(c_.CMDDecline, true);
         raiseSelected();
         place(c_.CMDNinja, layout::NinjaButton, layout::NinjaButtonLeft(selected));
-        c_.CMDNinja->setVisible(MayOpenLookAhead(s));
+        SetShown(c_.CMDNinja, MayOpenLookAhead(s));
     }
     if (MayResolveEvent(s)) {
         // The event card is always the last card of the hand.
         place(c_.CMDEnemy, layout::EventButton, layout::EventButtonLeft(handShown));
-        c_.CMDEnemy->show();
+        SetShown(c_.CMDEnemy, true);
         place(c_.CMDRaid5, layout::DiscardFiveButton, layout::DiscardFiveButtonLeft(handShown));
-        c_.CMDRaid5->setVisible(MayDiscardFive(s));
+        SetShown(c_.CMDRaid5, MayDiscardFive(s));
         if (StandsAgainstPendingEvent(s)) raiseSelected();
     }
     if (s.Turn == LookAhead) {
         // The button keeps the place the play turn gave it, beside the card that opened the row.
         ShowNinjaDeck();
-        c_.CMDNinja->show();
+        SetShown(c_.CMDNinja, true);
+    } else {
+        for (int i = 1; i <= LookSize; ++i) {
+            Hide(c_.LBDeck[static_cast<size_t>(i)]);
+            Hide(c_.aiDeck[static_cast<size_t>(i)]);
+        }
     }
 }
 
@@ -172,13 +175,15 @@ void TableView::ShowNinjaDeck() {
         AlphaImage* picture = c_.aiDeck[static_cast<size_t>(i)];
         const int16_t position = LookSlots(s, static_cast<int16_t>(i));
         if (position == 0) {
-            label->hide();
-            picture->hide();
+            Hide(label);
+            Hide(picture);
             continue;
         }
         const CardId card = s.DeckOrder[static_cast<size_t>(position)];
         // Raised label, then picture, slot by slot: each card lies over the one before it.
-        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)], layout::LookSlot(i));
+        // The card picked first stands aside until the second click.
+        ShowCardPair(label, picture, s.Cards[static_cast<size_t>(card)],
+                     i == s.LookPick ? layout::PickedLookSlot(i) : layout::LookSlot(i));
         BringToFront(label);
         BringToFront(picture);
     }

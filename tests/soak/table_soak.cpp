@@ -57,15 +57,15 @@ QString ArrayName(const char* array, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
 }
 
-// The table, with its look at every redraw compared against the state it was drawn from.
+// The table, with its look after every click compared against the state it was drawn from.
 class CheckedTable : public Form1 {
 public:
     explicit CheckedTable(RandomSource& random) : Form1(random) {}
 
     std::string mismatch;  // the first one seen, or empty
 
-    void Redraw() override {
-        Form1::Redraw();
+    // Once an action has run, the window has laid the table out from the state it left.
+    void Check() {
         if (mismatch.empty()) mismatch = Mismatch();
     }
 
@@ -188,6 +188,7 @@ void PlayGame(uint64_t seed, MessageAnswerer& answerer, Tally& tally, bool print
     CheckedTable table(random);
     table.show();
     QCoreApplication::processEvents();
+    table.Check();
     if (!table.mismatch.empty()) return fail(0, table.mismatch);
 
     RandomPlayer player(seed * 7919 + 1);
@@ -219,6 +220,7 @@ void PlayGame(uint64_t seed, MessageAnswerer& answerer, Tally& tally, bool print
         ++tally.clicks;
 
         const std::string where = Describe(click) + " on " + control->objectName().toStdString();
+        if (!table.Ended()) table.Check();
         if (!table.mismatch.empty()) return fail(n, where + ": " + table.mismatch);
         // The end of the game cuts the operation short, leaving the state as the score saw it.
         if (table.Ended()) {

@@ -75,6 +75,8 @@ public:
 
     std::vector<KeyHeard> keys;
     QStringList said;  // every announcement, whatever caused it
+    // Every name a control was given, as "objectName: name", in order.
+    QStringList renamed;
     int windowNameChanges = 0;
     QStringList unseenLabelEvents;
 
@@ -94,6 +96,12 @@ private:
         }
         if (event->type() == QAccessible::NameChanged && event->object() == &self->t_.Form()) {
             ++self->windowNameChanges;
+        }
+        if (event->type() == QAccessible::NameChanged && event->object() != nullptr) {
+            if (QAccessibleInterface* face = event->accessibleInterface()) {
+                self->renamed << event->object()->objectName() + QStringLiteral(": ") +
+                                     face->text(QAccessible::Name);
+            }
         }
         // A label out of sight (a template, an empty slot, a stand-in painted in a label's place)
         // has nothing to tell; its going out of sight aside.
@@ -224,6 +232,49 @@ TEST(TableSpeech, AChosenBlockerOrPickSaysSo) {
     ASSERT_EQ(listener.keys.back().said.size(), 1);
     EXPECT_TRUE(listener.keys.back().said[0].startsWith(QStringLiteral("Самурай, клан ")));
     EXPECT_TRUE(listener.keys.back().said[0].endsWith(QStringLiteral(", выбрана.")));
+}
+
+QString AccessibleName(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+
+// The look-ahead's names stay true through a pick and a swap: the first click names its card
+// chosen (and tells the screen reader so), the second swaps the two cards, each slot then names
+// its new card and neither is chosen any longer.
+TEST(TableSpeech, ThePickedLookAheadCardIsNamedSoUntilTheSwap) {
+    const uint64_t seed =
+        FindSeed([](const GameState& s) { return OpensLookAhead(KindInSlot(s, 2)); });
+    TableDriver t(seed);
+    t.Click(t.Find("LBCard", 2));
+    t.Click(t.Find("CMDNinja"));
+    ASSERT_EQ(t.State().Turn, LookAhead);
+    const auto kindIn = [&t](int16_t i) {
+        const GameState& s = t.State();
+        return s.Cards[static_cast<size_t>(s.DeckOrder[static_cast<size_t>(LookSlots(s, i))])].Kind;
+    };
+    const int16_t first = kindIn(1);
+    const int16_t third = kindIn(3);
+    QWidget* slot1 = t.Find("LBDeck", 1);
+    QWidget* slot3 = t.Find("LBDeck", 3);
+    Listener listener(t);
+
+    t.Click(slot1);
+    ASSERT_EQ(t.State().LookPick, 1);
+    const QString picked = AccessibleName(slot1);
+    EXPECT_TRUE(picked.startsWith(KindName(first) + QStringLiteral(", "))) << picked.toStdString();
+    EXPECT_TRUE(picked.endsWith(QStringLiteral(", выбрана"))) << picked.toStdString();
+    EXPECT_TRUE(listener.renamed.contains(QStringLiteral("LBDeck(1): ") + picked))
+        << listener.renamed.join(QStringLiteral(" | ")).toStdString();
+
+    listener.renamed.clear();
+    t.Click(slot3);
+    ASSERT_EQ(t.State().LookPick, 0);
+    for (const auto& [slot, kind] : {std::pair{slot1, third}, std::pair{slot3, first}}) {
+        const QString name = AccessibleName(slot);
+        EXPECT_TRUE(name.startsWith(KindName(kind) + QStringLiteral(", "))) << name.toStdString();
+        EXPECT_FALSE(name.contains(QStringLiteral("выбрана"))) << name.toStdString();
+    }
+    EXPECT_FALSE(listener.renamed.filter(QStringLiteral("LBDeck(1): ")).isEmpty());
 }
 
 TEST(TableSpeech, TheHintIsSpokenAsItsTooltipGivesIt) {
