@@ -2,6 +2,8 @@
 // offers it and what it runs. OfferedActions and Perform read nothing else.
 #include "actions.h"
 
+#include <utility>
+
 namespace taviro {
 namespace {
 
@@ -101,6 +103,14 @@ ActionList OfferedActions(const GameState& s) {
     return list;
 }
 
-void Perform(Game& g, Action action) { RulesOf(action.operation).run(g, action.slot); }
+void Perform(Game& g, Action action) {
+    RulesOf(action.operation).run(g, action.slot);
+#ifndef NDEBUG
+    // A move that the end of the game cut short has thrown past this: its state is not checked.
+    if (std::string fault = CheckConsistency(g.State); !fault.empty()) {
+        throw InconsistentState{std::move(fault)};
+    }
+#endif
+}
 
 }  // namespace taviro

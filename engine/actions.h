@@ -59,4 +59,10 @@ ActionList OfferedActions(const GameState& s);
 // Runs the action's operation. The game may end inside it (GameEnded).
 void Perform(Game& g, Action action);
 
+// Thrown by Perform in a debug build when a move leaves the state inconsistent, so that every
+// move of the window, the simulator, the advisor and the soak is proven whole there.
+struct InconsistentState {
+    std::string fault;  // what CheckConsistency found
+};
+
 }  // namespace taviro

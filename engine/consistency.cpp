@@ -72,7 +72,7 @@ std::string CheckConsistency(const GameState& s) {
     if (inPlay != s.PlayTop - 1) return "a card in play is not on the line";
 
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
-        if (s.ClanGoals[clan] < 0 || s.ClanGoals[clan] > 3)
+        if (s.ClanGoals[clan] < 0 || s.ClanGoals[clan] > GoalsPerClan)
             return At("ClanGoals out of range for clan", clan);
     }
     if (s.ReshuffleCount < 0) return "ReshuffleCount is negative";
@@ -98,6 +98,8 @@ std::string CheckConsistency(const GameState& s) {
             if (!IsEvent(KindOf(s, event)) || s.Place[event] != InHand) {
                 return "the pending event is not the last card drawn";
             }
+            if (RulesOf(KindOf(s, event)).Strikes == nullptr)
+                return "the pending event cannot strike";
             break;
         }
         case LookAhead: {

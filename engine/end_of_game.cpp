@@ -9,7 +9,7 @@ namespace taviro {
 int16_t Score(const GameState& s) {
     int goals = 0;
     for (int16_t clan = 1; clan <= ClanCount; ++clan) goals += s.ClanGoals[clan];
-    return static_cast<int16_t>(12 - goals);
+    return static_cast<int16_t>(GoalsInAll - goals);
 }
 
 std::string NumberText(int value) {
@@ -31,7 +31,7 @@ std::string_view Verdict(int16_t score) {
     if (score < 9) return "Полное поражение. Нет тавиро. Япония не едина.";
     if (score == 9)
         return "Слабый тавиро, твоя семья будет править недолго. Япония едва объединилась...";
-    if (score < 12)
+    if (score < GoalsInAll)
         return "Вы - Тавиро, твоя семья будет править 100 лет. Прочное объединение Японии.";
     return "ПОБЕДА! ВЫ стали Верховным Тавиро!";
 }

@@ -10,7 +10,9 @@ void Redeal(Game& g) {
     for (int i = 0; i < HandSize && g.State.Turn != EventPending; ++i) DialCard(g);
 }
 
-void StrikeRaid(Game& g) {
+}  // namespace
+
+void StrikeRaid(Game& g, CardId /*event*/) {
     GameState& s = g.State;
     // The whole hand goes, the raid card with it, without a log line.
     WalkHand(s, [&s](CardId card) {
@@ -26,7 +28,7 @@ void StrikeRonin(Game& g, CardId event) {
     GameState& s = g.State;
     // The first clan that has lost some, but not all, of its goals gets one back.
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
-        if (s.ClanGoals[clan] > 0 && s.ClanGoals[clan] < 3) {
+        if (s.ClanGoals[clan] > 0 && s.ClanGoals[clan] < GoalsPerClan) {
             ++s.ClanGoals[clan];
             g.Host.Log("Клан " + NumberText(clan) + " вернул цель!");
             break;
@@ -63,8 +65,6 @@ void StrikeAssassin(Game& g, CardId event) {
     g.Host.Redraw();
 }
 
-}  // namespace
-
 void ResolveEvent(Game& g) {
     GameState& s = g.State;
     if (!MayResolveEvent(s)) return;
@@ -75,19 +75,9 @@ void ResolveEvent(Game& g) {
         DiscardSelected(g);
         return;
     }
-    switch (KindOf(s, event)) {
-        case Raid:
-            StrikeRaid(g);
-            break;
-        case Ronin:
-            StrikeRonin(g, event);
-            break;
-        case Assassin:
-            StrikeAssassin(g, event);
-            break;
-        default:
-            break;
-    }
+    // Each event kind's row names its strike (the catalogue will not build without one); a
+    // pending card of another kind is an inconsistent state, refused rather than followed.
+    if (const Strike strike = RulesOf(KindOf(s, event)).Strikes) strike(g, event);
 }
 
 void DiscardFive(Game& g) {

@@ -34,8 +34,12 @@ enum CardKind : int16_t {
     Assassin = 10,
 };
 
-constexpr int16_t ClanCount = 4;  // rival clans; Clan 5 is Fleet, 6 Envoy, 7 the events
-constexpr int16_t MaxCards = 100;
+constexpr int16_t ClanCount = 4;     // rival clans; Clan 5 is Fleet, 6 Envoy, 7 the events
+constexpr int16_t GoalsPerClan = 3;  // each rival clan starts with three goals
+constexpr int16_t GoalsInAll = GoalsPerClan * ClanCount;  // the best score
+constexpr int16_t DeckCards = 100;  // cards in the deck, the sum of the kinds' copies
+constexpr int16_t MaxCards = DeckCards;
+constexpr int16_t RunToCapture = 3;  // cards of one clan in a row that capture one of its goals
 constexpr int16_t HandSize = 5;
 constexpr int16_t LineSize = 5;
 constexpr int16_t LookSize = 4;
@@ -54,6 +58,15 @@ public:
 private:
     uint32_t bits_ = 0;
 };
+
+using CardId = int16_t;
+struct Game;
+// What an event does when it strikes (nothing blocked it); the event card is the last of the hand.
+using Strike = void (*)(Game& g, CardId event);
+// The events' strikes (events.cpp), each named by its kind's row below.
+void StrikeRaid(Game& g, CardId event);
+void StrikeRonin(Game& g, CardId event);
+void StrikeAssassin(Game& g, CardId event);
 
 // Everything the rules and the table know about one card kind. The procedures and the rule
 // questions below read these fields and never list kinds of their own, so a new kind is a new
@@ -75,6 +88,7 @@ struct KindRules {
     bool OpensLookAhead = false;    // selected in a play turn, it offers the Ninja look-ahead
     bool LookAheadDiscard = false;  // the look-ahead may throw it away from its row
     bool Event = false;             // strikes when drawn into the hand
+    Strike Strikes = nullptr;       // an event: what it does when nothing blocks it
     KindSet BlockedBy{};            // an event: the selected kinds that block it
     bool DiscardFive = false;       // an event the player may answer by throwing five cards away
     // Selected while an event waits, it is held up (raised) against the event.
@@ -152,6 +166,7 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .Count = 9,
      .Clan = 7,
      .Event = true,
+     .Strikes = StrikeRaid,
      .BlockedBy = {Samurai, Leader},
      .DiscardFive = true},
     {.Name = "Ронин",
@@ -160,6 +175,7 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .Count = 2,
      .Clan = 7,
      .Event = true,
+     .Strikes = StrikeRonin,
      .BlockedBy = {Samurai, Leader}},
     {.Name = "Ассасин",
      .Image = "assasin.png",
@@ -167,11 +183,28 @@ inline constexpr auto KindTable = std::to_array<KindRules>({
      .Count = 4,
      .Clan = 7,
      .Event = true,
+     .Strikes = StrikeAssassin,
      .BlockedBy = {Samurai}},
 });
 
 constexpr int16_t KindCount = static_cast<int16_t>(KindTable.size() - 1);
 static_assert(KindCount == Assassin, "one row of KindTable for every CardKind");
+
+// The deck holds every kind's copies, each rival clan's for a kind of the rival clans.
+constexpr int DeckCardsOfTable() {
+    int cards = 0;
+    for (const auto& kind : KindTable) {
+        if (kind.Clan != 0) {
+            cards += kind.Count;
+            continue;
+        }
+        for (int clan = 1; clan <= ClanCount; ++clan) {
+            cards += kind.CountFallsWithClan ? kind.Count - clan : kind.Count;
+        }
+    }
+    return cards;
+}
+static_assert(DeckCardsOfTable() == DeckCards, "the kinds' copies make the deck");
 
 // One column of the kind table, indexed by CardKind (element 0 unused).
 template <typename T>
@@ -213,8 +246,6 @@ constexpr int16_t KindCopies(int16_t kind, int16_t clan) {
 // State
 // ---------------------------------------------------------------------------------------------
 
-using CardId = int16_t;
-
 struct Card {
     int16_t Clan;
     int16_t Kind;
@@ -245,7 +276,7 @@ struct GameState {
     int16_t DrawPos;  // last taken deck position
     std::array<CardId, LineSize + 1> PlayLine;
     int16_t PlayTop;                               // next free line entry, 1..6
-    std::array<int16_t, ClanCount + 1> ClanGoals;  // goals each clan still holds, 0..3
+    std::array<int16_t, ClanCount + 1> ClanGoals;  // goals each clan still holds, 0..GoalsPerClan
     TurnState Turn;
     int16_t ReshuffleCount;
     int16_t SelectedSlot;  // hand slot 1..5, or 0

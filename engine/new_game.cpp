@@ -30,7 +30,7 @@ void NewGame(Game& g) {
     s.DrawPos = 0;
     s.PlayTop = 1;
     BuildDeck(s);
-    for (int16_t clan = 1; clan <= ClanCount; ++clan) s.ClanGoals[clan] = 3;
+    for (int16_t clan = 1; clan <= ClanCount; ++clan) s.ClanGoals[clan] = GoalsPerClan;
     Redial(g);
     for (int i = 0; i < HandSize; ++i) DialCard(g);
     // The deal's fall-back may have drawn an event; the first move is still the player's.

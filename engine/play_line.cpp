@@ -37,7 +37,7 @@ void PlaySelected(Game& g) {
         ClearPlay(s);
         s.Turn = DrawPending;
         g.Host.Redraw();
-        if (Score(s) == 12) EndGame(g);
+        if (Score(s) == GoalsInAll) EndGame(g);
     }
     TakeCard(g);
 }
@@ -73,7 +73,7 @@ int16_t TestScore(const GameState& s) {
             runClan = card.Clan;
             afterFleet = false;
         }
-        if (run >= 3) return runClan;
+        if (run >= RunToCapture) return runClan;
     }
     return 0;
 }

@@ -101,13 +101,16 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
         // the exception.
         action_.reset();
         return;
+    } catch (const InconsistentState& broken) {
+        StopOnInconsistentState(broken.fault);
     }
     ShowWhatTheActionChanged();
 #ifndef NDEBUG
     // Every click and every game in a debug or sanitizer build proves the state whole after each
-    // operation; the release build leaves the check out.
+    // operation (Perform does for the moves, this for the deal too); the release build leaves the
+    // check out.
     if (const std::string fault = CheckConsistency(state_); !fault.empty()) {
-        qFatal("The game state is inconsistent after a click: %s", fault.c_str());
+        StopOnInconsistentState(fault);
     }
 #endif
     // The focus leaves a control before the layout takes it off the table.
@@ -132,6 +135,10 @@ void Form1::ShowWhatTheActionChanged() {
         action_->tableChanged = false;
         LayOutAndDescribe();
     }
+}
+
+void Form1::StopOnInconsistentState(const std::string& fault) {
+    qFatal("The game state is inconsistent after a click: %s", fault.c_str());
 }
 
 bool Form1::event(QEvent* event) {

@@ -82,6 +82,7 @@ private:
     void ShowWhatTheActionChanged();
     void LayOutAndDescribe();
     static QString LogLine(const QString& text);
+    [[noreturn]] static void StopOnInconsistentState(const std::string& fault);
 
     GameState state_{};
     Game game_;

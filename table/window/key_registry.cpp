@@ -46,6 +46,7 @@ constexpr auto kKeys = std::to_array<KeyEntry>({
     {Qt::Key_Return, OnControl, Activate},
     {Qt::Key_Enter, OnControl, Activate},
     {Qt::Key_Space, OnControl, Activate},
+    {Qt::Key_H, InRules, Headings, nullptr, 0x0420 /* Р */},
 });
 
 QString Bold(const QKeySequence& key) {

@@ -17,6 +17,7 @@ enum class KeyContext : int16_t {
     LookAheadOpen,  // anywhere in the table, while the look-ahead row is open
     InLog,          // in the log box
     OnControl,      // on the focused card or button, before any key of the table
+    InRules,        // in the rules window
 };
 
 enum class KeyDoes : int16_t {
@@ -27,6 +28,7 @@ enum class KeyDoes : int16_t {
     Hint,      // frames the advised control and names the move
     Steps,     // moves the focus between the rows or within one
     Activate,  // clicks the focused control
+    Headings,  // the rules: to the next heading, with Shift to the one before
 };
 
 struct KeyEntry {

@@ -1,6 +1,7 @@
 #include "window/rulespage.h"
 
 #include "window/card_texts.h"
+#include "window/key_registry.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImageReader>
@@ -116,8 +117,8 @@ bool RulesPage::MoveToHeading(int step) {
 void RulesPage::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-    // H, or the key that gives Р (U+0420) in the Russian layout, which Qt reports as that letter.
-    const bool headingKey = event->key() == Qt::Key_H || event->key() == 0x0420;
+    // H, or the key that gives Р in the Russian layout, which Qt reports as that letter.
+    const bool headingKey = KeyDoesIt(KeyDoes::Headings, event->key());
     if (headingKey && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
         MoveToHeading(modifiers == Qt::ShiftModifier ? -1 : 1);
         event->accept();

@@ -57,7 +57,7 @@ QString CountsText(const DeckCounts& counts, int16_t kind) {
 
 // The verdicts in score order, each with the scores that earn it.
 QString VerdictList() {
-    const int16_t best = 3 * ClanCount;
+    const int16_t best = GoalsInAll;
     QString list = QStringLiteral("<ul>");
     int16_t from = 0;
     for (int16_t score = 0; score <= best; ++score) {
@@ -87,7 +87,7 @@ QString AimSection() {
     QString page = QStringLiteral(
                        "<h3>Цель</h3><p>Объединить Японию: захватить цели четырёх кланов, "
                        "по три у каждого, всего %1. Каждая захваченная цель — балл.</p>")
-                       .arg(3 * ClanCount);
+                       .arg(GoalsInAll);
     QStringList clans;
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
         clans << Escaped(ClanText(clan));
@@ -172,7 +172,7 @@ QString EndSection() {
     return QStringLiteral(
                "<h3>Конец игры</h3><p>Игра кончается, когда нужна карта, а колода "
                "пуста, или когда захвачены все %1 целей. Итог по баллам:</p>")
-               .arg(3 * ClanCount) +
+               .arg(GoalsInAll) +
            VerdictList();
 }
 

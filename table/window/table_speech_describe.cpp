@@ -76,9 +76,9 @@ void TableSpeech::Describe() {
         const QString text =
             QStringLiteral("Знамёна, ") + ClanText(clan) + QStringLiteral(": осталось ") +
             Counted(goals, QStringLiteral("цель"), QStringLiteral("цели"), QStringLiteral("целей"));
-        for (int g = 1; g <= 3; ++g) {
+        for (int g = 1; g <= GoalsPerClan; ++g) {
             // A banner taken away keeps the name it had; it is out of sight.
-            if (QWidget* banner = c_.Iclan[static_cast<size_t>(3 * (clan - 1) + g)];
+            if (QWidget* banner = c_.Iclan[static_cast<size_t>(GoalsPerClan * (clan - 1) + g)];
                 !banner->isHidden()) {
                 Name(banner, text);
             }

@@ -63,7 +63,7 @@ struct TableControls {
     std::array<ClickLabel*, LookSize + 2> LBDeck{};  // element 5 exists but is never used
     std::array<AlphaImage*, LookSize + 2> aiDeck{};
     std::array<AlphaImage*, KindCount + 1> aiRes{};
-    std::array<QLabel*, 3 * ClanCount + 1> Iclan{};
+    std::array<QLabel*, GoalsInAll + 1> Iclan{};
 
     // Every control of the rows with its widget, in row order.
     struct RowWidget {

@@ -27,8 +27,8 @@ void TableView::ReloadArtForRatio() {
     cardBack_ = LoadArt(QStringLiteral(":/cardback.jpg"), "jpeg", artRatio_);
     LoadEmblemCells();
     c_.Image1->setPixmap(cardBack_);
-    for (int i = 1; i <= 3 * ClanCount; ++i) {
-        c_.Iclan[static_cast<size_t>(i)]->setPixmap(EmblemCell((i - 1) / 3));
+    for (int i = 1; i <= GoalsInAll; ++i) {
+        c_.Iclan[static_cast<size_t>(i)]->setPixmap(EmblemCell((i - 1) / GoalsPerClan));
     }
     window_.update();
 }

@@ -227,7 +227,7 @@ void TableView::CreateStore() {
 void TableView::LayOutEmblems() {
     int col = 0;
     int row = 0;
-    for (int i = 1; i <= 3 * ClanCount; ++i) {
+    for (int i = 1; i <= GoalsInAll; ++i) {
         QLabel* emblem = new QLabel(&window_);
         emblem->setObjectName(ArrayName("Iclan", i));
         emblem->hide();
@@ -238,7 +238,7 @@ void TableView::LayOutEmblems() {
         // An image takes the size of its picture; without the strip, the size its cells have.
         emblem->resize(cell.isNull() ? layout::EmblemCell : LogicalSize(cell));
         c_.Iclan[i] = emblem;
-        if (++row == 3) {
+        if (++row == GoalsPerClan) {
             row = 0;
             ++col;
         }

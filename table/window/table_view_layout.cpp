@@ -100,14 +100,14 @@ void TableView::ShowEmblems() {
     const GameState& s = state_;
     int e = 1;
     for (int c = 1; c <= ClanCount; ++c) {
-        for (int g = 0; g < 3; ++g, ++e) {
+        for (int g = 0; g < GoalsPerClan; ++g, ++e) {
             QLabel* emblem = c_.Iclan[static_cast<size_t>(e)];
             if (g < s.ClanGoals[static_cast<size_t>(c)]) {
                 SetShown(emblem, true);
                 // The clan's lower banners are brought forward after this one.
-                std::array<QWidget*, 2> lower{};
+                std::array<QWidget*, GoalsPerClan - 1> lower{};
                 size_t count = 0;
-                for (int h = g + 1; h < 3; ++h) {
+                for (int h = g + 1; h < GoalsPerClan; ++h) {
                     lower[count++] = c_.Iclan[static_cast<size_t>(e + h - g)];
                 }
                 BringToFront(emblem, std::span(lower.data(), count));

@@ -19,11 +19,14 @@ TEST(Catalogue, DeckCountsAddUpToOneHundredCards) {
 }
 
 // The table tells each kind's rule from its row; a kind added without one would show nothing.
-TEST(Catalogue, EveryKindHasItsNamePictureAndSentence) {
+// An event strikes through its row (an event without a strike would leave its turn pending for
+// ever), and no other kind has a strike.
+TEST(Catalogue, EveryKindHasItsNamePictureAndSentenceAndAnEventItsStrike) {
     for (int k = 1; k <= KindCount; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(RulesOf(k).Name.empty());
         EXPECT_FALSE(RulesOf(k).Image.empty());
         EXPECT_FALSE(RulesOf(k).Sentence.empty());
+        EXPECT_EQ(RulesOf(k).Strikes != nullptr, RulesOf(k).Event);
     }
 }

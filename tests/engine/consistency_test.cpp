@@ -1,3 +1,4 @@
+#include "actions.h"
 #include "engine_fixture.h"
 #include "game.h"
 
@@ -44,6 +45,25 @@ TEST_F(ConsistencyTest, FindsEachKindOfBrokenState) {
         c.breakIt(s);
         EXPECT_NE(CheckConsistency(s), "") << c.name;
     }
+}
+
+// In a debug build every move proves the state whole, whoever makes it (the window, the
+// simulator, the advisor, the soak): a broken state stops the first move after it, even one the
+// rules refuse; a whole state passes.
+TEST_F(ConsistencyTest, ADebugBuildChecksEveryMoveInsidePerform) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the release build leaves the check out";
+#else
+    Setup({.line = {Soldier2, Cavalry3}, .hand = {Soldier1, Cavalry1, Leader1, Ninja1, Samurai1}});
+    EXPECT_NO_THROW(Perform(g, {Operation::SelectSlot, 1}));
+    s.ClanGoals[1] = 7;
+    try {
+        Perform(g, {Operation::TakeCard, 0});  // refused in a play turn
+        ADD_FAILURE() << "the broken state went unnoticed";
+    } catch (const InconsistentState& broken) {
+        EXPECT_NE(broken.fault.find("ClanGoals"), std::string::npos) << broken.fault;
+    }
+#endif
 }
 
 }  // namespace

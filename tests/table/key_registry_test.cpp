@@ -116,11 +116,13 @@ QSet<QString> ReadmeKeys() {
     return keys;
 }
 
-// The registry's keys that work anywhere in the table or in the log, named as the README does.
+// The registry's keys that work anywhere in the table or in the log, named as the README's key
+// table does (the keys of a focused control and of the rules it tells in words).
 QSet<QString> RegistryKeys() {
     QSet<QString> keys;
     for (const KeyEntry& entry : KeyRegistry()) {
-        if (entry.context == KeyContext::OnControl) continue;
+        if (entry.context == KeyContext::OnControl || entry.context == KeyContext::InRules)
+            continue;
         QString name = QKeySequence(entry.key).toString(QKeySequence::PortableText);
         if (name == QStringLiteral("Del")) name = QStringLiteral("Delete");
         if (name == QStringLiteral("Return")) name = QStringLiteral("Enter");
