@@ -60,7 +60,7 @@ Form1::~Form1() {
 QString Form1::DefaultImageFolder() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
     // Installed: share/taviro/img, reached from bin/ so that a moved tree still finds it.
-    const QString installed =
+    QString installed =
         QDir::cleanPath(programFolder.filePath(QStringLiteral(TAVIRO_INSTALLED_IMG_FROM_BIN)));
     if (QFileInfo(installed).isDir()) {
         return installed;
@@ -92,7 +92,7 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     }
     const GameState before = state_;
     const QWidget* focusBefore = QApplication::focusWidget();
-    action_.emplace();
+    action_ = ActionInProgress{};
     try {
         operation(game_);
     } catch (const GameEnded&) {

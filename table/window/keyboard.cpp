@@ -39,17 +39,18 @@ void KeyboardLayer::Bind(const QKeySequence& key, std::vector<QWidget*> controls
     // Latin letter of the same key, and a text box keeps the keys it types.
     auto* shortcut = new QShortcut(key, window_);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [controls, when] {
-        if (when && !when()) {
-            return;
-        }
-        for (QWidget* control : controls) {
-            if (Available(control)) {
-                Activate(control);
-                return;
-            }
-        }
-    });
+    connect(shortcut, &QShortcut::activated, this,
+            [controls = std::move(controls), when = std::move(when)] {
+                if (when && !when()) {
+                    return;
+                }
+                for (QWidget* control : controls) {
+                    if (Available(control)) {
+                        Activate(control);
+                        return;
+                    }
+                }
+            });
 }
 
 bool KeyboardLayer::Available(const QWidget* control) {
