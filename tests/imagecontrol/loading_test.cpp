@@ -18,7 +18,9 @@
 
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 using namespace alphaimage;
 
@@ -302,8 +304,14 @@ TEST(CreateDib, OverflowAndSizesBeyondTheSurfaceLimitAreRecordedAnEmptySizeIsNot
     EXPECT_FALSE(loader.pvCreateDib(8193, 8192, dib));  // one row more than a surface may hold
     EXPECT_TRUE(loader.LastError().contains(QStringLiteral("слишком велико")))
         << loader.LastError().toStdString();
-    EXPECT_FALSE(loader.pvCreateDib(40000, 20000, dib));  // W * 4 * H beyond 32 bits
-    EXPECT_FALSE(loader.LastError().contains(QStringLiteral("слишком велико")));
+    // W * 4 * H beyond 32 bits, the last with both products beyond 64 bits too.
+    for (const auto& [w, h] : {std::pair{40000, 20000}, std::pair{INT32_MAX, INT32_MAX},
+                               std::pair{INT32_MIN, INT32_MIN}, std::pair{INT32_MIN, 1}}) {
+        loader.pvCreateDib(8193, 8192, dib);
+        EXPECT_FALSE(loader.pvCreateDib(w, h, dib)) << w << " x " << h;
+        EXPECT_FALSE(loader.LastError().contains(QStringLiteral("слишком велико")))
+            << w << " x " << h << ": " << loader.LastError().toStdString();
+    }
     EXPECT_EQ(dib.size(), QSize(3, 2)) << "a failed call leaves the out-place alone";
 }
 

@@ -73,7 +73,7 @@ QString statusText(int32_t number) {
         .arg(static_cast<uint32_t>(number), 8, 16, QLatin1Char('0'));
 }
 
-// Pixel sizes of a 32-bit top-down surface: W * 4 * H in 32-bit signed arithmetic, overflow raised.
+// Whether a 64-bit value fits a signed 32-bit number, as a rounded target size must.
 bool fitsInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -155,9 +155,8 @@ void AlphaImageLoader::pvRequireSurface(int64_t width, int64_t height) {
 
 bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
     return pvGuarded([&]() -> bool {
-        const int64_t rowBytes = int64_t{W} * 4;
-        const int64_t imageBytes = rowBytes * H;
-        if (!fitsInt32(rowBytes) || !fitsInt32(imageBytes))
+        qint32 imageBytes = 0;
+        if (!pixels::SurfaceBytes32(W, H, imageBytes))
             throw GuardFailure(ErrOverflow, QCoreApplication::translate("AlphaImage", "Overflow"));
         pvRequireSurface(W, H);
         return makeSurface(W, H, dib);
@@ -480,8 +479,8 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImag
             W = p->IconColour().width();
             H = p->IconColour().height();
         }
-        const int64_t byteCount = int64_t{W} * 4 * H;
-        if (!fitsInt32(int64_t{W} * 4) || !fitsInt32(byteCount))
+        qint32 byteCount = 0;
+        if (!pixels::SurfaceBytes32(W, H, byteCount))
             throw GuardFailure(ErrOverflow, QCoreApplication::translate("AlphaImage", "Overflow"));
         pvRequireSurface(W, H);
 

@@ -33,4 +33,9 @@ bool DecodeWithinBudget(QSize size, qint64 fileBytes);
 inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 2;
 bool SurfaceWithinBudget(qint64 width, qint64 height);
 
+// The bytes of a width x height surface of 4-byte pixels, as a bitmap header holds them: false
+// where the rows or the whole do not fit a signed 32-bit number. Each product is checked before
+// the next is made, so no pair of 32-bit sizes can overflow it.
+bool SurfaceBytes32(qint32 width, qint32 height, qint32& bytes);
+
 }  // namespace alphaimage::pixels
