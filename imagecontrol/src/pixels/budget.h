@@ -33,6 +33,16 @@ bool DecodeWithinBudget(QSize size, qint64 fileBytes);
 inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 2;
 bool SurfaceWithinBudget(qint64 width, qint64 height);
 
+// What one caller's sequence of calls (a load, some settings, a paint, a copy) may cost in the
+// optimised build, whatever its values: MaxInputMilliseconds of time, and MaxResidentMegabytes
+// of resident memory at the peak, which is two whole copies at the surface limit and the program
+// around them. No single block is larger than a surface at the limit and its header. The fuzzing
+// (tools/fuzz, scaled for its sanitizers) and tools/fuzz-replay hold every input to these.
+inline constexpr int MaxInputMilliseconds = 1000;
+inline constexpr int MaxResidentMegabytes = 600;
+inline constexpr int MaxSurfaceMegabytes = 256;
+static_assert(qint64{MaxSurfaceMegabytes} << 20 == MaxPicturePixels * 4);
+
 // The bytes of a width x height surface of 4-byte pixels, as a bitmap header holds them: false
 // where the rows or the whole do not fit a signed 32-bit number. Each product is checked before
 // the next is made, so no pair of 32-bit sizes can overflow it.
