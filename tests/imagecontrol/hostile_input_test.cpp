@@ -272,14 +272,30 @@ TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
 }
 
 // A narrow picture shrunk along one axis and stretched far along the other costs dozens of filter
-// taps a pixel: beyond the budget it is refused, though its surface is within the limit.
+// taps a pixel: beyond the budget it is refused, though its surface is within the limit. A
+// decoded picture loaded at a target size goes through QPainter's scaling, counted as our
+// resampler's enlargement is, with each row it draws: a picture made a few pixels wide and
+// millions tall costs seconds in rows alone.
 TEST(MadePictureBudget, ResamplingBeyondTheTapBudgetIsRefusedIntoLastError) {
     const QByteArray narrow = pngBytes(filled(6, 2, 0xFF336699));
-    AlphaImageLoader loader;
-    EXPECT_NE(loader.WicLoadPictureArray(narrow, 1, 100000), nullptr);
-    EXPECT_TRUE(loader.LastError().isEmpty());
-    EXPECT_EQ(loader.WicLoadPictureArray(narrow, 1, 1 << 24), nullptr);
-    EXPECT_TRUE(loader.LastError().contains(TooLarge)) << loader.LastError().toStdString();
+    const struct {
+        bool frame;  // through the frame loader (our resampler), else the decoded image (QPainter)
+        int32_t width, height;
+        bool loads;
+    } loads[] = {
+        {true, 1, 100000, true},    {true, 1, 1 << 24, false}, {false, 4, 100000, true},
+        {false, 4, 1 << 24, false}, {false, 4096, 4096, true}, {false, 8192, 8192, false},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(testing::Message()
+                     << (l.frame ? "frame " : "image ") << l.width << " x " << l.height);
+        AlphaImageLoader loader;
+        const PictureRef picture = l.frame ? loader.WicLoadPictureArray(narrow, l.width, l.height)
+                                           : loader.GdipLoadPictureArray(narrow, l.width, l.height);
+        EXPECT_EQ(picture != nullptr, l.loads);
+        EXPECT_EQ(loader.LastError().contains(TooLarge), !l.loads)
+            << loader.LastError().toStdString();
+    }
 }
 
 }  // namespace

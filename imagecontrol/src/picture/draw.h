@@ -34,7 +34,7 @@ enum class DrawStatus {
     Ok,
     InvalidParameter,  // an empty or negative source, a value that is not finite
     OutOfMemory,  // no memory for a working copy, or a painter's layer beyond the surface limit
-    OverBudget,   // a bicubic draw beyond the work budget: nothing drawn
+    OverBudget,   // a resampling draw beyond the work budget: nothing drawn
 };
 
 // Where a draw goes: exactly one of image (ARGB32, ARGB32 premultiplied or RGB32) and painter

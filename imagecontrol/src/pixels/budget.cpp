@@ -10,6 +10,11 @@ bool SurfaceWithinBudget(qint64 width, qint64 height) {
            width * height <= MaxPicturePixels;
 }
 
+bool PainterScaleWithinBudget(qint64 width, qint64 height) {
+    return SurfaceWithinBudget(width, height) &&
+           4 * width * height + height * PainterRowTaps <= MaxResampleTaps;
+}
+
 bool DecodeWithinBudget(QSize size, qint64 fileBytes) {
     const qint64 count = qint64{size.width()} * size.height();
     if (size.width() < 0 || size.height() < 0 || count > MaxPicturePixels) return false;
