@@ -3,10 +3,13 @@
 
 #include "fixtures.h"
 
+#include "alphaimage/pictureobject.h"
+
 #include "picture/attributes.h"
 #include "picture/bitmap.h"
 #include "picture/decode.h"
 #include "picture/draw.h"
+#include "picture/premultiplied_twin.h"
 #include "pixels/pixel_math.h"
 #include "pixels/units.h"
 #include "resample/bicubic.h"
@@ -675,6 +678,97 @@ TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform) {
     painter.reset();
     EXPECT_EQ(pixelAt(surface, 5, 5), 0xFF0000FFu);
     EXPECT_EQ(pixelAt(surface, 4, 4), 0u);
+}
+
+// --- A large icon's own premultiplied pixels in place of a working copy
+
+// A 1024 x 1024 icon of every alpha but 1, and its straight copy made as preparation makes it:
+// no straight pixel is pure red (at alpha 1 some colours would round to it).
+struct LargeIcon {
+    PictureRef icon;
+    QImage straight;
+};
+
+LargeIcon largeIcon() {
+    QImage colour(1024, 1024, Premultiplied);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
+            const ARGB a = (x + y) % 256 == 1 ? 0 : static_cast<ARGB>((x + y) % 256);
+            const ARGB c = (x * 7 + y * 3) % 256 & 0xFE;  // never 0xFF: no pure red
+            reinterpret_cast<ARGB*>(colour.scanLine(y))[x] =
+                premultiplied(a << 24 | c << 16 | (255 - c) << 8 | 64);
+        }
+    LargeIcon made{PictureObject::CreateIcon(colour, QImage()), QImage(colour.size(), Straight)};
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            reinterpret_cast<ARGB*>(made.straight.scanLine(y))[x] =
+                unpremultiplied(reinterpret_cast<const ARGB*>(colour.constScanLine(y))[x]);
+    return made;
+}
+
+// Shrunk, stretched and turned, keyed or not: the twin gives the very pixels a working copy gives,
+// and only where premultiplying the straight copy on that key gives back the icon's pixels.
+TEST(PremultipliedTwin, DrawsExactlyAsAWorkingCopyAndOnlyWhereItIsExact) {
+    const struct {
+        const char* name;
+        std::optional<ARGB> key;  // the key drawn with and recorded
+        int recolourX = -1;       // a pixel given the key's colour before recording
+        bool twinned;
+    } cases[] = {
+        {"unkeyed", std::nullopt, -1, true},
+        {"keyed on a colour the picture lacks", 0xFFFF0000u, -1, true},
+        {"keyed on a colour one pixel has", 0xFFFF0000u, 5, false},
+    };
+    const QTransform turns[] = {QTransform::fromScale(0.3, 0.2), QTransform::fromScale(1.5, 0.7),
+                                QTransform().rotate(30) * QTransform::fromTranslate(200, 10)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargeIcon made = largeIcon();
+        if (c.recolourX >= 0) made.straight.setPixel(c.recolourX, 3, 0xFFFF0000u);
+        KnowPremultipliedTwin(made.straight, made.icon, c.key);
+        QImage twin;
+        const ARGB* key = c.key ? &*c.key : nullptr;
+        ASSERT_EQ(FindPremultipliedTwin(made.straight, key, twin), c.twinned);
+        if (c.twinned) {
+            EXPECT_EQ(twin.constBits(), made.icon->IconColour().constBits());
+        }
+        // Another key, or none where one was recorded, finds no twin.
+        const ARGB other = 0xFF00FF00u;
+        EXPECT_FALSE(FindPremultipliedTwin(made.straight, c.key ? nullptr : &other, twin));
+
+        const QImage untwinned = made.straight.copy();  // the same pixels, another cacheKey
+        const std::optional<Attributes> keyed =
+            c.key ? std::optional(Attributes::keyedOn(*c.key)) : std::nullopt;
+        for (const QTransform& turn : turns) {
+            QImage through = transparent(520, 480), copied = transparent(520, 480);
+            Canvas a = bicubicOn(through), b = bicubicOn(copied);
+            append(a, turn);
+            append(b, turn);
+            ASSERT_EQ(drawWhole(a, made.straight, 0, 0, 1024, 1024, keyed ? &*keyed : nullptr),
+                      DrawStatus::Ok);
+            ASSERT_EQ(drawWhole(b, untwinned, 0, 0, 1024, 1024, keyed ? &*keyed : nullptr),
+                      DrawStatus::Ok);
+            EXPECT_EQ(through, copied);
+        }
+    }
+}
+
+TEST(PremultipliedTwin, IsForgottenWithItsPictureAndWhenTheStraightCopyIsWritten) {
+    LargeIcon made = largeIcon();
+    KnowPremultipliedTwin(made.straight, made.icon, std::nullopt);
+    QImage twin;
+    ASSERT_TRUE(FindPremultipliedTwin(made.straight, nullptr, twin));
+    twin = QImage();
+    QImage written = made.straight;
+    written.setPixel(0, 0, 0xFF000000u);  // detaches: new pixels, a new cacheKey
+    EXPECT_FALSE(FindPremultipliedTwin(written, nullptr, twin));
+    made.icon.reset();
+    EXPECT_FALSE(FindPremultipliedTwin(made.straight, nullptr, twin)) << "its picture is gone";
+    // A small picture is never twinned: its working copy is cheap and kept.
+    const QImage clear = transparent(64, 64);
+    LargeIcon small{PictureObject::CreateIcon(clear, QImage()), transparent(64, 64, Straight)};
+    KnowPremultipliedTwin(small.straight, small.icon, std::nullopt);
+    EXPECT_FALSE(FindPremultipliedTwin(small.straight, nullptr, twin));
 }
 
 // --- Units and colours

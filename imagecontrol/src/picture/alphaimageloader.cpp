@@ -4,6 +4,7 @@
 #include "picture/bitmap.h"
 #include "picture/decode.h"
 #include "picture/draw.h"
+#include "picture/premultiplied_twin.h"
 #include "picture/sharedpixels.h"
 #include "pixels/budget.h"
 #include "pixels/pixel_math.h"
@@ -492,6 +493,7 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImag
         const std::optional<uint32_t> key =
             effectiveMask != -1 ? std::optional<uint32_t>(pvColorToArgb(effectiveMask, 1.0))
                                 : std::nullopt;
+        if (p->Type() == PictureObject::Icon) imaging::KnowPremultipliedTwin(made, p, key);
         sharedpixels::KeepPrepared(p, settings, {made, key.has_value(), key.value_or(0)});
         pictureBitmap = std::move(made);
         pictureKey = key;

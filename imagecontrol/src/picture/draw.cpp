@@ -1,6 +1,7 @@
 #include "picture/draw.h"
 
 #include "picture/bitmap.h"
+#include "picture/premultiplied_twin.h"
 #include "pixels/budget.h"
 #include "pixels/kept_images.h"
 #include "resample/bicubic.h"
@@ -95,6 +96,10 @@ bool prepareSource(const QImage& stored, bool keepable, const QRect& area,
     if (premultiplying && keepable && keptPrepared().find(preparedKey, prepared)) {
         result.origin = area.topLeft();
         result.lasting = true;
+    } else if (premultiplying &&
+               FindPremultipliedTwin(stored, singleKey ? &attributes->key->low : nullptr,
+                                     prepared)) {
+        result.lasting = keepable;  // the picture's own premultiplied pixels: shared, not copied
     } else if (premultiplying) {
         // Kept copies own their pixels; the others borrow the thread's working buffer.
         const bool keep = keepable && qsizetype{area.width()} * area.height() * 4 <=
