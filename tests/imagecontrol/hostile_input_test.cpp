@@ -233,6 +233,10 @@ TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
     const QByteArray wideSvg =
         "<svg xmlns='http://www.w3.org/2000/svg' width='9000' height='8200'>"
         "<rect width='5' height='5' fill='red'/></svg>";
+    // Within the surface limit, but QPainter would draw its million rows one span at a time.
+    const QByteArray thinSvg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='1000000'>"
+        "<rect width='4' height='1000000' fill='red'/></svg>";
     const struct {
         const char* step;
         std::function<bool(AlphaImage&)> refused;
@@ -245,6 +249,10 @@ TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
          [&](AlphaImage& w) {
              w.SetPicture(PictureObject::CreateEnhancedMetafile(wideSvg));
              return paintedCardCentre(w) == 0;
+         }},
+        {"putting a vector picture made long and thin on the clipboard",
+         [&](AlphaImage& w) {
+             return !w.GdipSetClipboardDib(PictureObject::CreateEnhancedMetafile(thinSvg));
          }},
         {"composing the card at zoom 100",
          [](AlphaImage& w) {

@@ -484,6 +484,10 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImag
         if (!pixels::SurfaceBytes32(W, H, byteCount))
             throw GuardFailure(ErrOverflow, QCoreApplication::translate("AlphaImage", "Overflow"));
         pvRequireSurface(W, H);
+        // QPainter draws a vector picture a row at a time, and a row costs as much as many pixels.
+        const bool vector =
+            p->Type() == PictureObject::Metafile || p->Type() == PictureObject::EnhancedMetafile;
+        if (vector && !pixels::PainterDrawingWithinBudget(W, H)) pvRaiseOverBudget();
 
         QImage made = p->Type() == PictureObject::Icon
                           ? iconBitmap(p, W, H, byteCount)

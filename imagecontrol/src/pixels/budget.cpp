@@ -15,6 +15,11 @@ bool PainterScaleWithinBudget(qint64 width, qint64 height) {
            4 * width * height + height * PainterRowTaps <= MaxResampleTaps;
 }
 
+bool PainterDrawingWithinBudget(qint64 width, qint64 height) {
+    return SurfaceWithinBudget(width, height) &&
+           width * height + height * PainterRowTaps <= MaxResampleTaps;
+}
+
 bool DecodeWithinBudget(QSize size, qint64 fileBytes) {
     const qint64 count = qint64{size.width()} * size.height();
     if (size.width() < 0 || size.height() < 0 || count > MaxPicturePixels) return false;

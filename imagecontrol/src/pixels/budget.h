@@ -40,6 +40,9 @@ bool SurfaceWithinBudget(qint64 width, qint64 height);
 // 8 pixels wide up to a quarter of a million rows.
 inline constexpr qint64 PainterRowTaps = 512;
 bool PainterScaleWithinBudget(qint64 width, qint64 height);
+// A vector picture drawn by QPainter onto a surface of its extent pays the same for each row, and
+// a tap for each pixel: 8192 x 8192 passes, and an extent 4 pixels wide up to 260,000 rows.
+bool PainterDrawingWithinBudget(qint64 width, qint64 height);
 
 // What one caller's sequence of calls (a load, some settings, a paint, a copy) may cost in the
 // optimised build, whatever its values: MaxInputMilliseconds of time, and MaxResidentMegabytes
