@@ -233,7 +233,11 @@ TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
     const QByteArray wideSvg =
         "<svg xmlns='http://www.w3.org/2000/svg' width='9000' height='8200'>"
         "<rect width='5' height='5' fill='red'/></svg>";
-    // Within the surface limit, but QPainter would draw its million rows one span at a time.
+    // Within the surface limit, beyond what QPainter may draw: four taps a pixel, and a million
+    // rows drawn one span at a time.
+    const QByteArray squareSvg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='6000' height='6000'>"
+        "<rect width='5' height='5' fill='red'/></svg>";
     const QByteArray thinSvg =
         "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='1000000'>"
         "<rect width='4' height='1000000' fill='red'/></svg>";
@@ -248,6 +252,11 @@ TEST(MadePictureBudget, EveryStepRefusesASurfaceBeyondTheLimitIntoLastError) {
         {"preparing a vector picture in place of a card",
          [&](AlphaImage& w) {
              w.SetPicture(PictureObject::CreateEnhancedMetafile(wideSvg));
+             return paintedCardCentre(w) == 0;
+         }},
+        {"preparing a vector picture of 6000 x 6000 in place of a card",
+         [&](AlphaImage& w) {
+             w.SetPicture(PictureObject::CreateEnhancedMetafile(squareSvg));
              return paintedCardCentre(w) == 0;
          }},
         {"putting a vector picture made long and thin on the clipboard",

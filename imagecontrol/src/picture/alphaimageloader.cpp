@@ -487,7 +487,7 @@ bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImag
         // QPainter draws a vector picture a row at a time, and a row costs as much as many pixels.
         const bool vector =
             p->Type() == PictureObject::Metafile || p->Type() == PictureObject::EnhancedMetafile;
-        if (vector && !pixels::PainterDrawingWithinBudget(W, H)) pvRaiseOverBudget();
+        if (vector && !pixels::PainterWithinBudget(W, H)) pvRaiseOverBudget();
 
         QImage made = p->Type() == PictureObject::Icon
                           ? iconBitmap(p, W, H, byteCount)

@@ -178,8 +178,8 @@ DrawStatus drawOnImage(QImage& target, const QImage& prepared, const Route& r) {
     } else {
         const QRectF covered = r.toDevice.mapRect(r.local).intersected(QRectF(target.rect()));
         if (covered.isEmpty()) return DrawStatus::Ok;
-        if (!pixels::PainterScaleWithinBudget(static_cast<qint64>(std::ceil(covered.width())),
-                                              static_cast<qint64>(std::ceil(covered.height()))))
+        if (!pixels::PainterWithinBudget(static_cast<qint64>(std::ceil(covered.width())),
+                                         static_cast<qint64>(std::ceil(covered.height()))))
             return DrawStatus::OverBudget;
         QPainter p(&target);
         p.setRenderHint(QPainter::SmoothPixmapTransform, r.mode != Interpolation::NearestNeighbor);

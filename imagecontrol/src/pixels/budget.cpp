@@ -10,14 +10,9 @@ bool SurfaceWithinBudget(qint64 width, qint64 height) {
            width * height <= MaxPicturePixels;
 }
 
-bool PainterScaleWithinBudget(qint64 width, qint64 height) {
+bool PainterWithinBudget(qint64 width, qint64 height) {
     return SurfaceWithinBudget(width, height) &&
            4 * width * height + height * PainterRowTaps <= MaxResampleTaps;
-}
-
-bool PainterDrawingWithinBudget(qint64 width, qint64 height) {
-    return SurfaceWithinBudget(width, height) &&
-           width * height + height * PainterRowTaps <= MaxResampleTaps;
 }
 
 bool DecodeWithinBudget(QSize size, qint64 fileBytes) {

@@ -32,17 +32,16 @@ bool DecodeWithinBudget(QSize size, qint64 fileBytes);
 // the widget records the refusal in LastError.
 inline constexpr qint64 MaxResampleTaps = MaxPicturePixels * 2;
 bool SurfaceWithinBudget(qint64 width, qint64 height);
-// QPainter's scaling, which a picture loaded from a decoded image at a target size goes through,
-// is counted as our resampler's enlargement is, four taps a pixel, and each row it draws as
-// PainterRowTaps more: a row costs it as much as about 80 pixels (at a load of 19, a million rows
-// of 4 pixels took 0.29 s, 8192 x 8192 pixels 0.24 s). So a picture made at a target size holds
-// at most a quarter of the surface limit, as one loaded through our resampler does, and one made
-// 8 pixels wide up to a quarter of a million rows.
+// What QPainter draws onto a surface the widget makes (a decoded picture scaled to a target size
+// at load, a vector picture drawn at its extent) is counted as our resampler's enlargement is,
+// four taps a pixel, and each row it draws as PainterRowTaps more: a row costs it as much as about
+// 80 pixels (at a load of 19, a million rows of 4 pixels took 0.29 s, 8192 x 8192 pixels 0.24 s).
+// So such a picture holds at most a quarter of the surface limit, as one loaded through our
+// resampler does, and the widget's copies of it (prepared, composed, the finished copy and a
+// working copy) stay within MaxResidentMegabytes; one 8 pixels wide may be a quarter of a million
+// rows tall.
 inline constexpr qint64 PainterRowTaps = 512;
-bool PainterScaleWithinBudget(qint64 width, qint64 height);
-// A vector picture drawn by QPainter onto a surface of its extent pays the same for each row, and
-// a tap for each pixel: 8192 x 8192 passes, and an extent 4 pixels wide up to 260,000 rows.
-bool PainterDrawingWithinBudget(qint64 width, qint64 height);
+bool PainterWithinBudget(qint64 width, qint64 height);
 
 // What one caller's sequence of calls (a load, some settings, a paint, a copy) may cost in the
 // optimised build, whatever its values: MaxInputMilliseconds of time, and MaxResidentMegabytes
