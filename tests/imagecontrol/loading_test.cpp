@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 using namespace alphaimage;
@@ -511,16 +512,40 @@ TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     EXPECT_TRUE(key);
 }
 
-TEST_F(Preparing, AVectorPictureOfALargeExtentIsDrawnInBandsWithoutASeam) {
-    // 1100 x 1100 pixels are drawn 953 rows at a time: a fill across the seam covers both sides.
-    const PictureRef p = PictureObject::CreateEnhancedMetafile(
-        "<svg xmlns='http://www.w3.org/2000/svg' width='1100' height='1100'>"
-        "<rect y='900' width='1100' height='100' fill='#c81e28'/></svg>");
-    ASSERT_TRUE(p);
-    ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key));
-    for (const int y : {899, 900, 952, 953, 999, 1000}) {
-        const bool filled = y >= 900 && y < 1000;
-        EXPECT_EQ(bitmapPixel(bitmap, 550, y), filled ? 0xFFC81E28u : 0xFFFF00FFu) << "row " << y;
+TEST_F(Preparing, AVectorPictureOfALargeExtentIsDrawnInTilesWithoutASeam) {
+    // A tile holds 2^20 pixels: 1100 x 1100 is drawn 953 rows at a time, and a picture wider than
+    // 2^20 pixels a tile of 1048576 columns at a time. A fill across a seam covers both sides.
+    const struct {
+        const char* svg;
+        bool acrossRows;  // the probes run down column 550, else along row 1
+        std::initializer_list<int> probes;
+        int first, end;  // the filled rows or columns
+    } pictures[] = {
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='1100' height='1100'>"
+         "<rect y='900' width='1100' height='100' fill='#c81e28'/></svg>",
+         true,
+         {899, 900, 952, 953, 999, 1000},
+         900,
+         1000},
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='1048676' height='2'>"
+         "<rect x='1048570' width='20' height='2' fill='#c81e28'/></svg>",
+         false,
+         {1048569, 1048570, 1048575, 1048576, 1048589, 1048590},
+         1048570,
+         1048590},
+    };
+    for (const auto& picture : pictures) {
+        const PictureRef p = PictureObject::CreateEnhancedMetafile(picture.svg);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(loader.pvPreparePicture(p, -1, bitmap, key))
+            << loader.LastError().toStdString();
+        for (const int at : picture.probes) {
+            const bool filled = at >= picture.first && at < picture.end;
+            EXPECT_EQ(
+                picture.acrossRows ? bitmapPixel(bitmap, 550, at) : bitmapPixel(bitmap, at, 1),
+                filled ? 0xFFC81E28u : 0xFFFF00FFu)
+                << "at " << at;
+        }
     }
 }
 

@@ -169,39 +169,42 @@ void copyNearest(QImage& surface, const QRect& target, const QTransform& toConte
 bool drawLikeDevice(QImage& surface, const QRect& target, const QTransform& toSurface,
                     const std::function<void(QPainter&)>& draw) {
     const QImage::Format format = surface.format();
-    // The layer is drawn a band of rows at a time, so that a picture of a large extent is not held
-    // twice; a band moves the drawing by whole rows, which rasterises the very same pixels.
-    constexpr qsizetype BandPixels = qsizetype{1} << 20;
-    const int bandRows =
-        static_cast<int>(std::clamp<qsizetype>(BandPixels / target.width(), 1, target.height()));
-    QImage layer(target.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+    // The layer is drawn a tile at a time, so that a picture of a large extent is not held twice;
+    // a tile moves the drawing by whole rows and columns, which rasterises the very same pixels.
+    constexpr qsizetype TilePixels = qsizetype{1} << 20;
+    const int tileColumns = static_cast<int>(std::min<qsizetype>(TilePixels, target.width()));
+    const int tileRows =
+        static_cast<int>(std::clamp<qsizetype>(TilePixels / tileColumns, 1, target.height()));
+    QImage layer(tileColumns, tileRows, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return false;
     uchar* const surfaceBits = surface.bits();
     const qsizetype surfaceStride = surface.bytesPerLine();
-    for (int bandTop = 0; bandTop < target.height(); bandTop += bandRows) {
-        layer.fill(0);
-        {
-            QPainter painter(&layer);
-            painter.setTransform(toSurface *
-                                 QTransform::fromTranslate(-target.x(), -target.y() - bandTop));
-            draw(painter);
-        }
-        const int rows = std::min(bandRows, target.height() - bandTop);
-        const uchar* const layerBits = layer.constBits();
-        const qsizetype layerStride = layer.bytesPerLine();
-        for (int py = 0; py < rows; ++py) {
-            const auto* s = reinterpret_cast<const uint32_t*>(layerBits + py * layerStride);
-            auto* d = reinterpret_cast<uint32_t*>(surfaceBits +
-                                                  (target.y() + bandTop + py) * surfaceStride) +
-                      target.x();
-            for (int px = 0; px < target.width(); ++px) {
-                if ((s[px] >> 24) < 128) continue;
-                const uint32_t colour = pixels::unpremultiplied(s[px]) & 0x00FFFFFFu;
-                d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
-                                                       : ((d[px] & 0xFF000000u) | colour);
+    for (int tileTop = 0; tileTop < target.height(); tileTop += tileRows)
+        for (int tileLeft = 0; tileLeft < target.width(); tileLeft += tileColumns) {
+            layer.fill(0);
+            {
+                QPainter painter(&layer);
+                painter.setTransform(toSurface * QTransform::fromTranslate(-target.x() - tileLeft,
+                                                                           -target.y() - tileTop));
+                draw(painter);
+            }
+            const int rows = std::min(tileRows, target.height() - tileTop);
+            const int columns = std::min(tileColumns, target.width() - tileLeft);
+            const uchar* const layerBits = layer.constBits();
+            const qsizetype layerStride = layer.bytesPerLine();
+            for (int py = 0; py < rows; ++py) {
+                const auto* s = reinterpret_cast<const uint32_t*>(layerBits + py * layerStride);
+                auto* d = reinterpret_cast<uint32_t*>(surfaceBits +
+                                                      (target.y() + tileTop + py) * surfaceStride) +
+                          target.x() + tileLeft;
+                for (int px = 0; px < columns; ++px) {
+                    if ((s[px] >> 24) < 128) continue;
+                    const uint32_t colour = pixels::unpremultiplied(s[px]) & 0x00FFFFFFu;
+                    d[px] = format == QImage::Format_RGB32 ? (colour | 0xFF000000u)
+                                                           : ((d[px] & 0xFF000000u) | colour);
+                }
             }
         }
-    }
     return true;
 }
 
