@@ -265,6 +265,9 @@ double AlphaImage::ScreenTwipsPerPixelX() const { return d->m_site->ScreenTwipsP
 qreal AlphaImage::pvLoadRatio() const { return d->m_site->DevicePixelRatio(); }
 
 bool AlphaImagePrivate::pvPrepareOwnPicture() {
+    // The bitmap prepared before is not held while its successor is made (the prepared pixels
+    // stay shared for any other instance that shows them).
+    PictureBitmap = QImage();
     if (!q->pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
         // The picture prepared before is not this one: it is not shown in this one's place.
         PictureBitmap = QImage();
