@@ -1,5 +1,7 @@
 #include "window/key_registry.h"
 
+#include "window/announcements.h"
+
 #include <QStringList>
 
 #include <array>
@@ -30,8 +32,8 @@ constexpr auto kKeys = std::to_array<KeyEntry>({
     {Qt::Key_Enter, Table, Click, "CMDEnemy"},
     {Qt::Key_Delete, Table, Click, "CMDRaid5"},
     {Qt::Key_F1, Table, Click, "CMDRules"},
-    {Qt::Key_S, Table, Status, nullptr, 0,
-     "счёт, число карт в колоде и цели, что остались у каждого клана"},
+    {Qt::Key_S, Table, Speak, nullptr, 0,
+     "счёт, число карт в колоде и цели, что остались у каждого клана", StatusAnnouncement},
     {Qt::Key_L, Table, ToLog, nullptr, 0, "журнал игры"},
     {Qt::Key_Escape, InLog, LeaveLog, nullptr, 0, "обратно к картам"},
     // The hint listens on the application itself (so that it works in the log box too), where

@@ -10,6 +10,8 @@
 
 namespace taviro {
 
+struct GameState;
+
 // Where a key works. Keys of the table work wherever the focus is in the window (a text box
 // keeps the keys it types); the others only where they say.
 enum class KeyContext : int16_t {
@@ -22,7 +24,7 @@ enum class KeyContext : int16_t {
 
 enum class KeyDoes : int16_t {
     Click,     // clicks the first control of its chain that is shown and enabled
-    Status,    // speaks the score, the cards left and each clan's goals
+    Speak,     // tells a screen reader what its speaks function says of the state
     ToLog,     // takes the focus into the log
     LeaveLog,  // gives the focus back to where it came from
     Hint,      // frames the advised control and names the move
@@ -44,6 +46,8 @@ struct KeyEntry {
     // What the rules say the key does ("журнал игры"); empty for the keys whose controls the
     // rules name.
     const char* says = "";
+    // Speak: the words, made from the state when the key is pressed.
+    QString (*speaks)(const GameState& s) = nullptr;
 };
 
 // Every key, the chains of a key in their order.

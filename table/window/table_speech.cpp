@@ -91,9 +91,12 @@ void TableSpeech::AnnounceAction(const GameState& before, const QWidget* focusBe
 }
 
 void TableSpeech::SetUpSpokenKeys(std::function<void()> backToCards) {
-    auto* status = new QShortcut(KeyFor(KeyDoes::Status), &window_);
-    QObject::connect(status, &QShortcut::activated, &window_,
-                     [this] { Announce(StatusAnnouncement(state_)); });
+    for (const KeyEntry& entry : KeyRegistry()) {
+        if (entry.does != KeyDoes::Speak) continue;
+        auto* key = new QShortcut(QKeySequence(entry.key), &window_);
+        QObject::connect(key, &QShortcut::activated, &window_,
+                         [this, speaks = entry.speaks] { Announce(speaks(state_)); });
+    }
 
     auto* exit = new LogExit(c_.Text1, [back = std::move(backToCards)](QWidget* from) {
         if (from != nullptr && !from->isHidden() && from->isEnabled()) {

@@ -54,11 +54,17 @@ TEST(KeyRegistry, NoKeyDoesTwoThingsWhereOnePressReachesBoth) {
     }
 }
 
-TEST(KeyRegistry, EveryClickNamesAControlOfTheRowsAndEverySingleControlHasAKey) {
+// A click names its control, a spoken key its words and what the rules call it.
+TEST(KeyRegistry, EveryKeyNamesWhatItActsOnAndEverySingleControlHasAKey) {
     QSet<QString> controls;
     for (const RowControl& control : RowControls()) controls.insert(control.name);
     QSet<QString> clicked;
     for (const KeyEntry& entry : KeyRegistry()) {
+        EXPECT_EQ(entry.does == KeyDoes::Speak, entry.speaks != nullptr)
+            << Describe(entry).toStdString();
+        if (entry.does == KeyDoes::Speak) {
+            EXPECT_STRNE(entry.says, "");
+        }
         EXPECT_EQ(entry.does == KeyDoes::Click, entry.control != nullptr)
             << Describe(entry).toStdString();
         if (entry.does != KeyDoes::Click) continue;
