@@ -372,7 +372,7 @@ int16_t CalcCard(const GameState& s);
 int16_t TestScore(const GameState& s);
 // Whether a look-ahead slot that holds a card holds one of kind 1..6.
 bool TESTninjacard(const GameState& s);
-// Goals captured: 12 minus the goals the clans still hold.
+// Goals captured: GoalsInAll minus the goals the clans still hold.
 int16_t Score(const GameState& s);
 // A number joined into a text: one blank (the sign's place), then the digits.
 std::string NumberText(int value);
