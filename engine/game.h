@@ -370,6 +370,14 @@ int16_t CardsLeft(const GameState& s);
 int16_t CalcCard(const GameState& s);
 // The clan whose goal the play line captures, or 0.
 int16_t TestScore(const GameState& s);
+// The run the play line holds: its clan (0 while only Fleets or nothing lie there), how many of
+// its cards count, and whether the last card was a Fleet (across which a new clan goes on).
+struct LineRun {
+    int16_t clan = 0;
+    int16_t length = 0;
+    bool afterFleet = false;
+};
+LineRun RunOnLine(const GameState& s);
 // Whether a look-ahead slot that holds a card holds one of kind 1..6.
 bool TESTninjacard(const GameState& s);
 // Goals captured: GoalsInAll minus the goals the clans still hold.

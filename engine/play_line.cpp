@@ -48,32 +48,44 @@ void TakeCard(Game& g) {
     g.Host.Redraw();
 }
 
-int16_t TestScore(const GameState& s) {
-    int16_t run = 0;
-    int16_t runClan = 0;  // no clan yet; 0 matches no card's clan
-    bool afterFleet = false;
-    for (int16_t i = 1; i < s.PlayTop; ++i) {
-        const Card& card = s.Cards[s.PlayLine[i]];
-        // A Ninja adds nothing to a run in progress.
-        const bool extends = RulesOf(card.Kind).ExtendsRun;
-        if (card.Clan == KindClans[Fleet]) {
-            // A Fleet joins any clan's run.
-            ++run;
-            afterFleet = true;
-        } else if (card.Clan == runClan) {
-            if (extends) ++run;
-            afterFleet = false;
+namespace {
+
+// One more card on the line: the run it makes with the cards before it.
+void Extend(LineRun& run, const Card& card) {
+    // A Ninja adds nothing to a run in progress.
+    const bool extends = RulesOf(card.Kind).ExtendsRun;
+    if (card.Clan == KindClans[Fleet]) {
+        // A Fleet joins any clan's run.
+        ++run.length;
+        run.afterFleet = true;
+    } else if (card.Clan == run.clan) {
+        if (extends) ++run.length;
+        run.afterFleet = false;
+    } else {
+        // A new clan continues a run only across a Fleet; otherwise it starts one.
+        if (run.afterFleet) {
+            if (extends) ++run.length;
         } else {
-            // A new clan continues a run only across a Fleet; otherwise it starts one.
-            if (afterFleet) {
-                if (extends) ++run;
-            } else {
-                run = 1;
-            }
-            runClan = card.Clan;
-            afterFleet = false;
+            run.length = 1;
         }
-        if (run >= RunToCapture) return runClan;
+        run.clan = card.Clan;
+        run.afterFleet = false;
+    }
+}
+
+}  // namespace
+
+LineRun RunOnLine(const GameState& s) {
+    LineRun run;  // no clan yet; 0 matches no card's clan
+    for (int16_t i = 1; i < s.PlayTop; ++i) Extend(run, s.Cards[s.PlayLine[i]]);
+    return run;
+}
+
+int16_t TestScore(const GameState& s) {
+    LineRun run;
+    for (int16_t i = 1; i < s.PlayTop; ++i) {
+        Extend(run, s.Cards[s.PlayLine[i]]);
+        if (run.length >= 3) return run.clan;
     }
     return 0;
 }

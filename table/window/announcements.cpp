@@ -1,5 +1,6 @@
 #include "window/announcements.h"
 
+#include "window/action_speech.h"
 #include "window/card_texts.h"
 
 namespace taviro {
@@ -63,17 +64,11 @@ QString Choice(const GameState& before, const GameState& after) {
 }  // namespace
 
 QString StatusAnnouncement(const GameState& s) {
-    QStringList goals;
-    for (int16_t clan = 1; clan <= ClanCount; ++clan) {
-        goals << ClanText(clan) + QStringLiteral(" — ") +
-                     QString::number(s.ClanGoals[static_cast<size_t>(clan)]);
-    }
     const int left = CardsLeft(s);
     return Joined(
         {QStringLiteral("Счёт: ") + Points(Score(s)),
          QStringLiteral("В колоде ") + Counted(left, QStringLiteral("карта"),
-                                               QStringLiteral("карты"), QStringLiteral("карт")),
-         QStringLiteral("Цели кланов: ") + goals.join(QStringLiteral(", "))});
+                                               QStringLiteral("карты"), QStringLiteral("карт"))});
 }
 
 QString EventAnnouncement(const GameState& s) {
@@ -87,24 +82,48 @@ QString EventAnnouncement(const GameState& s) {
                           ? QStringLiteral("В руке отразить нечем")
                           : QStringLiteral("В руке: ") + blockers.join(QStringLiteral(", ")));
     }
-    if (MayDiscardFive(s)) {
-        sentences << QStringLiteral("Можно и сбросить пять карт");
+    // The rule of an event that may be answered by five cards says so itself.
+    return Joined(sentences);
+}
+
+QString EventNamedAnnouncement(const GameState& s) {
+    const CardId event = PendingEvent(s);
+    if (event == 0) return {};
+    const int16_t kind = CardAt(s, event).Kind;
+    QStringList sentences{QStringLiteral("Событие: ") +
+                          FromEngine(KindNames[static_cast<size_t>(kind)])};
+    if (!WhatBlocks(kind).isEmpty()) {
+        const QStringList blockers = HandBlockers(s, kind);
+        sentences << (blockers.isEmpty()
+                          ? QStringLiteral("В руке отразить нечем")
+                          : QStringLiteral("В руке: ") + blockers.join(QStringLiteral(", ")));
     }
     return Joined(sentences);
 }
 
-QString MoveAnnouncement(const GameState& before, const GameState& after,
-                         const QStringList& logLines, bool choiceHasFocus) {
-    QStringList sentences = logLines;
+QString MoveAnnouncement(const SpokenAction& done) {
+    const GameState& before = done.before;
+    const GameState& after = done.after;
+    // A refused action changed nothing and wrote nothing: say why.
+    if (done.action != nullptr && done.logLines.isEmpty() && before == after) {
+        return Joined({Refusal(before, *done.action)});
+    }
+    QStringList sentences = SpokenLogLines(before, after, done.logLines);
+    sentences << SwapWords(before, after) << EventOutcome(before, after);
     if (Score(after) != Score(before)) {
         sentences << QStringLiteral("Счёт: ") + Points(Score(after));
     }
+    sentences << ArrivedCards(before, after);
     if (after.Turn == EventPending &&
         (before.Turn != EventPending || PendingEvent(before) != PendingEvent(after))) {
-        sentences << EventAnnouncement(after);
+        sentences << (done.eventHasFocus ? EventNamedAnnouncement(after)
+                                         : EventAnnouncement(after));
     }
-    if (!choiceHasFocus) {
+    if (!done.choiceHasFocus) {
         sentences << Choice(before, after);
+    }
+    if (!done.focusedCardNow.isEmpty()) {
+        sentences << QStringLiteral("Теперь здесь: ") + done.focusedCardNow;
     }
     return Joined(sentences);
 }

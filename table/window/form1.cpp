@@ -4,6 +4,7 @@
 #include "window/form1.h"
 
 #include "startup/centring.h"
+#include "window/action_speech.h"
 #include "window/hint_key.h"
 #include "window/table_accessible.h"
 #include "window/table_controller.h"
@@ -34,11 +35,15 @@ Form1::Form1(RandomSource& random, const QString& imageFolder, QWidget* parent)
 
     view_ = std::make_unique<TableView>(*this, state_, imageFolder);
     const TableControls& controls = view_->Controls();
-    controller_ = new TableController(
-        *this, state_, controls,
-        {.run = [this](Action action) { RunEngine([action](Game& g) { Perform(g, action); }); },
-         .stepFocusOn = [this] { QWidget::focusNextPrevChild(true); },
-         .imageFolder = imageFolder});
+    controller_ =
+        new TableController(*this, state_, controls,
+                            {.run =
+                                 [this](Action action) {
+                                     RunEngine([action](Game& g) { Perform(g, action); }, &action);
+                                 },
+                             .refused = [this](Action action) { speech_->AnnounceRefusal(action); },
+                             .stepFocusOn = [this] { QWidget::focusNextPrevChild(true); },
+                             .imageFolder = imageFolder});
     auto* hint = new HintKey(*this, state_, [this] { return ended_; });
     speech_ = std::make_unique<TableSpeech>(*this, state_, controls);
     // A tooltip is not read out: the advice is told to a screen reader as well.
@@ -86,7 +91,7 @@ void Form1::LayOutAndDescribe() {
     controller_->FollowFocus();
 }
 
-void Form1::RunEngine(const std::function<void(Game&)>& operation) {
+void Form1::RunEngine(const std::function<void(Game&)>& operation, const Action* action) {
     if (ended_) {
         return;
     }
@@ -114,11 +119,15 @@ void Form1::RunEngine(const std::function<void(Game&)>& operation) {
     }
 #endif
     // The focus leaves a control before the layout takes it off the table.
-    controller_->FocusNextControl(view_->Leaving());
+    // A card taken by hand is where the player goes on from.
+    const int taken = action != nullptr && action->operation == Operation::TakeCard
+                          ? ArrivedSlot(before, state_)
+                          : 0;
+    controller_->FocusNextControl(view_->Leaving(), taken);
     view_->FinishLayout();
     const QStringList logged = std::move(action_->logged);
     action_.reset();
-    speech_->AnnounceAction(before, focusBefore, logged);
+    speech_->AnnounceAction(before, focusBefore, logged, action);
 }
 
 void Form1::ShowWhatTheActionChanged() {

@@ -77,7 +77,7 @@ private:
 
     // Runs one engine operation for a click or a key, then shows what it changed, moves the
     // focus and speaks; the end of the game unwinds to here.
-    void RunEngine(const std::function<void(Game&)>& operation);
+    void RunEngine(const std::function<void(Game&)>& operation, const Action* action = nullptr);
     // Writes the action's log lines not yet written, and lays the table out if it changed.
     void ShowWhatTheActionChanged();
     void LayOutAndDescribe();

@@ -1,5 +1,6 @@
 #include "window/key_registry.h"
 
+#include "window/action_speech.h"
 #include "window/announcements.h"
 
 #include <QStringList>
@@ -32,8 +33,10 @@ constexpr auto kKeys = std::to_array<KeyEntry>({
     {Qt::Key_Enter, Table, Click, "CMDEnemy"},
     {Qt::Key_Delete, Table, Click, "CMDRaid5"},
     {Qt::Key_F1, Table, Click, "CMDRules"},
-    {Qt::Key_S, Table, Speak, nullptr, 0,
-     "счёт, число карт в колоде и цели, что остались у каждого клана", StatusAnnouncement},
+    {Qt::Key_S, Table, Speak, nullptr, 0, "счёт и число карт в колоде", StatusAnnouncement},
+    {Qt::Key_G, Table, Speak, nullptr, 0, "цели, что остались у каждого клана", GoalsAnnouncement},
+    {Qt::Key_P, Table, Speak, nullptr, 0, "линия: ряд и сколько карт ему ещё нужно",
+     LineAnnouncement},
     {Qt::Key_L, Table, ToLog, nullptr, 0, "журнал игры"},
     {Qt::Key_Escape, InLog, LeaveLog, nullptr, 0, "обратно к картам"},
     // The hint listens on the application itself (so that it works in the log box too), where

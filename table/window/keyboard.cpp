@@ -34,13 +34,13 @@ KeyboardLayer::KeyboardLayer(QWidget* window, std::vector<Row> rows)
 }
 
 void KeyboardLayer::Bind(const QKeySequence& key, std::vector<QWidget*> controls,
-                         std::function<bool()> when) {
+                         std::function<bool()> when, std::function<void()> refused) {
     // A Qt shortcut, not a key handler of our own: under a Cyrillic layout X11 still matches the
     // Latin letter of the same key, and a text box keeps the keys it types.
     auto* shortcut = new QShortcut(key, window_);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this,
-            [controls = std::move(controls), when = std::move(when)] {
+            [controls = std::move(controls), when = std::move(when), refused = std::move(refused)] {
                 if (when && !when()) {
                     return;
                 }
@@ -50,6 +50,7 @@ void KeyboardLayer::Bind(const QKeySequence& key, std::vector<QWidget*> controls
                         return;
                     }
                 }
+                if (refused) refused();
             });
 }
 

@@ -24,8 +24,9 @@ public:
 
     // A key that clicks the first of controls that is shown and enabled; when, if given, must
     // also hold. Works wherever the focus is in the window, except where a text box takes the key.
+    // refused, if given, runs when the key is pressed and none of the controls is available.
     void Bind(const QKeySequence& key, std::vector<QWidget*> controls,
-              std::function<bool()> when = {});
+              std::function<bool()> when = {}, std::function<void()> refused = {});
 
     // A control may take the focus when the table shows it and it is enabled.
     static bool Available(const QWidget* control);

@@ -100,7 +100,16 @@ void TableController::BindKeys() {
         if (chain.entry->context == KeyContext::LookAheadOpen) {
             when = [this] { return state_.Turn == LookAhead; };
         }
-        keyboard_->Bind(QKeySequence(chain.entry->key), std::move(chain.controls), std::move(when));
+        // A key whose controls are all off the table says why, as for the first of them.
+        std::function<void()> refused;
+        const auto first = std::find_if(c_.rows.begin(), c_.rows.end(), [&chain](const auto& r) {
+            return r.widget == chain.controls.front();
+        });
+        if (first != c_.rows.end() && first->control.row->operation && hands_.refused) {
+            refused = [this, action = first->control.Click()] { hands_.refused(action); };
+        }
+        keyboard_->Bind(QKeySequence(chain.entry->key), std::move(chain.controls), std::move(when),
+                        std::move(refused));
     }
 
     // Each tooltip names its keys.
@@ -114,7 +123,7 @@ void TableController::BindKeys() {
     }
 }
 
-void TableController::FocusNextControl(const QWidget* leaving) {
+void TableController::FocusNextControl(const QWidget* leaving, int newCard) {
     const GameState& s = state_;
     QWidget* next = nullptr;
     const auto available = [leaving](const QWidget* control) {
@@ -152,10 +161,11 @@ void TableController::FocusNextControl(const QWidget* leaving) {
             break;
         }
         case PlayPending: {
-            // The selected card (Enter on it plays it), else the hand slot the player was on.
+            // The selected card (Enter on it plays it), else the card just taken, else the hand
+            // slot the player was on.
             const int slot = s.SelectedSlot >= 1 && HandSlots(s, s.SelectedSlot) != 0
                                  ? s.SelectedSlot
-                                 : handFocus_;
+                                 : (newCard >= 1 && newCard <= HandSize ? newCard : handFocus_);
             next = firstShown(c_.LBCard, slot, 1, -1);
             if (next == nullptr) {
                 next = c_.CMDDeclineALL;

@@ -25,6 +25,8 @@ public:
     // What the controller hands on to the window that owns it.
     struct Hands {
         std::function<void(Action)> run;  // performs an action, for every click and key
+        // A key whose controls are none of them on the table: the action it would have clicked.
+        std::function<void(Action)> refused;
         // Passes the focus on down the window's chain, as Qt does when a focused control goes.
         std::function<void()> stepFocusOn;
         QString imageFolder;  // where the rules find the card pictures
@@ -33,8 +35,9 @@ public:
                     Hands hands);
 
     // After an action, the focus goes to the control a player would act on next; leaving, a
-    // control the layout is taking off the table, is not one of them.
-    void FocusNextControl(const QWidget* leaving = nullptr);
+    // control the layout is taking off the table, is not one of them. newCard, a hand slot 1..5,
+    // is a card the player just took, which the focus goes to when the hand is to be played.
+    void FocusNextControl(const QWidget* leaving = nullptr, int newCard = 0);
     // Puts the focus frame around the focused control again, after a layout has moved it.
     void FollowFocus();
     // Opens the rules of the game over the table (F1); the game waits beneath them.

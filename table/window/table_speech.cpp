@@ -3,8 +3,10 @@
 #include "window/table_speech.h"
 
 #include "widgets/clicklabel.h"
+#include "window/action_speech.h"
 #include "window/announcements.h"
 #include "window/announcer.h"
+#include "window/card_texts.h"
 #include "window/key_registry.h"
 #include "window/table_view.h"
 
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextBlock>
 
@@ -77,7 +80,7 @@ void TableSpeech::Announce(const QString& message) {
 }
 
 void TableSpeech::AnnounceAction(const GameState& before, const QWidget* focusBefore,
-                                 const QStringList& logged) {
+                                 const QStringList& logged, const Action* action) {
     // The card just chosen says so itself when the focus moves onto it; else it is announced.
     const QWidget* chosen = nullptr;
     if (state_.Turn == LookAhead && state_.LookPick >= 1 && state_.LookPick <= LookSize) {
@@ -87,7 +90,29 @@ void TableSpeech::AnnounceAction(const GameState& before, const QWidget* focusBe
     }
     const QWidget* focus = QApplication::focusWidget();
     const bool choiceHasFocus = focus != focusBefore && focus == chosen;
-    Announce(MoveAnnouncement(before, state_, logged, choiceHasFocus));
+    // The focus stayed on a hand slot whose card changed: its new card is said (a card that came
+    // to that very slot is named as it came).
+    QString focusedCardNow;
+    for (int16_t k = 1; k <= HandSize && focus == focusBefore && focus != nullptr; ++k) {
+        const CardId now = HandSlots(state_, k);
+        if (focus == c_.LBCard[static_cast<size_t>(k)] && now != 0 && now != HandSlots(before, k) &&
+            k != ArrivedSlot(before, state_)) {
+            focusedCardNow = CardAccessibleName(state_.Cards[static_cast<size_t>(now)],
+                                                CardRow::Hand, k, k == state_.SelectedSlot);
+        }
+    }
+    Announce(MoveAnnouncement({.before = before,
+                               .after = state_,
+                               .logLines = logged,
+                               .action = action,
+                               .choiceHasFocus = choiceHasFocus,
+                               .eventHasFocus = focus == c_.CMDEnemy && focus != focusBefore,
+                               .focusedCardNow = focusedCardNow}));
+}
+
+void TableSpeech::AnnounceRefusal(Action action) {
+    const QString why = Refusal(state_, action);
+    Announce(why.isEmpty() ? QStringLiteral("Сейчас нельзя.") : why + QLatin1Char('.'));
 }
 
 void TableSpeech::SetUpSpokenKeys(std::function<void()> backToCards) {

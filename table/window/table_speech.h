@@ -4,6 +4,7 @@
 // accessible names.
 #pragma once
 
+#include "actions.h"
 #include "game.h"
 
 #include <QString>
@@ -35,9 +36,12 @@ public:
     // Says the message to a screen reader, wherever the focus is.
     void Announce(const QString& message);
     // Tells a screen reader what the action just run did, in one message: the state before it,
-    // the control that had the focus then and the texts it logged.
+    // the control that had the focus then, the texts it logged and the action (none for the
+    // deal of a new game).
     void AnnounceAction(const GameState& before, const QWidget* focusBefore,
-                        const QStringList& logged);
+                        const QStringList& logged, const Action* action);
+    // Tells why a key whose control is not on the table now does nothing.
+    void AnnounceRefusal(Action action);
 
 private:
     QWidget& window_;

@@ -10,6 +10,7 @@
 #include <QAccessibleInterface>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolTip>
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace taviro::testing {
@@ -159,7 +162,8 @@ TEST(TableSpeech, EveryKeyOfAWholeGameIsHeardOnceWithAllItDid) {
     ASSERT_TRUE(t.Form().Ended());
     ASSERT_TRUE(closer.seen);
 
-    int plays = 0, captures = 0, events = 0;
+    int plays = 0, captures = 0, events = 0, draws = 0;
+    std::vector<int> words;  // spoken a key
     // The last key ended the game: the end box speaks for it.
     for (size_t i = 0; i + 1 < listener.keys.size(); ++i) {
         const KeyHeard& key = listener.keys[i];
@@ -169,29 +173,90 @@ TEST(TableSpeech, EveryKeyOfAWholeGameIsHeardOnceWithAllItDid) {
         EXPECT_LE(key.focusedOn.size(), 1)
             << key.focusedOn.join(QStringLiteral(", ")).toStdString();
         const QString heard = key.said.value(0);
+        // Every log line is heard, but the reshuffles of a deal, which are said once in words.
+        bool reshuffled = false;
         for (const QString& line : key.logLines) {
-            EXPECT_TRUE(heard.contains(line))
+            if (line.startsWith(QStringLiteral("Перетасовка "))) {
+                reshuffled = true;
+                continue;
+            }
+            // Discards in a row are said as one sentence: "Сброс: Солдат, Ниндзя".
+            const QString discarded =
+                line.startsWith(QStringLiteral("Сброс ")) ? line.mid(6) : QString();
+            EXPECT_TRUE(discarded.isEmpty()
+                            ? heard.contains(line)
+                            : heard.contains(QStringLiteral("Сброс")) && heard.contains(discarded))
                 << line.toStdString() << " in " << heard.toStdString();
             plays += line.startsWith(QStringLiteral("Играет "));
         }
+        if (reshuffled) {
+            EXPECT_EQ(heard.count(QStringLiteral("Колода перетасована")), 1) << heard.toStdString();
+            EXPECT_FALSE(heard.contains(QStringLiteral("Перетасовка"))) << heard.toStdString();
+        }
         const GameState& after = i + 1 < before.size() ? before[i + 1] : t.State();
+        // No sentence twice in one key's speech.
+        const QStringList sentences =
+            heard.split(QRegularExpression(QStringLiteral("(?<=[.!?]) ")), Qt::SkipEmptyParts);
+        EXPECT_EQ(QSet<QString>(sentences.begin(), sentences.end()).size(), sentences.size())
+            << heard.toStdString();
+        words.push_back(static_cast<int>(heard.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()));
+        // Every card that came to the hand is named, with its slot when it came alone.
+        int arrived = 0;
+        for (int16_t k = 1; k <= HandSize; ++k) {
+            const CardId id = HandSlots(after, k);
+            if (id != 0 && before[i].Place[static_cast<size_t>(id)] != InHand &&
+                id != PendingEvent(after)) {
+                ++arrived;
+                EXPECT_TRUE(heard.contains(KindName(after.Cards[static_cast<size_t>(id)].Kind)))
+                    << heard.toStdString();
+            }
+        }
+        if (arrived == 1) {
+            ++draws;
+            EXPECT_TRUE(heard.contains(QStringLiteral("В руку пришла карта ")))
+                << heard.toStdString();
+        }
         if (Score(after) > Score(before[i])) {
             ++captures;
             EXPECT_TRUE(heard.contains(QStringLiteral("Цель клана захвачена!")));
+            for (int16_t clan = 1; clan <= ClanCount; ++clan) {
+                if (after.ClanGoals[static_cast<size_t>(clan)] <
+                    before[i].ClanGoals[static_cast<size_t>(clan)]) {
+                    EXPECT_TRUE(heard.contains(QStringLiteral("клан %1 «").arg(clan)))
+                        << heard.toStdString();
+                }
+            }
             EXPECT_TRUE(heard.contains(QStringLiteral("Счёт: %1 ").arg(Score(after))))
                 << heard.toStdString();
         }
         if (after.Turn == EventPending && before[i].Turn != EventPending) {
             ++events;
             const int16_t kind = after.Cards[static_cast<size_t>(PendingEvent(after))].Kind;
-            EXPECT_TRUE(heard.contains(QStringLiteral("Событие ") + KindName(kind) + ": "))
-                << heard.toStdString();
-            EXPECT_TRUE(heard.contains(QStringLiteral("Отражает выбранная карта: ")));
+            // On «Ход», which tells the event's rule as its description, the announcement only
+            // names it; elsewhere it tells the rule itself.
+            if (key.focusedOn.value(0) == QStringLiteral("CMDEnemy")) {
+                EXPECT_TRUE(heard.contains(QStringLiteral("Событие: ") + KindName(kind)))
+                    << heard.toStdString();
+                EXPECT_FALSE(heard.contains(QStringLiteral("Отражает выбранная карта: ")));
+            } else {
+                EXPECT_TRUE(heard.contains(QStringLiteral("Событие ") + KindName(kind) + ": "))
+                    << heard.toStdString();
+                EXPECT_TRUE(heard.contains(QStringLiteral("Отражает выбранная карта: ")));
+            }
         }
     }
     EXPECT_GT(plays, 10);
     EXPECT_GT(captures, 0);
     EXPECT_GT(events, 0);
+    EXPECT_GT(draws, 10);
+    // How long the speech of a key is, for the record (a figure to follow, not to assert).
+    if (!words.empty()) {
+        double total = 0;
+        for (const int w : words) total += w;
+        std::printf("words per key over %zu keys: mean %.1f, most %d\n", words.size(),
+                    total / static_cast<double>(words.size()),
+                    *std::max_element(words.begin(), words.end()));
+    }
     EXPECT_EQ(listener.windowNameChanges, 0);
     EXPECT_TRUE(listener.unseenLabelEvents.isEmpty())
         << listener.unseenLabelEvents.join(QStringLiteral(", ")).toStdString();
@@ -288,27 +353,160 @@ TEST(TableSpeech, TheHintIsSpokenAsItsTooltipGivesIt) {
     EXPECT_TRUE(listener.keys.back().focusedOn.isEmpty());
 }
 
-TEST(TableSpeech, TheStatusKeySpeaksScoreCardsLeftAndGoals) {
+TEST(TableSpeech, TheStatusGoalsAndLineKeysSpeakTheirPart) {
     TableDriver t(11);
-    ASSERT_TRUE(
-        t.PlayUntil([](const GameState& s) { return Score(s) > 0 && s.Turn == PlayPending; }));
+    ASSERT_TRUE(t.PlayUntil(
+        [](const GameState& s) { return Score(s) > 0 && s.Turn == PlayPending && s.PlayTop > 1; }));
     Listener listener(t);
     const QString focus = FocusName();
-    Press(Qt::Key_S);
-    listener.EndKey();
     const GameState& s = t.State();
-    ASSERT_EQ(listener.keys.back().said.size(), 1);
-    const QString status = listener.keys.back().said[0];
+    const auto said = [&listener](Qt::Key key) {
+        Press(key);
+        listener.EndKey();
+        EXPECT_EQ(listener.keys.back().said.size(), 1);
+        return listener.keys.back().said.value(0);
+    };
+
+    const QString status = said(Qt::Key_S);
     EXPECT_TRUE(status.startsWith(QStringLiteral("Счёт: %1 балл").arg(Score(s))))
         << status.toStdString();
-    EXPECT_TRUE(status.contains(QStringLiteral("В колоде %1 карт").arg(s.CardTotal - s.DrawPos)));
+    EXPECT_TRUE(status.contains(QStringLiteral("В колоде %1 карт").arg(CardsLeft(s))));
+    EXPECT_FALSE(status.contains(QStringLiteral("клан")));  // the goals have their own key
+
+    const QString goals = said(Qt::Key_G);
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
-        const QRegularExpression goal(QStringLiteral("клан %1 «[^»]+» — %2")
+        const QRegularExpression goal(QStringLiteral("%1 «[^»]+» — %2")
                                           .arg(clan)
                                           .arg(s.ClanGoals[static_cast<size_t>(clan)]));
-        EXPECT_TRUE(status.contains(goal)) << clan << " in " << status.toStdString();
+        EXPECT_TRUE(goals.contains(goal)) << clan << " in " << goals.toStdString();
+    }
+
+    // The line as a run: its cards in order and what the run still needs.
+    const QString line = said(Qt::Key_P);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Линия: "))) << line.toStdString();
+    qsizetype at = 0;
+    for (const CardId id : LineCards(s)) {
+        at = line.indexOf(KindName(s.Cards[static_cast<size_t>(id)].Kind), at);
+        EXPECT_GE(at, 0) << line.toStdString();
+    }
+    const LineRun run = RunOnLine(s);
+    if (run.clan >= 1 && run.clan <= ClanCount) {
+        EXPECT_TRUE(line.contains(QStringLiteral("клана %1 «").arg(run.clan)))
+            << line.toStdString();
     }
     EXPECT_EQ(FocusName(), focus);  // nothing moved
+    EXPECT_EQ(t.State(), s);        // nor changed
+}
+
+// A card thrown away from the look-ahead is never shown in a later row, nor counted in the deck,
+// and a swap says what moved where.
+TEST(TableSpeech, AThrownAwayCardStaysOutOfLaterRowsAndASwapSaysWhatMoved) {
+    const uint64_t seed = FindSeed([](const GameState& s) {
+        int openers = 0;
+        for (int16_t k = 1; k <= HandSize; ++k) openers += OpensLookAhead(KindInSlot(s, k));
+        return openers >= 2 && OpensLookAhead(KindInSlot(s, 1));
+    });
+    ASSERT_NE(seed, 0u);
+    TableDriver t(seed);
+    Listener listener(t);
+    const auto rowShown = [&t] {
+        const GameState& s = t.State();
+        for (int16_t i = 1; i <= LookSize; ++i) {
+            const int16_t position = LookSlots(s, i);
+            ASSERT_NE(position, 0);
+            EXPECT_EQ(t.Find<QLabel>("LBDeck", i)->text(),
+                      KindName(s.Cards[static_cast<size_t>(s.DeckOrder[position])].Kind));
+        }
+        EXPECT_EQ(t.Find<QLabel>("lbCtotal")->text(), QString::number(CardsLeft(s)));
+    };
+    t.Click(t.Find("LBCard", 1));
+    t.Click(t.Find("CMDNinja"));
+    rowShown();
+    // A swap of slots 1 and 3, heard as such.
+    const auto kindIn = [&t](int16_t i) {
+        const GameState& s = t.State();
+        return KindName(s.Cards[static_cast<size_t>(s.DeckOrder[LookSlots(s, i)])].Kind);
+    };
+    const QString first = kindIn(1);
+    const QString third = kindIn(3);
+    listener.StartKey(QKeyCombination(Qt::Key_unknown));
+    t.Click(t.Find("LBDeck", 1));
+    t.Click(t.Find("LBDeck", 3));
+    listener.EndKey();
+    if (first != third) {
+        EXPECT_TRUE(
+            listener.keys.back()
+                .said.join(QLatin1Char(' '))
+                .contains(
+                    QStringLiteral("Поменялись местами: %1 — теперь карта 1, %2 — теперь карта 3")
+                        .arg(third, first)))
+            << listener.keys.back().said.join(QStringLiteral(" | ")).toStdString();
+    }
+    // Throw slot 2 away: the next row opened is the cards still in the deck.
+    const CardId thrown = t.State().DeckOrder[LookSlots(t.State(), 2)];
+    t.Click(t.Find("LBDeck", 2));
+    t.Click(t.Find("LBDeck", 2));
+    ASSERT_EQ(t.State().Place[static_cast<size_t>(thrown)], Removed);
+    ASSERT_EQ(t.State().Turn, PlayPending);
+    int16_t opener = 0;
+    for (int16_t k = 1; k <= HandSize && opener == 0; ++k) {
+        if (OpensLookAhead(KindInSlot(t.State(), k))) opener = k;
+    }
+    ASSERT_NE(opener, 0);
+    t.Click(t.Find("LBCard", opener));
+    t.Click(t.Find("CMDNinja"));
+    ASSERT_EQ(t.State().Turn, LookAhead);
+    for (int16_t i = 1; i <= LookSize; ++i) {
+        EXPECT_NE(t.State().DeckOrder[LookSlots(t.State(), i)], thrown) << "slot " << i;
+    }
+    rowShown();
+}
+
+// T names the card it took and puts the focus on it, once the hand is full again.
+TEST(TableSpeech, TheCardTakenIsNamedAndTakesTheFocus) {
+    TableDriver t(11);
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) {
+        if (s.Turn != DrawPending || CalcCard(s) != HandSize - 1 || s.DrawPos >= s.CardTotal)
+            return false;
+        return !IsEvent(s.Cards[static_cast<size_t>(s.DeckOrder[s.DrawPos + 1])].Kind);
+    }));
+    Listener listener(t);
+    Press(Qt::Key_T);
+    listener.EndKey();
+    const GameState& s = t.State();
+    ASSERT_EQ(s.Turn, PlayPending);
+    const CardId taken = s.DeckOrder[s.DrawPos];
+    int16_t slot = 0;
+    for (int16_t k = 1; k <= HandSize; ++k) {
+        if (HandSlots(s, k) == taken) slot = k;
+    }
+    EXPECT_EQ(FocusName(), QStringLiteral("LBCard(%1)").arg(slot));
+    ASSERT_EQ(listener.keys.back().said.size(), 1);
+    EXPECT_TRUE(listener.keys.back().said[0].startsWith(
+        QStringLiteral("В руку пришла карта %1: %2, ")
+            .arg(slot)
+            .arg(KindName(s.Cards[static_cast<size_t>(taken)].Kind))))
+        << listener.keys.back().said[0].toStdString();
+}
+
+// A refused action says why, and changes neither the log nor the state.
+TEST(TableSpeech, ARefusedActionSaysWhy) {
+    TableDriver t(11);
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn == PlayPending; }));
+    Listener listener(t);
+    const GameState start = t.State();
+    const QString log = t.Find<QPlainTextEdit>("Text1")->toPlainText();
+    const auto said = [&listener](QKeyCombination key) {
+        Press(key);
+        listener.EndKey();
+        return listener.keys.back().said.join(QStringLiteral(" | "));
+    };
+    // T with a full hand: no card is due.
+    EXPECT_EQ(said(Qt::Key_T), QStringLiteral("Карта не нужна: в руке пять карт."));
+    // A with nothing selected.
+    EXPECT_EQ(said(Qt::Key_A), QStringLiteral("Сначала выберите карту."));
+    EXPECT_EQ(t.State(), start);
+    EXPECT_EQ(t.Find<QPlainTextEdit>("Text1")->toPlainText(), log);
 }
 
 // The log is a key away, and Escape leads back to where the player was, even in the look-ahead,
@@ -358,8 +556,11 @@ TEST(TableRules, TheRulesAreADocumentOfHeadingsAndTextAlone) {
                      (u >= 0xFFF9 && u <= 0xFFFB))
             << "U+" << std::hex << static_cast<int>(u);
     }
-    // The status key is in the list of keys.
-    EXPECT_TRUE(all.contains(QStringLiteral("S — счёт, число карт в колоде и цели")));
+    // The spoken keys are in the list of keys.
+    for (const char* key : {"S — счёт и число карт в колоде", "G — цели, что остались у каждого",
+                            "P — линия: ряд и сколько карт ему ещё нужно"}) {
+        EXPECT_TRUE(all.contains(QString::fromUtf8(key))) << key;
+    }
 
     QStringList headings;
     for (QTextBlock b = page->document()->begin(); b.isValid(); b = b.next()) {
