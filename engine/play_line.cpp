@@ -85,7 +85,7 @@ int16_t TestScore(const GameState& s) {
     LineRun run;
     for (int16_t i = 1; i < s.PlayTop; ++i) {
         Extend(run, s.Cards[s.PlayLine[i]]);
-        if (run.length >= 3) return run.clan;
+        if (run.length >= RunToCapture) return run.clan;
     }
     return 0;
 }

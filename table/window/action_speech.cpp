@@ -253,7 +253,7 @@ QString LineAnnouncement(const GameState& s) {
     }
     QString words = QStringLiteral("Линия: ") + cards.join(QStringLiteral(", "));
     const LineRun run = RunOnLine(s);
-    const int needed = std::max(1, 3 - run.length);
+    const int needed = std::max(1, RunToCapture - run.length);
     if (line.size >= LineSize) {
         words += QStringLiteral("; линия полна");
     } else if (run.length == 0) {
