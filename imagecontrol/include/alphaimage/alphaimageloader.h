@@ -78,6 +78,10 @@ public:
     void SetDevicePixelRatio(qreal ratio) { m_devicePixelRatio = ratio; }
 
 protected:
+    /// \cond INTERNAL
+    // The steps the library's own members are built of, and the hooks the widget answers: for
+    // the library alone, whatever the header shows; the reference leaves them out.
+
     /// A raised failure: caught by the guarded step it arises in, never by the caller.
     class GuardFailure : public std::runtime_error {
     public:
@@ -137,6 +141,7 @@ protected:
     QString pvBestResolution(const QString& fileName, qreal& ratio) const;
     /// Called after LastError took a new description; the widget announces it.
     virtual void pvLastErrorChanged() {}
+    /// \endcond
 
 private:
     class ImagingFactory;
