@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include "kernel_context.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace alphaimage;
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    AddKernelContext();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -53,7 +53,8 @@ void premultiplyRow(const uint32_t* in, uint32_t* out, int count) {
         t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
         return _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, c));
     };
-    for (; i + 4 <= count; i += 4) {
+    const bool sse2 = hasSse2();
+    for (; sse2 && i + 4 <= count; i += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                          _mm_packus_epi16(multiply(_mm_unpacklo_epi8(x, zero)),
@@ -75,7 +76,8 @@ void premultiplyKeyedRow(const uint32_t* in, uint32_t* out, int count, uint32_t 
 #if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF),
                   wanted = _mm_set1_epi32(static_cast<int>(key));
-    for (; i + 4 <= count; i += 4) {
+    const bool sse2 = hasSse2();
+    for (; sse2 && i + 4 <= count; i += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(x, colour), wanted);
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
@@ -91,7 +93,7 @@ void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count) {
     const QImage::Format f = dst.format();
     int i = 0;
 #if defined(__SSE2__)
-    if (f == QImage::Format_ARGB32_Premultiplied) {
+    if (f == QImage::Format_ARGB32_Premultiplied && hasSse2()) {
         // d := s + round(d * (255 - alpha of s) / 255), four pixels at a time; exact, never above
         // 255 since s is valid premultiplied.
         const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128),

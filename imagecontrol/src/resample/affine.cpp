@@ -1,6 +1,7 @@
 #include "resample/affine.h"
 
 #include "pixels/budget.h"
+#include "pixels/cpu_features.h"
 #include "pixels/kept_images.h"
 #include "pixels/pixel_math.h"
 #include "resample/affine_rows.h"
@@ -40,12 +41,29 @@ void narrowSpan(double m11, double k, double lo, double hi, int& x0, int& x1) {
     x1 = std::min(x1, static_cast<int>(std::ceil(std::clamp(b, -Far, Far))) + 2);
 }
 
+// sample4x4 below a channel at a time, on any processor.
+inline uint32_t sample4x4Plain(const uint32_t* const* rows, const int* xs, const int32_t* wu,
+                               const int32_t* wv) {
+    int32_t acc[4] = {};
+    for (int j = 0; j < 4; ++j) {
+        for (int c = 0; c < 4; ++c) {
+            int32_t h = 0;
+            for (int i = 0; i < 4; ++i)
+                h += wu[i] *
+                     static_cast<int32_t>((rows[j][xs == nullptr ? i : xs[i]] >> (8 * c)) & 0xFF);
+            acc[c] += wv[j] * firstPassValue(h);
+        }
+    }
+    return finishPixel(acc);
+}
+
 // One premultiplied pixel from a 4 x 4 neighbourhood: each row filtered horizontally (the first
 // pass), then the four row sums vertically (the second). rows[j] points at the first of the four
 // pixels of row j when they are consecutive (xs is null), or at the row itself (xs names them).
 inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int32_t* wu,
-                          const int32_t* wv) {
+                          const int32_t* wv, [[maybe_unused]] bool sse2) {
 #if defined(__SSE2__)
+    if (!sse2) return sample4x4Plain(rows, xs, wu, wv);
     const __m128i wu01 = weightPair(wu[0], wu[1]), wu23 = weightPair(wu[2], wu[3]);
     const __m128i round = _mm_set1_epi32(1 << (FirstShift - 1)), zero = _mm_setzero_si128();
     __m128i h[4];
@@ -68,17 +86,7 @@ inline uint32_t sample4x4(const uint32_t* const* rows, const int* xs, const int3
                       _mm_madd_epi16(_mm_unpacklo_epi16(h[2], h[3]), weightPair(wv[2], wv[3])));
     return static_cast<uint32_t>(_mm_cvtsi128_si32(finishPixels(sum, sum)));
 #else
-    int32_t acc[4] = {};
-    for (int j = 0; j < 4; ++j) {
-        for (int c = 0; c < 4; ++c) {
-            int32_t h = 0;
-            for (int i = 0; i < 4; ++i)
-                h += wu[i] *
-                     static_cast<int32_t>((rows[j][xs == nullptr ? i : xs[i]] >> (8 * c)) & 0xFF);
-            acc[c] += wv[j] * firstPassValue(h);
-        }
-    }
-    return finishPixel(acc);
+    return sample4x4Plain(rows, xs, wu, wv);
 #endif
 }
 
@@ -100,21 +108,21 @@ struct AffineSource {
 
 // The 4 x 4 neighbourhood of one sample, through the pixel-at-a-time kernel.
 inline uint32_t samplePixel(const AffineSource& s, const PhaseTable& table, int iu, int iv, int fu,
-                            int fv) {
+                            int fv, bool sse2) {
     const int32_t* wu = table.w[fu];
     const int32_t* wv = table.w[fv];
     const uint32_t* rows[4];
     if (iu - 1 >= s.clampLeft && iu + 2 <= s.clampRight && iv - 1 >= s.clampTop &&
         iv + 2 <= s.clampBottom) {
         for (int j = 0; j < 4; ++j) rows[j] = s.base + (iv - 1 + j) * s.stride + (iu - 1);
-        return sample4x4(rows, nullptr, wu, wv);
+        return sample4x4(rows, nullptr, wu, wv, sse2);
     }
     int xs[4];
     for (int k = 0; k < 4; ++k) {
         xs[k] = std::clamp(iu - 1 + k, s.clampLeft, s.clampRight);
         rows[k] = s.base + std::clamp(iv - 1 + k, s.clampTop, s.clampBottom) * s.stride;
     }
-    return sample4x4(rows, xs, wu, wv);
+    return sample4x4(rows, xs, wu, wv, sse2);
 }
 
 void padSource(const AffineSource& s, uint32_t* buffer) {
@@ -199,9 +207,10 @@ void plainRow(const AffineSource& s, const PhaseTable& table, QImage::Format for
         at.fu[i] = static_cast<int32_t>(pu & 255);
         at.fv[i] = static_cast<int32_t>(pv & 255);
     }
+    const bool sse2 = pixels::hasSse2();
     for (int i = 0; i < n; ++i) {
         if (at.inside[i] == 0) continue;
-        const uint32_t px = samplePixel(s, table, at.iu[i], at.iv[i], at.fu[i], at.fv[i]);
+        const uint32_t px = samplePixel(s, table, at.iu[i], at.iv[i], at.fu[i], at.fv[i], sse2);
         if (px != 0) d[i] = pixels::blendPixel(d[i], px, format);
     }
 }

@@ -22,7 +22,7 @@ void verticalPass(const uint8_t* const* rows, const int32_t* weight, int taps, i
                   int16_t* out) {
     int e = 0;
 #if defined(__SSE2__)
-    if (taps == 4) {
+    if (taps == 4 && pixels::hasSse2()) {
 #if defined(ALPHAIMAGE_X86_KERNELS)
         if (pixels::hasAvx2()) e = verticalAvx2(rows, weight, n, out);
 #endif
@@ -68,7 +68,8 @@ void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint
         o = horizontalUniformAvx2(in, weight, (count + 3) & ~3, out);  // the buffers have room
 #endif
     const __m128i w01 = weightPair(weight[0], weight[1]), w23 = weightPair(weight[2], weight[3]);
-    for (; o + 2 <= count; o += 2) {
+    const bool sse2 = pixels::hasSse2();
+    for (; sse2 && o + 2 <= count; o += 2) {
         const int16_t* p = in + o * 4;
         const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
@@ -92,11 +93,12 @@ void horizontalUniform(const int16_t* in, const int32_t* weight, int count, uint
 // Horizontal pass through a table: output o reads the pixels index[o * taps + j] of in.
 void horizontalTable(const int16_t* in, const int32_t* index, const int32_t* weight, int taps,
                      int count, uint32_t* out) {
+    [[maybe_unused]] const bool sse2 = pixels::hasSse2();
     for (int o = 0; o < count; ++o) {
         const int32_t* idx = index + o * taps;
         const int32_t* w = weight + o * taps;
 #if defined(__SSE2__)
-        if (taps == 4) {
+        if (taps == 4 && sse2) {
             auto load = [&](int j) {
                 return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + idx[j] * 4));
             };
