@@ -187,7 +187,11 @@ void Form1::Redraw() {
 
 void Form1::ShowMessage(const std::string& text, const std::string& caption) {
     // The box comes over the table and the log as the action has left them so far.
-    if (action_) ShowWhatTheActionChanged();
+    if (action_) {
+        ShowWhatTheActionChanged();
+        controller_->FocusNextControl(view_->Leaving());
+        view_->FinishLayout();
+    }
     // The engine separates lines with CR LF; a Qt label breaks lines at LF alone.
     QString body = QString::fromStdString(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -46,9 +46,15 @@ void TableView::SetNinjaCaption(const QString& text) { c_.CMDNinja->setText(text
 
 // The focused control keeps its place and state until the focus has left it: hidden or disabled
 // while it has the focus, it would hand the focus down Qt's chain by itself.
+bool TableView::Keeps(QWidget* control) {
+    if (control != QApplication::focusWidget()) return false;
+    if (leaving_.control != control) leaving_ = {control};
+    return true;
+}
+
 void TableView::Hide(QWidget* control) {
-    if (control == QApplication::focusWidget() && !control->isHidden()) {
-        leaving_ = {control, Leave::Hide};
+    if (!control->isHidden() && Keeps(control)) {
+        leaving_.hide = true;
     } else {
         control->hide();
     }
@@ -59,25 +65,27 @@ void TableView::SetShown(QWidget* control, bool shown) {
         Hide(control);
         return;
     }
-    if (control == leaving_.control) leaving_ = {};
+    if (control == leaving_.control) leaving_.hide = false;
     control->show();
 }
 
 void TableView::SetEnabled(QWidget* control, bool enabled) {
-    if (!enabled && control == QApplication::focusWidget() && control->isEnabled()) {
-        leaving_ = {control, Leave::Disable};
+    if (!enabled && control->isEnabled() && Keeps(control)) {
+        leaving_.disable = true;
         return;
     }
-    if (control == leaving_.control) leaving_ = {};
+    if (control == leaving_.control) leaving_.disable = false;
     control->setEnabled(enabled);
 }
 
+const QWidget* TableView::Leaving() const {
+    return leaving_.hide || leaving_.disable ? leaving_.control : nullptr;
+}
+
 void TableView::FinishLayout() {
-    if (leaving_.control == nullptr) return;
-    if (leaving_.how == Leave::Hide) {
-        leaving_.control->hide();
-    } else {
-        leaving_.control->setEnabled(false);
+    if (leaving_.control != nullptr) {
+        if (leaving_.disable) leaving_.control->setEnabled(false);
+        if (leaving_.hide) leaving_.control->hide();
     }
     leaving_ = {};
 }

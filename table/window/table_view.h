@@ -94,7 +94,7 @@ public:
     // next control in Qt's chain, which a screen reader would speak).
     void LayOut();
     // The focused control that the last layout takes off the table or out of use, or nullptr.
-    const QWidget* Leaving() const { return leaving_.control; }
+    const QWidget* Leaving() const;
     // Hides the control the layout left for last.
     void FinishLayout();
     // Has a helper decode, beside this thread, the pictures of the hand's kinds not yet decoded.
@@ -170,10 +170,13 @@ private:
     std::array<bool, KindCount + 1> kindLoaded_{};
     bool remainingScheduled_ = false;
     QString imageFolder_;
-    enum class Leave : int8_t { Hide, Disable };
+    // Whether the control has the focus, and so is left for FinishLayout.
+    bool Keeps(QWidget* control);
+
     struct LeavingControl {
         QWidget* control = nullptr;
-        Leave how = Leave::Hide;
+        bool hide = false;
+        bool disable = false;
     };
     LeavingControl leaving_;
 };
