@@ -73,12 +73,13 @@ Label* MakeCardLabel(QWidget* parent, const QString& name, const QString& captio
     return label;
 }
 
-// A new element of a label array takes everything from its template but starts hidden.
+// A new element of a label array takes everything from its template but starts hidden, at the
+// template's place in the layout.
 template <typename Label>
-Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name) {
+Label* CloneLabel(QWidget* parent, const Label* tpl, const QString& name, QRect place) {
     auto* label = new Label(tpl->text(), parent);
     label->setObjectName(name);
-    label->setGeometry(tpl->geometry());
+    label->setGeometry(place);
     label->setFont(tpl->font());
     label->setAlignment(tpl->alignment());
     label->setAutoFillBackground(tpl->autoFillBackground());
@@ -99,10 +100,6 @@ AlphaImage* MakeImage(QWidget* parent, const QString& name, QRect place) {
     image->setGeometry(place);
     image->hide();
     return image;
-}
-
-AlphaImage* CloneImage(QWidget* parent, const AlphaImage* tpl, const QString& name) {
-    return MakeImage(parent, name, tpl->geometry());
 }
 
 }  // namespace
@@ -209,18 +206,21 @@ void TableView::CreateTemplates() {
 
 void TableView::CreateArrayElements() {
     for (int i = 1; i <= HandSize; ++i) {
-        c_.LBCard[i] = CloneLabel(&window_, c_.LBCard[0], ArrayName("LBCard", i));
-        c_.LBPlay[i] = CloneLabel(&window_, c_.LBPlay[0], ArrayName("LBPlay", i));
-        c_.LBDeck[i] = CloneLabel(&window_, c_.LBDeck[0], ArrayName("LBDeck", i));
-        c_.aiCard[i] = CloneImage(&window_, c_.aiCard[0], ArrayName("aiCard", i));
-        c_.aiPlay[i] = CloneImage(&window_, c_.aiPlay[0], ArrayName("aiPlay", i));
-        c_.aiDeck[i] = CloneImage(&window_, c_.aiDeck[0], ArrayName("aiDeck", i));
+        c_.LBCard[i] =
+            CloneLabel(&window_, c_.LBCard[0], ArrayName("LBCard", i), layout::HandLabelTemplate);
+        c_.LBPlay[i] =
+            CloneLabel(&window_, c_.LBPlay[0], ArrayName("LBPlay", i), layout::LineLabelTemplate);
+        c_.LBDeck[i] =
+            CloneLabel(&window_, c_.LBDeck[0], ArrayName("LBDeck", i), layout::LookLabelTemplate);
+        c_.aiCard[i] = MakeImage(&window_, ArrayName("aiCard", i), layout::HandPictureTemplate);
+        c_.aiPlay[i] = MakeImage(&window_, ArrayName("aiPlay", i), layout::LinePictureTemplate);
+        c_.aiDeck[i] = MakeImage(&window_, ArrayName("aiDeck", i), layout::LookPictureTemplate);
     }
 }
 
 void TableView::CreateStore() {
     for (int i = 1; i <= KindCount; ++i) {
-        c_.aiRes[i] = CloneImage(&window_, c_.aiRes[0], ArrayName("aiRes", i));
+        c_.aiRes[i] = MakeImage(&window_, ArrayName("aiRes", i), layout::PictureStore);
     }
 }
 
