@@ -1,12 +1,17 @@
 // taviro-sim: plays many games headless with a named policy and prints how they scored.
 //
 //   taviro-sim [--policy random|greedy|advised] [--games N] [--seed S] [--threads T]
-//              [--rollouts R] [--against POLICY] [--png FILE] [--scores FILE]
+//              [--rollouts R] [--budget MS] [--jobs J] [--against POLICY] [--png FILE]
+//              [--scores FILE]
 //   taviro-sim --help
 //
 // Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
 // seed play the same deals. --rollouts caps the advised player's rollouts per move at each
 // decision (it then runs single-threaded per game, the games spread over the threads).
+// --budget gives the advised player the hint as the window asks for it instead: at most MS
+// milliseconds of wall time a decision on T worker threads (--threads, 2 unless given), stopping
+// early when the best move is clear; --jobs games are played at once (1 unless given), so that
+// J * T cores are busy. Without --budget, --jobs is the same as --threads.
 // --scores writes one line per game, "seed score", for comparing two policies game by game.
 // --against plays every deal with a second policy too and prints the mean difference with its
 // 95% interval, paired by deal (the deal's luck cancels out); --scores then adds its score.
@@ -43,6 +48,9 @@ struct Options {
     uint64_t seed = 0;
     int threads = 0;
     int rollouts = 64;
+    bool rolloutsGiven = false;
+    int budgetMs = 0;  // 0: no time budget, rollout counts bound each decision
+    int jobs = 0;      // games at once; 0: as --threads says (with --budget, 1)
     std::string png;
     std::string scores;
 };
@@ -51,8 +59,8 @@ struct Options {
 void Usage(FILE* out) {
     std::fputs(
         "usage: taviro-sim [--policy random|greedy|advised] [--games N] [--seed S]\n"
-        "                  [--threads T] [--rollouts R] [--against POLICY]\n"
-        "                  [--png FILE] [--scores FILE]\n"
+        "                  [--threads T] [--rollouts R] [--budget MS] [--jobs J]\n"
+        "                  [--against POLICY] [--png FILE] [--scores FILE]\n"
         "       taviro-sim --help\n",
         out);
 }
@@ -88,8 +96,13 @@ bool Parse(int argc, char** argv, Options& o) {
                 o.seed = static_cast<uint64_t>(n);
             else if (arg == "--threads")
                 o.threads = static_cast<int>(n);
-            else if (arg == "--rollouts")
+            else if (arg == "--rollouts") {
                 o.rollouts = static_cast<int>(n);
+                o.rolloutsGiven = true;
+            } else if (arg == "--budget")
+                o.budgetMs = static_cast<int>(n);
+            else if (arg == "--jobs")
+                o.jobs = static_cast<int>(n);
             else
                 return false;
         }
@@ -105,6 +118,13 @@ std::unique_ptr<Policy> MakePolicy(const std::string& name, const Options& o, ui
     if (name == "random") return std::make_unique<RandomPolicy>(seed * 7919 + 1);
     if (name == "greedy") return std::make_unique<GreedyPolicy>();
     AdvisorOptions advisor;
+    if (o.budgetMs > 0) {
+        // The hint as the window asks for it: its defaults, the budget and threads given.
+        advisor.budget = std::chrono::milliseconds(o.budgetMs);
+        advisor.threads = o.threads > 0 ? o.threads : 2;
+        if (o.rolloutsGiven) advisor.maxRollouts = o.rollouts;
+        return std::make_unique<AdvisedPolicy>(advisor, seed);
+    }
     advisor.threads = 1;
     advisor.budget = std::chrono::hours(1);  // rollout counts, not the clock, bound each decision
     advisor.minRollouts = std::min(16, o.rollouts);
@@ -155,11 +175,19 @@ struct Results {
     double seconds = 0;
 };
 
+// Games played at once. With a time budget, each game's advisor has --threads workers of its own.
+int GamesAtOnce(const Options& o) {
+    int n = o.jobs;
+    if (n <= 0 && o.budgetMs > 0) n = 1;
+    if (n <= 0) n = o.threads;
+    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(1, std::min(n, o.games));
+}
+
 // Plays every game, and with --against every deal again with the second policy, on the threads.
 Results PlayAll(const Options& o) {
     Results r;
-    r.threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
-    r.threads = std::max(1, std::min(r.threads, o.games));
+    r.threads = GamesAtOnce(o);
     r.scores.resize(static_cast<size_t>(o.games));
     r.others.resize(o.against.empty() ? 0 : static_cast<size_t>(o.games));
     std::atomic<int> next{0};
@@ -199,11 +227,16 @@ double PrintScores(const Options& o, const Results& r, std::array<int, 13>& coun
     for (int16_t s : r.scores) squares += (s - mean) * (s - mean);
     const double sd = o.games > 1 ? std::sqrt(squares / (o.games - 1)) : 0;
 
-    std::printf("policy %s, %d games (seeds %llu..%llu), %d threads, %.1f s\n", o.policy.c_str(),
+    std::printf("policy %s, %d games (seeds %llu..%llu), %d at once, %.1f s\n", o.policy.c_str(),
                 o.games, static_cast<unsigned long long>(o.seed + 1),
                 static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(o.games)), r.threads,
                 r.seconds);
-    if (o.policy == "advised") std::printf("advisor: up to %d rollouts per move\n", o.rollouts);
+    if (o.policy == "advised" && o.budgetMs > 0) {
+        std::printf("advisor: %d ms a decision on %d threads\n", o.budgetMs,
+                    o.threads > 0 ? o.threads : 2);
+    } else if (o.policy == "advised") {
+        std::printf("advisor: up to %d rollouts per move\n", o.rollouts);
+    }
     std::printf("mean score %.3f +- %.3f (95%%), sd %.3f\n", mean, 1.96 * sd / std::sqrt(o.games),
                 sd);
     std::printf("score  games  share\n");
