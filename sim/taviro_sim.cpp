@@ -1,8 +1,8 @@
 // taviro-sim: plays many games headless with a named policy and prints how they scored.
 //
-//   taviro-sim [--policy random|greedy|advised] [--games N] [--seed S] [--threads T]
-//              [--rollouts R] [--budget MS] [--jobs J] [--against POLICY] [--png FILE]
-//              [--scores FILE]
+//   taviro-sim [--policy random|greedy|advised|clairvoyant] [--games N] [--seed S]
+//              [--threads T] [--rollouts R] [--budget MS] [--jobs J] [--beam W] [--nodes N]
+//              [--against POLICY] [--png FILE] [--scores FILE]
 //   taviro-sim --help
 //
 // Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
@@ -12,10 +12,14 @@
 // milliseconds of wall time a decision on T worker threads (--threads, 2 unless given), stopping
 // early when the best move is clear; --jobs games are played at once (1 unless given), so that
 // J * T cores are busy. Without --budget, --jobs is the same as --threads.
+// The clairvoyant player knows the deal's whole future (clairvoyant.h): its score is the best
+// line its beam of W positions found, and the ceiling's upper bound after a proving search of at
+// most N positions is printed beside it; --scores then adds that bound to each line.
 // --scores writes one line per game, "seed score", for comparing two policies game by game.
 // --against plays every deal with a second policy too and prints the mean difference with its
 // 95% interval, paired by deal (the deal's luck cancels out); --scores then adds its score.
 #include "advised_policy.h"
+#include "clairvoyant.h"
 #include "play_game.h"
 #include "policy.h"
 
@@ -51,6 +55,7 @@ struct Options {
     bool rolloutsGiven = false;
     int budgetMs = 0;  // 0: no time budget, rollout counts bound each decision
     int jobs = 0;      // games at once; 0: as --threads says (with --budget, 1)
+    ClairvoyantOptions clairvoyant;
     std::string png;
     std::string scores;
 };
@@ -58,8 +63,9 @@ struct Options {
 // Asked for, the usage goes to standard output; after a wrong option, to standard error.
 void Usage(FILE* out) {
     std::fputs(
-        "usage: taviro-sim [--policy random|greedy|advised] [--games N] [--seed S]\n"
-        "                  [--threads T] [--rollouts R] [--budget MS] [--jobs J]\n"
+        "usage: taviro-sim [--policy random|greedy|advised|clairvoyant] [--games N]\n"
+        "                  [--seed S] [--threads T] [--rollouts R] [--budget MS] [--jobs J]\n"
+        "                  [--beam W] [--nodes N]\n"
         "                  [--against POLICY] [--png FILE] [--scores FILE]\n"
         "       taviro-sim --help\n",
         out);
@@ -103,12 +109,16 @@ bool Parse(int argc, char** argv, Options& o) {
                 o.budgetMs = static_cast<int>(n);
             else if (arg == "--jobs")
                 o.jobs = static_cast<int>(n);
+            else if (arg == "--beam")
+                o.clairvoyant.beamWidth = static_cast<int>(n);
+            else if (arg == "--nodes")
+                o.clairvoyant.nodeBudget = n;
             else
                 return false;
         }
     }
     const auto known = [](const std::string& p) {
-        return p == "random" || p == "greedy" || p == "advised";
+        return p == "random" || p == "greedy" || p == "advised" || p == "clairvoyant";
     };
     return known(o.policy) && (o.against.empty() || known(o.against)) && o.games > 0 &&
            o.rollouts > 0;
@@ -170,10 +180,29 @@ bool WriteHistogram(const std::string& path, const std::array<int, 13>& counts,
 struct Results {
     std::vector<int16_t> scores;  // by game
     std::vector<int16_t> others;  // by game, with --against
+    std::vector<int16_t> bounds;  // by game, the clairvoyant's upper bound
     int unfinished = 0;
     int threads = 0;
     double seconds = 0;
 };
+
+// One deal with the named player; `bound` is the most any player could score on it (12 unless
+// the player is the clairvoyant one).
+RolloutResult Play(const std::string& name, const Options& o, uint64_t seed, int16_t& bound) {
+    bound = 12;
+    if (name != "clairvoyant") {
+        const auto policy = MakePolicy(name, o, seed);
+        return PlayGame(seed, *policy);
+    }
+    SilentHost host;
+    GameState s{};
+    SeededRandom random(seed);
+    Game g{s, host, random};
+    NewGame(g);
+    const ClairvoyantResult c = SolveClairvoyant(s, random, o.clairvoyant);
+    bound = c.bound;
+    return {c.best, true};
+}
 
 // Games played at once. With a time budget, each game's advisor has --threads workers of its own.
 int GamesAtOnce(const Options& o) {
@@ -190,19 +219,19 @@ Results PlayAll(const Options& o) {
     r.threads = GamesAtOnce(o);
     r.scores.resize(static_cast<size_t>(o.games));
     r.others.resize(o.against.empty() ? 0 : static_cast<size_t>(o.games));
+    r.bounds.resize(static_cast<size_t>(o.games));
     std::atomic<int> next{0};
     std::atomic<int> unfinished{0};
     const auto start = std::chrono::steady_clock::now();
     auto work = [&] {
         for (int i = next++; i < o.games; i = next++) {
             const uint64_t seed = o.seed + static_cast<uint64_t>(i) + 1;
-            const auto policy = MakePolicy(o.policy, o, seed);
-            const RolloutResult a = PlayGame(seed, *policy);
+            const RolloutResult a = Play(o.policy, o, seed, r.bounds[static_cast<size_t>(i)]);
             if (!a.ended) ++unfinished;
             r.scores[static_cast<size_t>(i)] = a.score;
             if (o.against.empty()) continue;
-            const auto other = MakePolicy(o.against, o, seed);
-            const RolloutResult b = PlayGame(seed, *other);
+            int16_t bound = 0;
+            const RolloutResult b = Play(o.against, o, seed, bound);
             if (!b.ended) ++unfinished;
             r.others[static_cast<size_t>(i)] = b.score;
         }
@@ -213,6 +242,26 @@ Results PlayAll(const Options& o) {
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.unfinished = unfinished.load();
     return r;
+}
+
+// The clairvoyant's ceiling: where its best line is proved best, and the upper bound elsewhere.
+void PrintBounds(const Options& o, const Results& r) {
+    int exact = 0;
+    double sum = 0;
+    double squares = 0;
+    for (int i = 0; i < o.games; ++i) {
+        const int16_t bound = r.bounds[static_cast<size_t>(i)];
+        exact += bound == r.scores[static_cast<size_t>(i)];
+        sum += bound;
+        squares += double(bound) * bound;
+    }
+    const double mean = sum / o.games;
+    const double sd =
+        o.games > 1 ? std::sqrt(std::max(0.0, (squares - sum * mean) / (o.games - 1))) : 0;
+    std::printf("clairvoyant: beam %d, proof up to %lld positions; exact on %d of %d deals\n",
+                o.clairvoyant.beamWidth, static_cast<long long>(o.clairvoyant.nodeBudget), exact,
+                o.games);
+    std::printf("upper bound: mean %.3f +- %.3f (95%%)\n", mean, 1.96 * sd / std::sqrt(o.games));
 }
 
 // The games' scores, their spread and the verdict bands; returns the mean.
@@ -239,6 +288,7 @@ double PrintScores(const Options& o, const Results& r, std::array<int, 13>& coun
     }
     std::printf("mean score %.3f +- %.3f (95%%), sd %.3f\n", mean, 1.96 * sd / std::sqrt(o.games),
                 sd);
+    if (o.policy == "clairvoyant") PrintBounds(o, r);
     std::printf("score  games  share\n");
     for (int s = 0; s <= 12; ++s) {
         std::printf("%5d  %5d  %5.1f%%\n", s, counts[static_cast<size_t>(s)],
@@ -288,6 +338,7 @@ bool WriteScores(const Options& o, const Results& r) {
         std::fprintf(out, "%llu %d",
                      static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(i) + 1),
                      r.scores[static_cast<size_t>(i)]);
+        if (o.policy == "clairvoyant") std::fprintf(out, " %d", r.bounds[static_cast<size_t>(i)]);
         if (!o.against.empty()) std::fprintf(out, " %d", r.others[static_cast<size_t>(i)]);
         std::fputc('\n', out);
     }
