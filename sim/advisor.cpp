@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 namespace taviro::sim {
@@ -45,94 +43,95 @@ Stats Summarise(int n, Value value) {
     return st;
 }
 
+// Pairs of rollouts of two moves with the same index, 0..n-1: the first's lead.
+template <typename Scores>
+Stats Lead(const Scores& a, const Scores& b, int n) {
+    return Summarise(n, [&](int i) { return double(a[size_t(i)] - b[size_t(i)]); });
+}
+
+// The search runs in rounds: each move still in the race gets the same rollout indices, on the
+// workers, and between rounds the moves that trail the best by more than chance explains leave
+// the race. Only whole rounds count, so that the moves in the race share every index.
 class Search {
 public:
     Search(const GameState& s, std::vector<Move> moves, const AdvisorOptions& options)
         : state_(s),
           moves_(std::move(moves)),
           options_(options),
-          batch_(std::max(1, options.batch)),
-          rounds_((std::max(options.maxRollouts, 1) + batch_ - 1) / batch_),
-          scores_(moves_.size(), std::vector<int16_t>(static_cast<size_t>(rounds_ * batch_))),
-          doneInRound_(static_cast<size_t>(rounds_)) {}
+          maxRollouts_(std::max(options.maxRollouts, 1)),
+          scores_(moves_.size(), std::vector<int16_t>(static_cast<size_t>(maxRollouts_))),
+          counts_(moves_.size(), 0),
+          racing_(moves_.size(), true) {}
 
     Advice Run() {
         const auto start = Clock::now();
         deadline_ = start + options_.budget;
-        int threads = options_.threads;
-        if (threads <= 0)
-            threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        if (threads == 1) {
-            Work();
-        } else {
-            std::vector<std::thread> workers;
-            for (int i = 0; i < threads; ++i) workers.emplace_back([this] { Work(); });
-            for (std::thread& t : workers) t.join();
+        threads_ = options_.threads;
+        if (threads_ <= 0)
+            threads_ = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        int n = 0;  // rollouts of every move in the race
+        while (n < maxRollouts_) {
+            const int target = std::min(maxRollouts_, n + RoundSize());
+            if (!RunRound(n, target)) break;
+            n = target;
+            for (size_t m = 0; m < moves_.size(); ++m) {
+                if (racing_[m]) counts_[m] = n;
+            }
+            if (Decide(n) || Clock::now() >= deadline_) break;
         }
-        Advice advice;
-        const int n = completeRounds_ * batch_;
-        for (size_t m = 0; m < moves_.size(); ++m) {
-            const Stats st = Summarise(n, [&](int i) { return double(scores_[m][i]); });
-            const double half = n > 1 ? 1.96 * st.sd / std::sqrt(double(n)) : 0;
-            advice.moves.push_back({moves_[m], st.mean, half, n});
-        }
-        // Stable: equal means keep the order of the moves' list.
-        std::stable_sort(advice.moves.begin(), advice.moves.end(),
-                         [](const ScoredMove& a, const ScoredMove& b) { return a.mean > b.mean; });
-        advice.rollouts = n * static_cast<int>(moves_.size());
-        advice.clear = clear_;
-        advice.milliseconds =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        return advice;
+        return Summary(start);
     }
 
 private:
-    void Work() {
-        GreedyPolicy greedy;
-        const int taskCount = rounds_ * static_cast<int>(moves_.size());
-        while (!stop_.load(std::memory_order_relaxed)) {
-            const int task = next_.fetch_add(1);
-            if (task >= taskCount) break;
-            const int round = task / static_cast<int>(moves_.size());
-            const size_t m = static_cast<size_t>(task) % moves_.size();
-            for (int i = round * batch_; i < (round + 1) * batch_; ++i) {
+    // Rollouts per move in a round: the batch, or more while few moves race, so that a round
+    // keeps every worker busy for a while.
+    int RoundSize() const {
+        const int racing = static_cast<int>(std::count(racing_.begin(), racing_.end(), true));
+        const int batch = std::max(1, options_.batch);
+        return std::max(batch, (4 * batch * threads_ + racing - 1) / std::max(racing, 1));
+    }
+
+    // Rollouts [from, to) of every racing move; false when the clock cut the round short (the
+    // first round is always finished, so that every move has a score).
+    bool RunRound(int from, int to) {
+        std::vector<size_t> racing;
+        for (size_t m = 0; m < moves_.size(); ++m) {
+            if (racing_[m]) racing.push_back(m);
+        }
+        const int perMove = to - from;
+        const int tasks = perMove * static_cast<int>(racing.size());
+        std::atomic<int> next{0};
+        std::atomic<bool> cut{false};
+        const auto work = [&] {
+            GreedyPolicy greedy;
+            for (int task = next++; task < tasks && !cut; task = next++) {
+                if (from > 0 && Clock::now() >= deadline_) {
+                    cut = true;
+                    break;
+                }
+                const size_t m =
+                    racing[static_cast<size_t>(task % static_cast<int>(racing.size()))];
+                const int i = from + task / static_cast<int>(racing.size());
                 FastRandom random(RolloutSeed(options_.seed, i));
                 scores_[m][static_cast<size_t>(i)] =
                     RolloutAfter(state_, moves_[m], greedy, random).score;
             }
-            if (doneInRound_[static_cast<size_t>(round)].fetch_add(1) + 1 ==
-                static_cast<int>(moves_.size())) {
-                RoundDone();
-            }
-            if (Clock::now() >= deadline_ && completeRounds_.load() > 0) stop_ = true;
+        };
+        if (threads_ == 1) {
+            work();
+        } else {
+            std::vector<std::thread> workers;
+            for (int t = 0; t < threads_; ++t) workers.emplace_back(work);
+            for (std::thread& t : workers) t.join();
         }
+        return !cut;
     }
 
-    // Whole rounds only are counted, so that every move has the same rollouts.
-    void RoundDone() {
-        std::lock_guard lock(mutex_);
-        int complete = completeRounds_.load();
-        while (complete < rounds_ && doneInRound_[static_cast<size_t>(complete)].load() ==
-                                         static_cast<int>(moves_.size())) {
-            ++complete;
-        }
-        completeRounds_ = complete;
-        const int n = complete * batch_;
-        if (moves_.size() == 1) {
-            if (n >= options_.minRollouts) stop_ = true;
-            return;
-        }
-        if (options_.stopWhenClear && n >= options_.minRollouts && BestIsClear(n)) {
-            clear_ = true;
-            stop_ = true;
-        }
-    }
-
-    // The best move's paired lead over each other move is above zero by three standard errors.
-    bool BestIsClear(int n) const {
+    size_t BestRacing(int n) const {
         size_t best = 0;
         double bestSum = -1;
         for (size_t m = 0; m < moves_.size(); ++m) {
+            if (!racing_[m]) continue;
             double sum = 0;
             for (int i = 0; i < n; ++i) sum += scores_[m][static_cast<size_t>(i)];
             if (sum > bestSum) {
@@ -140,29 +139,72 @@ private:
                 best = m;
             }
         }
+        return best;
+    }
+
+    // After a round of n: true when the search is done.
+    bool Decide(int n) {
+        if (moves_.size() == 1) return n >= options_.minRollouts;
+        if (n < options_.minRollouts) return false;
+        const size_t best = BestRacing(n);
+        // Two and a half standard errors to leave the race, three for the best to be clear of
+        // every other move at once, as without the race.
+        const double z = options_.dropClearlyWorse ? 2.5 : 3.0;
+        bool beatsAll = true;
         for (size_t m = 0; m < moves_.size(); ++m) {
-            if (m == best) continue;
-            const Stats d = Summarise(n, [&](int i) {
-                return double(scores_[best][static_cast<size_t>(i)] -
-                              scores_[m][static_cast<size_t>(i)]);
-            });
-            if (d.mean - 3.0 * d.sd / std::sqrt(double(n)) <= 0) return false;
+            if (m == best || !racing_[m]) continue;
+            const Stats d = Lead(scores_[best], scores_[m], n);
+            const bool behind = d.mean - z * d.sd / std::sqrt(double(n)) > 0;
+            if (behind && options_.dropClearlyWorse) racing_[m] = false;
+            beatsAll = beatsAll && behind;
         }
-        return true;
+        clear_ = beatsAll;
+        return clear_ && options_.stopWhenClear;
+    }
+
+    Advice Summary(Clock::time_point start) const {
+        Advice advice;
+        std::vector<size_t> order;
+        for (size_t m = 0; m < moves_.size(); ++m) {
+            const int n = counts_[m];
+            const Stats st = Summarise(n, [&](int i) { return double(scores_[m][size_t(i)]); });
+            const double half = n > 1 ? 1.96 * st.sd / std::sqrt(double(n)) : 0;
+            const auto wins = std::count(scores_[m].begin(), scores_[m].begin() + n, 12);
+            advice.moves.push_back({moves_[m], st.mean, half, n, n > 0 ? double(wins) / n : 0});
+            advice.rollouts += n;
+            order.push_back(m);
+        }
+        // The moves still racing first, as they have the most rollouts behind them; then by mean.
+        // Stable: equal means keep the order of the moves' list.
+        const auto before = [&](size_t a, size_t b) {
+            if (racing_[a] != racing_[b]) return bool(racing_[a]);
+            return advice.moves[a].mean > advice.moves[b].mean;
+        };
+        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<ScoredMove> sorted;
+        for (size_t m : order) sorted.push_back(advice.moves[m]);
+        advice.moves = std::move(sorted);
+        if (order.size() > 1) {
+            const int n = std::min(counts_[order[0]], counts_[order[1]]);
+            const Stats d = Lead(scores_[order[0]], scores_[order[1]], n);
+            advice.lead = d.mean;
+            advice.leadHalf = n > 1 ? 1.96 * d.sd / std::sqrt(double(n)) : 0;
+        }
+        advice.clear = clear_;
+        advice.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return advice;
     }
 
     const GameState state_;  // the search's own copy; the caller's state is never touched
     const std::vector<Move> moves_;
     const AdvisorOptions options_;
-    const int batch_;
-    const int rounds_;
+    const int maxRollouts_;
     std::vector<std::vector<int16_t>> scores_;  // by move, by rollout index
-    std::vector<std::atomic<int>> doneInRound_;
-    std::atomic<int> next_{0};
-    std::atomic<int> completeRounds_{0};
-    std::atomic<bool> stop_{false};
+    std::vector<int> counts_;                   // rollouts counted, by move
+    std::vector<bool> racing_;
+    int threads_ = 1;
     bool clear_ = false;
-    std::mutex mutex_;
     Clock::time_point deadline_;
 };
 

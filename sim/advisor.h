@@ -18,6 +18,9 @@ struct AdvisorOptions {
     int minRollouts = 48;                   // per move, before a clear best may stop the search
     int maxRollouts = 4000;                 // per move
     bool stopWhenClear = true;
+    // Moves that trail the best by more than chance explains get no more rollouts, so that the
+    // budget goes where the choice is close. Off, every move gets every round.
+    bool dropClearlyWorse = true;
     uint64_t seed = 1;
 };
 
@@ -26,6 +29,7 @@ struct ScoredMove {
     double mean = 0;  // mean final score of the rollouts after this move
     double half = 0;  // half-width of its 95% confidence interval
     int rollouts = 0;
+    double victories = 0;  // the share of its rollouts that took all twelve goals
 };
 
 struct Advice {
@@ -33,6 +37,10 @@ struct Advice {
     int rollouts = 0;               // in all, over every move
     double milliseconds = 0;
     bool clear = false;  // the best move beat every other by more than chance explains
+    // The best move's lead over the next best on the rollouts they share, and the half-width of
+    // its 95% interval: a lead inside that interval is a close call.
+    double lead = 0;
+    double leadHalf = 0;
 };
 
 // Rollout i of every move starts from the same shuffle of the unseen cards, so that the moves

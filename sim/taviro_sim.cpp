@@ -1,8 +1,8 @@
 // taviro-sim: plays many games headless with a named policy and prints how they scored.
 //
 //   taviro-sim [--policy random|greedy|advised|clairvoyant] [--games N] [--seed S]
-//              [--threads T] [--rollouts R] [--budget MS] [--jobs J] [--beam W] [--nodes N]
-//              [--against POLICY] [--png FILE] [--scores FILE]
+//              [--threads T] [--rollouts R] [--budget MS] [--jobs J] [--search race|uniform]
+//              [--beam W] [--nodes N] [--against POLICY] [--png FILE] [--scores FILE]
 //   taviro-sim --help
 //
 // Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
@@ -11,7 +11,8 @@
 // --budget gives the advised player the hint as the window asks for it instead: at most MS
 // milliseconds of wall time a decision on T worker threads (--threads, 2 unless given), stopping
 // early when the best move is clear; --jobs games are played at once (1 unless given), so that
-// J * T cores are busy. Without --budget, --jobs is the same as --threads.
+// J * T cores are busy. Without --budget, --jobs is the same as --threads. --search uniform gives
+// every move every round of rollouts, as the advisor did before it dropped clearly worse moves.
 // The clairvoyant player knows the deal's whole future (clairvoyant.h): its score is the best
 // line its beam of W positions found, and the ceiling's upper bound after a proving search of at
 // most N positions is printed beside it; --scores then adds that bound to each line.
@@ -54,6 +55,7 @@ struct Options {
     int rollouts = 64;
     bool rolloutsGiven = false;
     int budgetMs = 0;  // 0: no time budget, rollout counts bound each decision
+    bool race = true;  // the advisor drops moves that are clearly worse
     int jobs = 0;      // games at once; 0: as --threads says (with --budget, 1)
     ClairvoyantOptions clairvoyant;
     std::string png;
@@ -65,7 +67,7 @@ void Usage(FILE* out) {
     std::fputs(
         "usage: taviro-sim [--policy random|greedy|advised|clairvoyant] [--games N]\n"
         "                  [--seed S] [--threads T] [--rollouts R] [--budget MS] [--jobs J]\n"
-        "                  [--beam W] [--nodes N]\n"
+        "                  [--search race|uniform] [--beam W] [--nodes N]\n"
         "                  [--against POLICY] [--png FILE] [--scores FILE]\n"
         "       taviro-sim --help\n",
         out);
@@ -93,6 +95,9 @@ bool Parse(int argc, char** argv, Options& o) {
             o.png = value;
         } else if (arg == "--scores") {
             o.scores = value;
+        } else if (arg == "--search") {
+            if (std::string(value) != "race" && std::string(value) != "uniform") return false;
+            o.race = std::string(value) == "race";
         } else {
             const long long n = std::strtoll(value, &end, 10);
             if (end == value || *end != '\0' || n < 0) return false;
@@ -128,6 +133,7 @@ std::unique_ptr<Policy> MakePolicy(const std::string& name, const Options& o, ui
     if (name == "random") return std::make_unique<RandomPolicy>(seed * 7919 + 1);
     if (name == "greedy") return std::make_unique<GreedyPolicy>();
     AdvisorOptions advisor;
+    advisor.dropClearlyWorse = o.race;
     if (o.budgetMs > 0) {
         // The hint as the window asks for it: its defaults, the budget and threads given.
         advisor.budget = std::chrono::milliseconds(o.budgetMs);
@@ -281,8 +287,8 @@ double PrintScores(const Options& o, const Results& r, std::array<int, 13>& coun
                 static_cast<unsigned long long>(o.seed + static_cast<uint64_t>(o.games)), r.threads,
                 r.seconds);
     if (o.policy == "advised" && o.budgetMs > 0) {
-        std::printf("advisor: %d ms a decision on %d threads\n", o.budgetMs,
-                    o.threads > 0 ? o.threads : 2);
+        std::printf("advisor: %d ms a decision on %d threads, %s search\n", o.budgetMs,
+                    o.threads > 0 ? o.threads : 2, o.race ? "racing" : "uniform");
     } else if (o.policy == "advised") {
         std::printf("advisor: up to %d rollouts per move\n", o.rollouts);
     }
