@@ -21,6 +21,8 @@ namespace taviro {
 namespace {
 
 constexpr int kShownMs = 4000;
+// The share of the best move's rollouts that took every goal, from which the hint names it.
+constexpr double kVictoryWorthSaying = 0.1;
 
 // How far the hint frame reaches beyond the control: just outside the focus frame's band, so that
 // both show when the focus stands on the advised control, and no further than the gap between two
@@ -101,10 +103,23 @@ HintKey::HintKey(QWidget& table, const GameState& state, std::function<bool()> e
 
 QString HintKey::HintText(const GameState& s, const sim::Advice& advice) {
     if (advice.moves.empty()) return {};
+    const sim::ScoredMove& best = advice.moves[0];
     // The move is named too: a framed card may be meant for playing, discarding or the Ninja.
-    QString text =
-        QStringLiteral("%1: ожидается %2 балла")
-            .arg(Utf8(sim::DescribeMove(s, advice.moves[0].move)), ScoreText(advice.moves[0].mean));
+    QString text = QStringLiteral("%1: ожидается %2 балла")
+                       .arg(Utf8(sim::DescribeMove(s, best.move)), ScoreText(best.mean));
+    // How sure the advice is: a move the rollouts set clearly above every other, or one the next
+    // best is still too close to for the rollouts to tell them apart.
+    if (advice.moves.size() == 1) {
+        text += QStringLiteral(", других ходов нет");
+    } else if (advice.clear) {
+        text += QStringLiteral(", явно лучший ход");
+    } else {
+        text += QStringLiteral(", почти равный выбор");
+    }
+    if (best.victories >= kVictoryWorthSaying) {
+        text += QStringLiteral(", шанс взять все 12 целей — %1%")
+                    .arg(std::lround(100 * best.victories));
+    }
     if (advice.moves.size() > 1) {
         text += QStringLiteral("; %1: %2")
                     .arg(Utf8(sim::DescribeMove(s, advice.moves[1].move)),

@@ -1,8 +1,8 @@
 // The hint on the H key (and on Р, the same key in the Russian layout): the advisor scores every
 // move open to the player on copies of the state, and the table frames the control that starts
-// the best one for a moment; its tooltip names that move and gives its expected final score and
-// the next best's. The game waits meanwhile; the hint changes nothing of the state and logs
-// nothing.
+// the best one for a moment; its tooltip names that move, gives its expected final score, says
+// how sure the advice is, and gives the next best's score. The game waits meanwhile; the hint
+// changes nothing of the state and logs nothing.
 #pragma once
 
 #include "game.h"
@@ -34,8 +34,10 @@ public:
     // Takes the frame away and gives the control its own tooltip back.
     void HideHint();
 
-    // "сыграть карту 2 (Лидер): ожидается 5,2 балла; сброс руки: 3,9": the best move and its
-    // mean final score, then the next best's.
+    // "сыграть карту 2 (Лидер): ожидается 9,2 балла, почти равный выбор, шанс взять все 12
+    // целей — 15%; сброс руки: 9,1": the best move and its mean final score; whether it is
+    // clearly best, a close call, or the only move; the chance of taking every goal after it when
+    // that is one in ten or more; then the next best move's mean.
     static QString HintText(const GameState& s, const sim::Advice& advice);
 
 signals:

@@ -1,6 +1,8 @@
 // The hint key on the real table: it frames a shown control whose tooltip gives the expected
-// scores, and it leaves the game exactly as it was, log included.
+// scores and how sure the advice is, and it leaves the game exactly as it was, log included.
 #include "window/hint_key.h"
+#include "advisor.h"
+#include "moves.h"
 #include "table_driver.h"
 
 #include <QKeyEvent>
@@ -9,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace taviro::testing {
 namespace {
@@ -46,7 +50,9 @@ TEST(TableHint, TheKeyFramesTheAdvisedControlAndChangesNothing) {
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
         EXPECT_TRUE(control->toolTip().contains(
-            QRegularExpression(QStringLiteral("^.+: ожидается \\d+,\\d балла; .+: \\d+,\\d$"))))
+            QRegularExpression(QStringLiteral("^.+: ожидается \\d+,\\d балла, (явно лучший ход|"
+                                              "почти равный выбор)(, шанс взять все 12 целей — "
+                                              "\\d+%)?; .+: \\d+,\\d$"))))
             << control->toolTip().toStdString();
         auto* frame = t.Find(QStringLiteral("HintFrame"));
         ASSERT_NE(frame, nullptr);
@@ -59,6 +65,49 @@ TEST(TableHint, TheKeyFramesTheAdvisedControlAndChangesNothing) {
         EXPECT_FALSE(frame->isVisible());
         EXPECT_NE(control->toolTip(), hint);
         EXPECT_EQ(t.State(), before);
+    }
+}
+
+// The advice says how sure it is, and names the chance of every goal only when it is worth naming.
+TEST(TableHint, TheTextSaysHowSureTheAdviceIs) {
+    TableDriver t(7);
+    const GameState& s = t.State();
+    const sim::ScoredMove play{{sim::MoveKind::Play, 1}, 9.24, 0.3, 200, 0.0};
+    const sim::ScoredMove hand{{sim::MoveKind::DiscardHand}, 8.16, 0.3, 200, 0.0};
+    const QString named = QString::fromStdString(sim::DescribeMove(s, play.move));
+    struct Case {
+        const char* name;
+        std::vector<sim::ScoredMove> moves;
+        bool clear;
+        double victories;  // of the best move
+        QString expected;
+    };
+    const Case cases[] = {
+        {"clear",
+         {play, hand},
+         true,
+         0.02,
+         named + ": ожидается 9,2 балла, явно лучший ход; сброс руки: 8,2"},
+        {"close, with a fair chance of every goal",
+         {play, hand},
+         false,
+         0.346,
+         named + ": ожидается 9,2 балла, почти равный выбор, шанс взять все 12 целей — 35%; "
+                 "сброс руки: 8,2"},
+        {"one in ten is named",
+         {play, hand},
+         true,
+         0.1,
+         named + ": ожидается 9,2 балла, явно лучший ход, шанс взять все 12 целей — 10%; "
+                 "сброс руки: 8,2"},
+        {"the only move", {play}, false, 0.0, named + ": ожидается 9,2 балла, других ходов нет"},
+    };
+    for (const Case& c : cases) {
+        sim::Advice advice;
+        advice.moves = c.moves;
+        advice.moves[0].victories = c.victories;
+        advice.clear = c.clear;
+        EXPECT_EQ(HintKey::HintText(s, advice), c.expected) << c.name;
     }
 }
 
