@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,21 +121,36 @@ void BM_SkippedReshufflesKeepTheOdds(benchmark::State& state) {
 }
 BENCHMARK(BM_SkippedReshufflesKeepTheOdds)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The hint as the window asks for it (every core, its time budget, stop when clear), one
-// position per repetition; counters give the rollouts made and the moves scored.
+// The hint as the window asks for it (its time budget, stop when clear), one position per
+// repetition: on every core (threads 0), as the window runs it, and on two worker threads, as
+// the simulator measures it; race 0 gives every move every round, as the advisor did before.
+// Counters give the rollouts made, the moves scored and whether the best was clear.
 void BM_Hint(benchmark::State& state) {
     static const std::vector<GameState> positions = Positions();
-    static size_t next = 0;
+    // Each variant walks the same positions, one more per repetition.
+    static std::map<std::pair<int64_t, int64_t>, size_t> nextOf;
+    size_t& next = nextOf[{state.range(0), state.range(1)}];
+    AdvisorOptions options;
+    options.threads = static_cast<int>(state.range(0));
+    options.dropClearlyWorse = state.range(1) != 0;
     for (auto _ : state) {
         const GameState& s = positions[next++ % positions.size()];
-        const Advice advice = Advise(s, AdvisorOptions{});
+        const Advice advice = Advise(s, options);
         state.counters["rollouts"] = advice.rollouts;
         state.counters["moves"] = static_cast<double>(advice.moves.size());
         state.counters["clear"] = advice.clear ? 1 : 0;
     }
 }
-BENCHMARK(BM_Hint)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Hint)
+    ->ArgNames({"threads", "race"})
+    ->Args({0, 1})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A hint of at least 2,000 rollouts in all, with no time budget and no early stop: the work the
 // hint must fit into its budget. Process CPU time counts both workers; on an idle machine the
