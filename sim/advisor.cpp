@@ -84,11 +84,12 @@ public:
 
 private:
     // Rollouts per move in a round: the batch, or more while few moves race, so that a round
-    // keeps every worker busy for a while.
+    // keeps the workers busy for a while. Not of the number of workers: the advice is the same
+    // on any number of them.
     int RoundSize() const {
         const int racing = static_cast<int>(std::count(racing_.begin(), racing_.end(), true));
         const int batch = std::max(1, options_.batch);
-        return std::max(batch, (4 * batch * threads_ + racing - 1) / std::max(racing, 1));
+        return std::max(batch, (8 * batch + racing - 1) / std::max(racing, 1));
     }
 
     // Rollouts [from, to) of every racing move; false when the clock cut the round short (the
