@@ -1,6 +1,8 @@
 // Monte-Carlo scoring of the player's moves on worker threads.
 #include "advisor.h"
 
+#include "crew.h"
+
 #include "policy.h"
 #include "random.h"
 #include "rollout.h"
@@ -69,6 +71,8 @@ public:
         threads_ = options_.threads;
         if (threads_ <= 0)
             threads_ = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        Crew crew(threads_);
+        crew_ = &crew;
         int n = 0;  // rollouts of every move in the race
         while (n < maxRollouts_) {
             const int target = std::min(maxRollouts_, n + RoundSize());
@@ -118,13 +122,7 @@ private:
                     RolloutAfter(state_, moves_[m], greedy, random).score;
             }
         };
-        if (threads_ == 1) {
-            work();
-        } else {
-            std::vector<std::thread> workers;
-            for (int t = 0; t < threads_; ++t) workers.emplace_back(work);
-            for (std::thread& t : workers) t.join();
-        }
+        crew_->Run(work);
         return !cut;
     }
 
@@ -205,6 +203,7 @@ private:
     std::vector<int> counts_;                   // rollouts counted, by move
     std::vector<bool> racing_;
     int threads_ = 1;
+    Crew* crew_ = nullptr;  // the workers, for the length of Run
     bool clear_ = false;
     Clock::time_point deadline_;
 };
