@@ -1,6 +1,7 @@
 // The clairvoyant player: on small decks its search is exact and agrees with a plain walk over
 // every line; on whole deals its line is a real one and no player scores more than its bound.
 #include "clairvoyant.h"
+#include "engine_fixture.h"
 #include "policy.h"
 #include "random.h"
 #include "silent_host.h"
@@ -93,6 +94,32 @@ TEST(Clairvoyant, IsExactOnSmallDecksAndAgreesWithEveryLine) {
         improved += r.best > Score(d.s);
     }
     EXPECT_GT(improved, 0) << "no case where the line captured anything";
+}
+
+// The one line that captures: open the row with the Ninja, bring the Soldier that completes the
+// run to its front and throw the spare card away, so that the Soldier is the card drawn. In the
+// row's own order an Envoy comes first, the hand fills with Envoys and the deck runs out.
+class SmallLayout : public EngineTest {};
+
+TEST_F(SmallLayout, TheClairvoyantReordersTheRowToDrawWhatItNeeds) {
+    using namespace ids;
+    const CardId envoy3 = CardOf(Envoy, KindClans[Envoy], 3);
+    const CardId envoy4 = CardOf(Envoy, KindClans[Envoy], 4);
+    const CardId envoy5 = CardOf(Envoy, KindClans[Envoy], 5);
+    const CardId envoy6 = CardOf(Envoy, KindClans[Envoy], 6);
+    const CardId soldier = CardOf(Soldier, 1, 2);
+    Setup({.line = {Soldier1, Cavalry1},
+           .hand = {Ninja2, Envoy1, Envoy2, envoy3, envoy4},
+           .next = {envoy5, envoy6, soldier, Soldier2}});
+    for (int p = s.DrawPos + LookSize + 1; p <= s.CardTotal; ++p) s.Place[s.DeckOrder[p]] = Removed;
+    const FastRandom numbers(1);
+    const ClairvoyantResult r = SolveClairvoyant(s, numbers, {.beamWidth = 1});
+    EXPECT_TRUE(r.exact());
+    EXPECT_EQ(r.best, 1);
+    EXPECT_EQ(EveryLine(s, numbers, LookSize - 1), 1);
+    EXPECT_EQ(Replay(s, numbers, r.line), 1);
+    ASSERT_FALSE(r.line.empty());
+    EXPECT_EQ(r.line.front(), (Move{MoveKind::OpenLookAhead, 1}));
 }
 
 // Left without its proof, the search still says only what it knows: a bound above the line.
