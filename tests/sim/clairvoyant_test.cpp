@@ -61,11 +61,12 @@ struct SmallDeck {
 
 SmallDeck MakeSmallDeck(uint64_t seed, int greedySteps, int keep) {
     SmallDeck d;
-    d.random = FastRandom(seed);
     SilentHost host;
-    Game g{d.s, host, d.random};
+    SeededRandom dealt(seed);  // the same deal every time: NewGame seeds a source from the clock
+    Game g{d.s, host, dealt};
     NewGame(g);
     for (int i = 0; i < greedySteps; ++i) Apply(g, GreedyMove(d.s));
+    d.random = dealt;
     int kept = 0;
     for (int p = d.s.DrawPos + 1; p <= d.s.CardTotal; ++p) {
         CardPlace& place = d.s.Place[d.s.DeckOrder[p]];
