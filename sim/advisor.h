@@ -12,11 +12,11 @@
 namespace taviro::sim {
 
 struct AdvisorOptions {
-    std::chrono::milliseconds budget{250};  // wall-clock limit; checked between batches
+    std::chrono::milliseconds budget{250};  // wall-clock limit; checked between rollouts
     int threads = 0;                        // 0: one per core
-    int batch = 8;                          // rollouts of one move that a worker runs at a time
-    int minRollouts = 48;                   // per move, before a clear best may stop the search
-    int maxRollouts = 4000;                 // per move
+    int batch = 8;           // rollouts a move gets in a round at least (more while few moves race)
+    int minRollouts = 48;    // per move, before a move may leave the race or a clear best stop it
+    int maxRollouts = 4000;  // per move
     bool stopWhenClear = true;
     // Moves that trail the best by more than chance explains get no more rollouts, so that the
     // budget goes where the choice is close. Off, every move gets every round.
