@@ -1,6 +1,7 @@
 // AlphaImage at the size of a card (97 x 157): assigning a picture (preparation, composition and
 // one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image;
-// and the card's clipboard export.
+// and the card's clipboard export. Then the widget's whole paths beside QPainter: a large picture
+// turned, zoomed and translucent, composed and repainted; the card turned; an animation step.
 // Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With QT_SCALE_FACTOR=2
 // the widget composes at two device pixels per pixel and is given 2x pictures, as the table does
 // on such a screen: run it once without and once with, and compare the pairs.
@@ -13,10 +14,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QWidget>
 
 #include "kernel_context.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 using namespace alphaimage;
 
@@ -138,6 +142,156 @@ void BM_AlphaImageClipboardCard(benchmark::State& state) {
         benchmark::DoNotOptimize(table.card->GdipSetClipboardDibV5(table.pictures[0]));
 }
 BENCHMARK(BM_AlphaImageClipboardCard)->Unit(benchmark::kMicrosecond);
+
+// --- The widget's whole paths beside QPainter doing the same, in the same run.
+
+// A 400 x 600 picture with transparent corners, as the widget's users show large ones.
+QImage largeImage() {
+    QImage image(400, 600, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int dx = std::max({40 - x, x - 359, 0}), dy = std::max({40 - y, y - 559, 0});
+            const bool corner = dx * dx + dy * dy > 40 * 40;
+            image.setPixel(x, y, corner ? 0u : qRgba(x & 255, y & 255, (x ^ y) & 255, 255));
+        }
+    return image;
+}
+
+// One AlphaImage of a fixed size in a shown window, holding a picture turned, zoomed and
+// translucent as given.
+struct Shown {
+    QWidget window;
+    AlphaImage* widget;
+
+    Shown(const QImage& image, QSize size, float rotation, float zoom, float opacity) {
+        window.resize(size + QSize(20, 20));
+        widget = new AlphaImage(&window);
+        widget->setGeometry(QRect(QPoint(10, 10), size));
+        widget->ReadProperties(VariantPropertyBag());
+        widget->SetPicture(widget->GdipLoadPictureArray(png(image), 0, 0, 1));
+        widget->SetRotation(rotation);
+        widget->SetZoom(zoom);
+        widget->SetOpacity(opacity);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+// The same draw through QPainter's smooth transform onto a surface of the widget's size: the
+// picture centred, turned, zoomed and at the opacity.
+void qtTurnedOnto(QImage& surface, const QImage& image, qreal rotation, qreal zoom, qreal opacity) {
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(opacity);
+    painter.translate(surface.width() / 2.0, surface.height() / 2.0);
+    painter.rotate(rotation);
+    painter.scale(zoom, zoom);
+    painter.drawImage(QPointF(-image.width() / 2.0, -image.height() / 2.0), image);
+}
+
+void qtTurned(benchmark::State& state, const QImage& straight, QSize size, qreal rotation,
+              qreal zoom, qreal opacity) {
+    const QImage image = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage surface(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        qtTurnedOnto(surface, image, rotation, zoom, opacity);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+
+constexpr QSize LargeWidget(972, 1082);
+
+// 30 degrees and a thousandth of a degree more each time, over a thousand turns: more than the
+// widget keeps, so that no composition kept from before serves.
+float nextTurn(int& step) {
+    step = (step + 1) % 1000;
+    return 30.0f + 0.001f * static_cast<float>(step);
+}
+
+// The large picture composed anew at every paint, then painted.
+void BM_AlphaImageComposeLargeTurned(benchmark::State& state) {
+    Shown shown(largeImage(), LargeWidget, 30.0f, 1.5f, 0.7f);
+    int step = 0;
+    for (auto _ : state) {
+        shown.widget->SetRotation(nextTurn(step));
+        shown.widget->repaint();
+    }
+}
+BENCHMARK(BM_AlphaImageComposeLargeTurned)->Unit(benchmark::kMillisecond);
+
+void BM_QPainterLargeTurned(benchmark::State& state) {
+    qtTurned(state, largeImage(), LargeWidget, 30.0, 1.5, 0.7);
+}
+BENCHMARK(BM_QPainterLargeTurned)->Unit(benchmark::kMillisecond);
+
+// A repaint of the kept composition through the opacity (AutoRedraw off: blended at every paint).
+void BM_AlphaImageRepaintLargeTranslucent(benchmark::State& state) {
+    Shown shown(largeImage(), LargeWidget, 30.0f, 1.5f, 0.7f);
+    shown.widget->repaint();
+    for (auto _ : state) shown.widget->repaint();
+}
+BENCHMARK(BM_AlphaImageRepaintLargeTranslucent)->Unit(benchmark::kMillisecond);
+
+// Baseline: a plain widget drawing the same composition (QPainter's) untransformed at that
+// opacity.
+class TranslucentImageWidget : public QWidget {
+public:
+    QImage image;
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(0.7);
+        painter.drawImage(0, 0, image);
+    }
+};
+
+void BM_QWidgetRepaintLargeTranslucent(benchmark::State& state) {
+    QWidget window;
+    window.resize(LargeWidget + QSize(20, 20));
+    auto* widget = new TranslucentImageWidget(&window);
+    QImage composed(LargeWidget, QImage::Format_ARGB32_Premultiplied);
+    qtTurnedOnto(composed, largeImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), 30.0,
+                 1.5, 1.0);
+    widget->image = composed;
+    widget->setGeometry(QRect(QPoint(10, 10), LargeWidget));
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    for (auto _ : state) widget->repaint();
+}
+BENCHMARK(BM_QWidgetRepaintLargeTranslucent)->Unit(benchmark::kMillisecond);
+
+// The table's card turned 30 degrees through the widget, composed anew at every paint.
+constexpr QSize TurnedCardWidget(163, 185);
+
+void BM_AlphaImageCardTurned(benchmark::State& state) {
+    Shown shown(cardImage(40), TurnedCardWidget, 30.0f, 1.0f, 1.0f);
+    int step = 0;
+    for (auto _ : state) {
+        shown.widget->SetRotation(nextTurn(step));
+        shown.widget->repaint();
+    }
+}
+BENCHMARK(BM_AlphaImageCardTurned)->Unit(benchmark::kMicrosecond);
+
+void BM_QPainterCardTurned(benchmark::State& state) {
+    qtTurned(state, cardImage(40), TurnedCardWidget, 30.0, 1.0, 1.0);
+}
+BENCHMARK(BM_QPainterCardTurned)->Unit(benchmark::kMicrosecond);
+
+// An animation step of the large picture: the turn moves a degree, then the widget paints.
+void BM_AlphaImageAnimationStep(benchmark::State& state) {
+    Shown shown(largeImage(), LargeWidget, 0.0f, 1.5f, 0.7f);
+    float degrees = 0.0f;
+    for (auto _ : state) {
+        degrees = degrees >= 359.0f ? 0.0f : degrees + 1.0f;
+        shown.widget->SetRotation(degrees);
+        shown.widget->repaint();
+    }
+}
+BENCHMARK(BM_AlphaImageAnimationStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
