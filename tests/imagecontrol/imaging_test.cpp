@@ -680,6 +680,80 @@ TEST(Graphics, PainterAccessDrawsUnderTheWorldTransform) {
     EXPECT_EQ(pixelAt(surface, 4, 4), 0u);
 }
 
+// --- A picture through an opacity, a band at a time
+
+// Premultiplied pixels of every alpha and many colours, w x h, with rows 100 to 199 opaque and
+// rows 200 to 249 empty, as most of a composition is.
+QImage premultipliedCard(int w, int h) {
+    QImage image(w, h, Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<ARGB*>(image.scanLine(y))[x] = premultiplied(
+                static_cast<ARGB>(y >= 100 && y < 200   ? 255
+                                  : y >= 200 && y < 250 ? 0
+                                                        : (x * 7 + y * 3) % 256)
+                    << 24 |
+                static_cast<ARGB>((x * 53 + y) % 256) << 16 |
+                static_cast<ARGB>((y * 29) % 256) << 8 | static_cast<ARGB>((x ^ y) % 256));
+    return image;
+}
+
+// Whole-pixel draws through an opacity matrix, onto an image and onto a painter (clipped or not),
+// give the pixels of their definition: the picture made straight, its alpha through the matrix,
+// premultiplied again, then drawn as it is.
+TEST(OpacityBands, GiveThePixelsOfAStraightCopyThroughTheMatrix) {
+    const struct {
+        const char* name;
+        bool painter;
+        QRect clip;  // empty: none
+        QPointF at;
+        float opacity;
+    } cases[] = {
+        {"onto an image", false, {}, {0, 0}, 0.7f},
+        {"onto an image, shifted beyond its edges", false, {}, {-13, 40}, 0.3f},
+        {"onto a painter", true, {}, {5, 7}, 0.7f},
+        {"onto a clipped painter", true, QRect(20, 150, 90, 120), {0, 0}, 0.5f},
+    };
+    // 300 x 400 pixels: more than one band of rows.
+    const QImage picture = premultipliedCard(300, 400);
+    const QRectF whole(0, 0, 300, 400);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pixels::ColourMatrix matrix{};
+        for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
+        matrix.m[3][3] = c.opacity;
+        const Attributes opacity{std::nullopt, matrix};
+        QImage straight = convertedArea(picture, picture.rect(), Straight);
+        pixels::applyKeyAndMatrix(straight, nullptr, nullptr, &matrix);
+        QImage expectedSource(straight.size(), Premultiplied);
+        for (int y = 0; y < straight.height(); ++y)
+            pixels::premultiplyRow(reinterpret_cast<const ARGB*>(straight.constScanLine(y)),
+                                   reinterpret_cast<ARGB*>(expectedSource.scanLine(y)),
+                                   straight.width());
+
+        QImage drawn = premultipliedCard(320, 420), expected = drawn.copy();
+        const QRectF target(c.at, whole.size());
+        if (c.painter) {
+            QPainter painter(&drawn), reference(&expected);
+            if (!c.clip.isEmpty()) {
+                painter.setClipRect(c.clip);
+                reference.setClipRect(c.clip);
+            }
+            const std::optional<Canvas> canvas = canvasOn(painter);
+            ASSERT_TRUE(canvas);
+            ASSERT_EQ(drawImage(*canvas, picture, target, whole, &opacity), DrawStatus::Ok);
+            reference.drawImage(c.at, expectedSource);
+        } else {
+            const std::optional<Canvas> canvas = canvasOn(drawn);
+            ASSERT_TRUE(canvas);
+            ASSERT_EQ(drawImage(*canvas, picture, target, whole, &opacity), DrawStatus::Ok);
+            ASSERT_EQ(drawImage(*canvasOn(expected), expectedSource, target, whole),
+                      DrawStatus::Ok);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 // --- A large icon's own premultiplied pixels in place of a working copy
 
 // A 1024 x 1024 icon of every alpha but 1, and its straight copy made as preparation makes it:

@@ -150,6 +150,52 @@ void blendCopy(QImage& dst, const QImage& src, const QRect& srcArea, int dx, int
     }
 }
 
+// The source pixels whose centres lie inside a rectangle: what a whole-pixel copy takes.
+QRect pixelsInside(const QRectF& local) {
+    return QRect(QPoint(static_cast<int>(std::ceil(local.left() - 0.5)),
+                        static_cast<int>(std::ceil(local.top() - 0.5))),
+                 QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
+                        static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
+}
+
+// A premultiplied picture through an opacity alone (table, alphaOnlyMatrix), placed on whole
+// pixels: the very pixels of the route through a working copy (made straight, alpha scaled,
+// premultiplied again, then blended), made a band of rows at a time over only what the canvas
+// shows (a painter's clip included), so that no copy of the whole picture is made.
+void drawThroughOpacity(const Canvas& canvas, const QImage& image, const QRectF& local,
+                        const QTransform& toDevice, const uint32_t table[256]) {
+    const int dx = static_cast<int>(toDevice.dx()), dy = static_cast<int>(toDevice.dy());
+    QRect shown = pixelsInside(local).intersected(image.rect());
+    if (canvas.image != nullptr)
+        shown &= canvas.image->rect().translated(-dx, -dy);
+    else if (canvas.painter->hasClipping())
+        shown &= canvas.painter->clipBoundingRect().toAlignedRect().translated(-dx, -dy);
+    if (shown.isEmpty()) return;
+    constexpr int BandPixels = 1 << 16;
+    const int bandRows = std::clamp(BandPixels / shown.width(), 1, shown.height());
+    QImage band(shown.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+    if (band.isNull()) return;
+    QPainter* const p = canvas.painter;
+    if (p != nullptr) {
+        p->save();
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->setTransform(toDevice, true);
+    }
+    for (int top = shown.top(); top <= shown.bottom(); top += bandRows) {
+        const int rows = std::min(bandRows, shown.bottom() + 1 - top);
+        if (rows < band.height()) band = band.copy(0, 0, band.width(), rows);
+        for (int y = 0; y < rows; ++y)
+            pixels::opacityRow(
+                reinterpret_cast<const ARGB*>(image.constScanLine(top + y)) + shown.x(),
+                reinterpret_cast<ARGB*>(band.scanLine(y)), shown.width(), table);
+        if (p != nullptr)
+            p->drawImage(QPointF(shown.x(), top), band);
+        else
+            blendCopy(*canvas.image, band, band.rect(), shown.x() + dx, top + dy);
+    }
+    if (p != nullptr) p->restore();
+}
+
 // How one draw goes, worked out from its rectangles and the canvas.
 struct Route {
     QRectF local;  // the source rectangle in the prepared image's pixels
@@ -165,11 +211,7 @@ struct Route {
 DrawStatus drawOnImage(QImage& target, const QImage& prepared, const Route& r) {
     if (r.integerCopy) {
         // Whole pixels only: the pixels whose centres lie inside the source rectangle.
-        const QRectF& local = r.local;
-        const QRect inside(QPoint(static_cast<int>(std::ceil(local.left() - 0.5)),
-                                  static_cast<int>(std::ceil(local.top() - 0.5))),
-                           QPoint(static_cast<int>(std::ceil(local.right() - 0.5)) - 1,
-                                  static_cast<int>(std::ceil(local.bottom() - 0.5)) - 1));
+        const QRect inside = pixelsInside(r.local);
         blendCopy(target, prepared, inside.intersected(prepared.rect()),
                   static_cast<int>(r.toDevice.dx()), static_cast<int>(r.toDevice.dy()));
     } else if (r.bicubic) {
@@ -232,6 +274,32 @@ bool finite(const QRectF& r) {
            std::isfinite(r.height());
 }
 
+// Draws a premultiplied picture through an opacity alone at a whole-pixel placement in bands
+// (drawThroughOpacity); false, drawing nothing, for any other draw. On a painter the source
+// rectangle must be whole pixels, as QPainter then copies exactly those.
+bool throughOpacityInBands(const Canvas& canvas, const QImage& image, const QRectF& target,
+                           const QRectF& source, const QRectF& src, const Attributes* attributes) {
+    uint32_t table[256];
+    if (attributes == nullptr || attributes->key || !attributes->matrix ||
+        image.format() != QImage::Format_ARGB32_Premultiplied ||
+        !pixels::alphaOnlyMatrix(*attributes->matrix, table))
+        return false;
+    const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    const QTransform toDevice =
+        QTransform(sx, 0, 0, sy, target.x() - source.x() * sx, target.y() - source.y() * sy) *
+        canvas.world;
+    const bool whole = toDevice.type() <= QTransform::TxTranslate && std::isfinite(toDevice.dx()) &&
+                       std::isfinite(toDevice.dy()) && toDevice.dx() == std::floor(toDevice.dx()) &&
+                       toDevice.dy() == std::floor(toDevice.dy()) &&
+                       std::fabs(toDevice.dx()) < FarShift && std::fabs(toDevice.dy()) < FarShift;
+    const bool wholeSource =
+        src.left() == std::floor(src.left()) && src.top() == std::floor(src.top()) &&
+        src.right() == std::floor(src.right()) && src.bottom() == std::floor(src.bottom());
+    if (!whole || (canvas.painter != nullptr && !wholeSource)) return false;
+    drawThroughOpacity(canvas, image, src, toDevice, table);
+    return true;
+}
+
 }  // namespace
 
 std::optional<Canvas> canvasOn(QImage& surface) {
@@ -267,6 +335,8 @@ DrawStatus drawImage(const Canvas& canvas, const QImage& image, const QRectF& ta
     // Only the part of the source rectangle that lies on the image is drawn.
     const QRectF src = source.intersected(QRectF(image.rect()));
     if (src.isEmpty()) return DrawStatus::Ok;
+    if (throughOpacityInBands(canvas, image, target, source, src, attributes))
+        return DrawStatus::Ok;
     PreparedSource prepared;
     if (!prepareSource(image, pixels == SourcePixels::Owned, src.toAlignedRect(), attributes,
                        prepared))

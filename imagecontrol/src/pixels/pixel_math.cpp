@@ -129,6 +129,64 @@ void blendRow(QImage& dst, int y, int x0, const uint32_t* pixels, int count) {
     }
 }
 
+namespace {
+
+// Every channel in 0..255 through the float formula of the general matrix.
+uint32_t channelOut(float v) {
+    return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+bool alphaOnlyMatrix(const ColourMatrix& matrix, uint32_t table[256]) {
+    const auto& m = matrix.m;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+    for (uint32_t a = 0; a < 256; ++a)
+        table[a] = channelOut(static_cast<float>(a) / 255.0f * m[3][3] + m[4][3]);
+    return true;
+}
+
+void opacityRow(const uint32_t* in, uint32_t* out, int count, const uint32_t table[256]) {
+    // One pixel: straight, its alpha through the table, premultiplied again.
+    auto one = [table](ARGB c) {
+        const ARGB s = unpremultiplied(c);
+        return premultiplied(table[s >> 24] << 24 | (s & 0x00FFFFFFu));
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time where each is opaque (its own straight form: its channels times the new
+    // alpha, rounded as premultiplied rounds) or nothing at all (0), as most of a composition is; a
+    // group with any other pixel goes one by one.
+    if (hasSse2() && table[255] != 255) {
+        const __m128i full = _mm_set1_epi32(255), zero = _mm_setzero_si128(),
+                      bias = _mm_set1_epi16(128);
+        const auto alpha = static_cast<int16_t>(table[255]);
+        // The new alpha on the three colour lanes of each pixel, the alpha lane replaced by it.
+        const __m128i scale = _mm_set_epi16(0, alpha, alpha, alpha, 0, alpha, alpha, alpha);
+        const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(table[255] << 24));
+        auto times = [&](__m128i c16) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(c16, scale), bias);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        for (; i + 4 <= count; i += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(x, 24), full);
+            if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(x, zero))) != 0xFFFF) {
+                for (int k = i; k < i + 4; ++k) out[k] = one(in[k]);
+                continue;
+            }
+            const __m128i scaled = _mm_or_si128(_mm_packus_epi16(times(_mm_unpacklo_epi8(x, zero)),
+                                                                 times(_mm_unpackhi_epi8(x, zero))),
+                                                alphaBits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(opaque, scaled));
+        }
+    }
+#endif
+    for (; i < count; ++i) out[i] = one(in[i]);
+}
+
 void applyKeyAndMatrix(QImage& straight, const ARGB* keyLow, const ARGB* keyHigh,
                        const ColourMatrix* colourMatrix) {
     const bool key = keyLow != nullptr && keyHigh != nullptr;
@@ -139,18 +197,8 @@ void applyKeyAndMatrix(QImage& straight, const ARGB* keyLow, const ARGB* keyHigh
     static constexpr ColourMatrix none{};
     const auto& m = (matrix ? *colourMatrix : none).m;
     // The common case, an opacity matrix: only the alpha scale differs from the identity.
-    bool alphaOnly = matrix;
-    for (int i = 0; i < 5 && alphaOnly; ++i)
-        for (int j = 0; j < 5 && alphaOnly; ++j)
-            if (!(i == 3 && j == 3) && m[i][j] != (i == j ? 1.0f : 0.0f)) alphaOnly = false;
-    // Every channel in 0..255 through the same float formula as the general case below.
-    auto channelOut = [](float v) {
-        return static_cast<uint32_t>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
     uint32_t alphaTable[256];
-    if (alphaOnly)
-        for (uint32_t a = 0; a < 256; ++a)
-            alphaTable[a] = channelOut(static_cast<float>(a) / 255.0f * m[3][3] + m[4][3]);
+    const bool alphaOnly = matrix && alphaOnlyMatrix(*colourMatrix, alphaTable);
 
     for (int y = 0; y < straight.height(); ++y) {
         auto* p = reinterpret_cast<ARGB*>(straight.scanLine(y));

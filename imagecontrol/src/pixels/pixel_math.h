@@ -72,6 +72,15 @@ struct ColourMatrix {
     float m[5][5];
 };
 
+// A matrix that only scales alpha (an opacity): true, with the alpha each alpha becomes in table,
+// by the float formula the general matrix uses.
+bool alphaOnlyMatrix(const ColourMatrix& matrix, uint32_t table[256]);
+
+// Premultiplied pixels made straight, their alpha through table (alphaOnlyMatrix) and premultiplied
+// again: what applyKeyAndMatrix between the two conversions gives, without a straight copy of the
+// picture. out may be in itself.
+void opacityRow(const uint32_t* in, uint32_t* out, int count, const uint32_t table[256]);
+
 // Pixels whose red, green and blue each lie within low..high become fully transparent; the rest go
 // through the matrix, when there is one. Over straight pixels, in place.
 void applyKeyAndMatrix(QImage& straight, const ARGB* keyLow, const ARGB* keyHigh,

@@ -316,8 +316,9 @@ void AlphaImagePrivate::pvPaintHandler(QPainter& surface) {
 }
 
 void AlphaImage::paintEvent(QPaintEvent* event) {
-    Q_UNUSED(event);
     QPainter painter(d->m_site->PaintSurface());
+    // Only what the paint asks for is blended through the opacity (Qt clips to it as well).
+    if (event != nullptr && d->m_site->PaintSurface() == this) painter.setClipRect(event->rect());
     d->m_painting = true;
     d->pvPaintHandler(painter);
     d->m_painting = false;
