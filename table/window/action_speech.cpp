@@ -85,10 +85,10 @@ QString EventOutcome(const GameState& before, const GameState& after) {
         if (before.Place[static_cast<size_t>(id)] == InHand) ++handLost;
         if (before.Place[static_cast<size_t>(id)] == InPlay) ++lineLost;
     }
-    QString outcome = name + QStringLiteral(" сработал");
-    if (handLost > 1) outcome += QStringLiteral(": рука сброшена");
-    if (lineLost > 0) outcome += QStringLiteral(": с линии ушла карта");
-    return outcome;
+    // A hand thrown away is said here; a card killed or a goal given back, its log line says.
+    if (handLost > 1) return name + QStringLiteral(" сработал: рука сброшена");
+    if (handLost + lineLost > 0 || after.ClanGoals != before.ClanGoals) return {};
+    return name + QStringLiteral(" сработал");
 }
 
 QString SwapWords(const GameState& before, const GameState& after) {
@@ -158,9 +158,11 @@ QStringList SpokenLogLines(const GameState& before, const GameState& after,
                                              QString::fromStdString(NumberText(clan)) +
                                              QStringLiteral(" вернул цель!");
         const qsizetype at = spoken.indexOf(line);
+        QString clanText = ClanText(clan);
+        clanText[0] = clanText[0].toUpper();
         const QString words =
-            (now < was ? ClanText(clan) : QStringLiteral("Ронин: ") + ClanText(clan)) +
-            QStringLiteral(", осталось: ") + Goals(now);
+            clanText + (now < was ? QStringLiteral(": осталось ") : QStringLiteral(": теперь ")) +
+            Goals(now);
         spoken.insert(at >= 0 ? at + 1 : spoken.size(), words);
     }
     return spoken;

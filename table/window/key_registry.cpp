@@ -29,8 +29,10 @@ constexpr auto kKeys = std::to_array<KeyEntry>({
     {Qt::Key_Delete, Table, Click, "CMDDecline"},
     {Qt::Key_N, Table, Click, "CMDNinja"},
     {Qt::Key_Escape, LookAheadOpen, Click, "CMDNinja"},
+    // Return alone: the keypad's Enter is a screen reader's own (Orca's Where Am I), and a key of
+    // the whole table is taken before a screen reader hears of it. On a focused control the
+    // keypad's Enter still clicks it, after the screen reader has let it pass.
     {Qt::Key_Return, Table, Click, "CMDEnemy"},
-    {Qt::Key_Enter, Table, Click, "CMDEnemy"},
     {Qt::Key_Delete, Table, Click, "CMDRaid5"},
     {Qt::Key_F1, Table, Click, "CMDRules"},
     {Qt::Key_S, Table, Speak, nullptr, 0, "счёт и число карт в колоде", StatusAnnouncement},

@@ -55,6 +55,21 @@ TEST(KeyRegistry, NoKeyDoesTwoThingsWhereOnePressReachesBoth) {
 }
 
 // A click names its control, a spoken key its words and what the rules call it.
+// A key of the whole table is a shortcut, which Qt takes before a screen reader hears of the key:
+// none may be one of Orca's own (the keypad's Enter and Insert, its Where Am I and modifier).
+TEST(KeyRegistry, NoTableKeyTakesAScreenReadersOwnKeys) {
+    for (const KeyEntry& entry : KeyRegistry()) {
+        if (entry.context != KeyContext::Table && entry.context != KeyContext::LookAheadOpen) {
+            continue;
+        }
+        const int key = entry.key & ~Qt::KeyboardModifierMask;
+        EXPECT_NE(key, Qt::Key_Enter) << QKeySequence(entry.key).toString().toStdString();
+        EXPECT_NE(key, Qt::Key_Insert) << QKeySequence(entry.key).toString().toStdString();
+        EXPECT_EQ(entry.key & Qt::KeypadModifier, 0)
+            << QKeySequence(entry.key).toString().toStdString();
+    }
+}
+
 TEST(KeyRegistry, EveryKeyNamesWhatItActsOnAndEverySingleControlHasAKey) {
     QSet<QString> controls;
     for (const RowControl& control : RowControls()) controls.insert(control.name);

@@ -123,7 +123,8 @@ TEST(TableKeys, EventsAndDrawsTakeTheFocusToTheirButtons) {
     ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn == EventPending; }));
     t.Click("LBCard", 1);  // a mouse click moves the focus as a key does
     EXPECT_EQ(FocusName(), "CMDEnemy");
-    EXPECT_TRUE(t.Find("CMDEnemy")->toolTip().endsWith(QStringLiteral("(Return, Enter)")));
+    // Return alone: the keypad Enter is left to a screen reader, outside a focused control.
+    EXPECT_TRUE(t.Find("CMDEnemy")->toolTip().endsWith(QStringLiteral("(Return)")));
     ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn == DrawPending; }));
     EXPECT_EQ(FocusName(), "CMD_Draw");
     Press(Qt::Key_T);

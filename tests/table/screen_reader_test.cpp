@@ -222,7 +222,7 @@ TEST(TableSpeech, EveryKeyOfAWholeGameIsHeardOnceWithAllItDid) {
             for (int16_t clan = 1; clan <= ClanCount; ++clan) {
                 if (after.ClanGoals[static_cast<size_t>(clan)] <
                     before[i].ClanGoals[static_cast<size_t>(clan)]) {
-                    EXPECT_TRUE(heard.contains(QStringLiteral("клан %1 «").arg(clan)))
+                    EXPECT_TRUE(heard.contains(QStringLiteral("Клан %1 «").arg(clan)))
                         << heard.toStdString();
                 }
             }
