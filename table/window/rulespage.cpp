@@ -4,6 +4,7 @@
 #include "window/key_registry.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
@@ -124,8 +125,15 @@ void RulesPage::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool onHeading = currentHeading_ >= 0;
     currentHeading_ = -1;
     QTextEdit::keyPressEvent(event);
+    // Leaving a heading, a screen reader's focus comes back to the text, where it reads the line
+    // the caret is on (its caret moves are heard only from the object it has in focus).
+    if (onHeading && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void RulesPage::resizeEvent(QResizeEvent* event) {

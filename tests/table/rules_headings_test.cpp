@@ -25,8 +25,17 @@ QStringList& FocusedHeadings() {
     return heard;
 }
 
+// The object that last took a screen reader's focus, by its accessible name.
+QString& LastFocus() {
+    static QString last;
+    return last;
+}
+
 void RecordFocus(QAccessibleEvent* event) {
     if (event->type() != QAccessible::Focus) return;
+    if (QAccessibleInterface* face = event->accessibleInterface()) {
+        LastFocus() = face->text(QAccessible::Name);
+    }
     QAccessibleInterface* face = event->accessibleInterface();
     if (face != nullptr && face->role() == QAccessible::Heading) {
         FocusedHeadings() << face->text(QAccessible::Name);
@@ -82,9 +91,11 @@ TEST(TableRules, HeadingsAreAccessibleHeadingsAndHMovesBetweenThem) {
         EXPECT_EQ(caretLine(), QString::fromUtf8(step.heading));
         EXPECT_EQ(FocusedHeadings(), QStringList{QString::fromUtf8(step.heading)});
     }
-    // Down reads on from the heading: the caret leaves it, as in any text.
+    // Down reads on from the heading: the caret leaves it, as in any text, and the screen
+    // reader's focus comes back to the text, whose caret moves it follows.
     Press(Qt::Key_Down);
     EXPECT_NE(caretLine(), QStringLiteral("Ход"));
+    EXPECT_EQ(LastFocus(), QStringLiteral("Текст правил"));
     // Past the last heading H stays where it is and says nothing.
     for (int i = 0; i < 10; ++i) Press(Qt::Key_H);
     EXPECT_EQ(caretLine(), QStringLiteral("Клавиши"));
