@@ -21,6 +21,14 @@ QString CardWords(const GameState& s, CardId id) {
     return KindText(card.Kind) + QStringLiteral(", ") + ClanText(card.Clan);
 }
 
+// "Самурай клана 2", or the kind alone for a card of no rival clan: a card in a list of several.
+QString ShortCardWords(const GameState& s, CardId id) {
+    const Card& card = CardAt(s, id);
+    return card.Clan >= 1 && card.Clan <= ClanCount
+               ? KindText(card.Kind) + QStringLiteral(" клана %1").arg(card.Clan)
+               : KindText(card.Kind);
+}
+
 QString Goals(int count) {
     return Counted(count, QStringLiteral("цель"), QStringLiteral("цели"), QStringLiteral("целей"));
 }
@@ -60,12 +68,7 @@ QString ArrivedCards(const GameState& before, const GameState& after) {
     }
     // Several at once (a deal): each by its kind and clan number, short.
     QStringList cards;
-    for (const CardId id : arrived) {
-        const Card& card = CardAt(after, id);
-        cards << (card.Clan >= 1 && card.Clan <= ClanCount
-                      ? KindText(card.Kind) + QStringLiteral(" клана %1").arg(card.Clan)
-                      : KindText(card.Kind));
-    }
+    for (const CardId id : arrived) cards << ShortCardWords(after, id);
     return QStringLiteral("Новая рука: ") + cards.join(QStringLiteral(", "));
 }
 
@@ -247,12 +250,7 @@ QString LineAnnouncement(const GameState& s) {
     const RowCards line = LineCards(s);
     if (line.size == 0) return QStringLiteral("Линия пуста.");
     QStringList cards;
-    for (const CardId id : line) {
-        const Card& card = CardAt(s, id);
-        cards << (card.Clan >= 1 && card.Clan <= ClanCount
-                      ? KindText(card.Kind) + QStringLiteral(" клана %1").arg(card.Clan)
-                      : KindText(card.Kind));
-    }
+    for (const CardId id : line) cards << ShortCardWords(s, id);
     QString words = QStringLiteral("Линия: ") + cards.join(QStringLiteral(", "));
     const LineRun run = RunOnLine(s);
     const int needed = std::max(1, RunToCapture - run.length);
