@@ -23,6 +23,8 @@ namespace {
 constexpr int kShownMs = 4000;
 // The share of the best move's rollouts that took every goal, from which the hint names it.
 constexpr double kVictoryWorthSaying = 0.1;
+// The least lead over the next best move, in points of the final score, of a clearly best move.
+constexpr double kClearLead = 0.25;
 
 // How far the hint frame reaches beyond the control: just outside the focus frame's band, so that
 // both show when the focus stands on the advised control, and no further than the gap between two
@@ -107,11 +109,12 @@ QString HintKey::HintText(const GameState& s, const sim::Advice& advice) {
     // The move is named too: a framed card may be meant for playing, discarding or the Ninja.
     QString text = QStringLiteral("%1: ожидается %2 балла")
                        .arg(Utf8(sim::DescribeMove(s, best.move)), ScoreText(best.mean));
-    // How sure the advice is: a move the rollouts set clearly above every other, or one the next
-    // best is still too close to for the rollouts to tell them apart.
+    // How sure the advice is: a move the rollouts set clearly above every other, and by a margin a
+    // player feels, or a close call: the next best too near for the rollouts to tell them apart,
+    // or only a little worse.
     if (advice.moves.size() == 1) {
         text += QStringLiteral(", других ходов нет");
-    } else if (advice.clear) {
+    } else if (advice.clear && advice.lead >= kClearLead) {
         text += QStringLiteral(", явно лучший ход");
     } else {
         text += QStringLiteral(", почти равный выбор");

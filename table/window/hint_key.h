@@ -36,8 +36,9 @@ public:
 
     // "сыграть карту 2 (Лидер): ожидается 9,2 балла, почти равный выбор, шанс взять все 12
     // целей — 15%; сброс руки: 9,1": the best move and its mean final score; whether it is
-    // clearly best, a close call, or the only move; the chance of taking every goal after it when
-    // that is one in ten or more; then the next best move's mean.
+    // clearly best (beyond chance, and by a quarter of a point or more), a close call, or the
+    // only move; the chance of taking every goal after it when that is one in ten or more; then
+    // the next best move's mean.
     static QString HintText(const GameState& s, const sim::Advice& advice);
 
 signals:

@@ -79,6 +79,7 @@ TEST(TableHint, TheTextSaysHowSureTheAdviceIs) {
         const char* name;
         std::vector<sim::ScoredMove> moves;
         bool clear;
+        double lead;       // over the next best
         double victories;  // of the best move
         QString expected;
     };
@@ -86,27 +87,42 @@ TEST(TableHint, TheTextSaysHowSureTheAdviceIs) {
         {"clear",
          {play, hand},
          true,
+         1.08,
          0.02,
          named + ": ожидается 9,2 балла, явно лучший ход; сброс руки: 8,2"},
+        {"beyond chance but by little",
+         {play, hand},
+         true,
+         0.2,
+         0.02,
+         named + ": ожидается 9,2 балла, почти равный выбор; сброс руки: 8,2"},
         {"close, with a fair chance of every goal",
          {play, hand},
          false,
+         1.08,
          0.346,
          named + ": ожидается 9,2 балла, почти равный выбор, шанс взять все 12 целей — 35%; "
                  "сброс руки: 8,2"},
-        {"one in ten is named",
+        {"a quarter of a point and one in ten are named",
          {play, hand},
          true,
+         0.25,
          0.1,
          named + ": ожидается 9,2 балла, явно лучший ход, шанс взять все 12 целей — 10%; "
                  "сброс руки: 8,2"},
-        {"the only move", {play}, false, 0.0, named + ": ожидается 9,2 балла, других ходов нет"},
+        {"the only move",
+         {play},
+         false,
+         0.0,
+         0.0,
+         named + ": ожидается 9,2 балла, других ходов нет"},
     };
     for (const Case& c : cases) {
         sim::Advice advice;
         advice.moves = c.moves;
         advice.moves[0].victories = c.victories;
         advice.clear = c.clear;
+        advice.lead = c.lead;
         EXPECT_EQ(HintKey::HintText(s, advice), c.expected) << c.name;
     }
 }
