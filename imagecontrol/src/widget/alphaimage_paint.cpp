@@ -317,8 +317,10 @@ void AlphaImagePrivate::pvPaintHandler(QPainter& surface) {
 
 void AlphaImage::paintEvent(QPaintEvent* event) {
     QPainter painter(d->m_site->PaintSurface());
-    // Only what the paint asks for is blended through the opacity (Qt clips to it as well).
-    if (event != nullptr && d->m_site->PaintSurface() == this) painter.setClipRect(event->rect());
+    // Only what the paint asks for is blended through the opacity (Qt clips to it as well); a paint
+    // of the whole widget needs no clip of ours.
+    if (event != nullptr && d->m_site->PaintSurface() == this && !event->rect().contains(rect()))
+        painter.setClipRect(event->rect());
     d->m_painting = true;
     d->pvPaintHandler(painter);
     d->m_painting = false;
