@@ -1,5 +1,6 @@
 // The table's click-to-painted-table cost: the heaviest click is a whole-hand discard, which
 // re-deals five cards (with reshuffles when an event is met) and lays out the whole table.
+#include "kernel_context.h"
 #include "random.h"
 #include "table_driver.h"
 #include "window/form1.h"
@@ -186,6 +187,7 @@ BENCHMARK(BM_ShowAll)->Unit(benchmark::kMicrosecond);
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    AddKernelContext();  // the table's cards are drawn by the widget's kernels
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
