@@ -170,18 +170,30 @@ void opacityRow(const uint32_t* in, uint32_t* out, int count, const uint32_t tab
             __m128i t = _mm_add_epi16(_mm_mullo_epi16(c16, scale), bias);
             return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
         };
-        for (; i + 4 <= count; i += 4) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        auto four = [&](int at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
             const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(x, 24), full);
             if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(x, zero))) != 0xFFFF) {
-                for (int k = i; k < i + 4; ++k) out[k] = one(in[k]);
-                continue;
+                for (int k = at; k < at + 4; ++k) out[k] = one(in[k]);
+                return;
             }
             const __m128i scaled = _mm_or_si128(_mm_packus_epi16(times(_mm_unpacklo_epi8(x, zero)),
                                                                  times(_mm_unpackhi_epi8(x, zero))),
                                                 alphaBits);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(opaque, scaled));
-        }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_and_si128(opaque, scaled));
+        };
+#if defined(ALPHAIMAGE_X86_KERNELS)
+        // Eight at a time up to a group with any other pixel, which goes four at a time here.
+        if (hasAvx2())
+            while (i + 8 <= count) {
+                i += opacityAvx2(in + i, out + i, count - i, table[255]);
+                if (i + 8 > count) break;
+                four(i);
+                four(i + 4);
+                i += 8;
+            }
+#endif
+        for (; i + 4 <= count; i += 4) four(i);
     }
 #endif
     for (; i < count; ++i) out[i] = one(in[i]);
