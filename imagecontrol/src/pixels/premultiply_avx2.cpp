@@ -58,13 +58,12 @@ int opacityAvx2(const uint32_t* in, uint32_t* out, int count, uint32_t alpha) {
             continue;
         }
         const __m256i opaque = _mm256_cmpeq_epi32(_mm256_srli_epi32(x, 24), full);
-        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(x, zero))) != -1)
-            break;
-#define TAVIRO_TIMES(c)                                                                            \
-    _mm256_srli_epi16(                                                                             \
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c, scale), bias),                     \
-                         _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c, scale), bias),   \
-                                           8)),                                                    \
+        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(x, zero))) != -1) break;
+#define TAVIRO_TIMES(c)                                                                  \
+    _mm256_srli_epi16(                                                                   \
+        _mm256_add_epi16(                                                                \
+            _mm256_add_epi16(_mm256_mullo_epi16(c, scale), bias),                        \
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c, scale), bias), 8)), \
         8)
         const __m256i lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         const __m256i scaled =
