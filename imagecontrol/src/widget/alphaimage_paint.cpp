@@ -6,6 +6,7 @@
 #include "picture/draw.h"
 #include "picture/guardedstep.h"
 #include "picture/sharedpixels.h"
+#include "picture/vector_bitmap.h"
 #include "pixels/units.h"
 #include "widget/alphaimage_p.h"
 
@@ -177,23 +178,33 @@ bool AlphaImagePrivate::pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int3
     const std::optional<imaging::Attributes> key =
         PictureKey ? std::optional(imaging::Attributes::keyedOn(*PictureKey)) : std::nullopt;
     const imaging::Attributes* attributes = key ? &*key : nullptr;
-    const QRectF whole(0.0f, 0.0f, iw, ih);
-    imaging::DrawStatus status;
-    if (m_stretch) {
-        status = imaging::drawImage(
-            canvas, PictureBitmap,
-            QRectF(static_cast<float>(clientLeft), static_cast<float>(clientTop),
-                   static_cast<float>(clientWidth), static_cast<float>(clientHeight)),
-            whole, attributes);
-    } else {
-        const double x = (clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft;
-        const double y = (clientHeight - static_cast<double>(lh)) / 2.0 + clientTop;
-        status = imaging::drawImage(canvas, PictureBitmap,
-                                    QRectF(static_cast<float>(x), static_cast<float>(y), lw, lh),
-                                    whole, attributes);
-    }
+    const QRectF target =
+        m_stretch
+            ? QRectF(static_cast<float>(clientLeft), static_cast<float>(clientTop),
+                     static_cast<float>(clientWidth), static_cast<float>(clientHeight))
+            : QRectF(static_cast<float>((clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft),
+                     static_cast<float>((clientHeight - static_cast<double>(lh)) / 2.0 + clientTop),
+                     lw, lh);
+    // A vector picture shown at another size than its own is drawn again from its vectors at the
+    // size it takes on the device, and that drawing is placed and turned pixel for pixel; beyond
+    // the work budget its prepared bitmap is resampled as any picture is.
+    const QImage vector = pvVectorAtDeviceSize(target.size() * (z * ratio));
+    const QImage& picture = vector.isNull() ? PictureBitmap : vector;
+    const imaging::DrawStatus status = imaging::drawImage(
+        canvas, picture, target, QRectF(picture.rect()), attributes,
+        vector.isNull() ? imaging::SourcePixels::Owned : imaging::SourcePixels::CallerBuffer);
     if (status == imaging::DrawStatus::OverBudget) q->pvRaiseOverBudget();
     return status == imaging::DrawStatus::Ok;
+}
+
+QImage AlphaImagePrivate::pvVectorAtDeviceSize(QSizeF device) const {
+    if (!imaging::isVectorPicture(m_picture) || !(device.width() < 1e9 && device.height() < 1e9))
+        return {};
+    const QSize size(static_cast<int>(std::lround(device.width())),
+                     static_cast<int>(std::lround(device.height())));
+    // At its own size the prepared bitmap is that drawing already.
+    if (size == PictureBitmap.size()) return {};
+    return imaging::vectorBitmap(m_picture, size.width(), size.height());
 }
 
 bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {

@@ -1,0 +1,96 @@
+// A vector picture shown at another size than its own is drawn from its vectors at the size it
+// takes on the device, not enlarged from the bitmap prepared at its own size.
+
+#include "alphaimage_fixture.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Round and slanted edges, which an enlarged bitmap blurs and a drawing at the size shown keeps
+// sharp; the uncovered corners are keyed out.
+const QByteArray Badge = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="12">
+    <circle cx="6" cy="6" r="4.6" fill="rgb(200,30,40)"/>
+    <path d="M11 11 L19 1 L19 11 Z" fill="rgb(20,90,200)"/></svg>)svg";
+
+// The SVG rendered straight at width x height and written as a device without anti-aliasing
+// writes it: opaque colour where the drawing covers at least half a pixel, transparent elsewhere.
+QImage renderedStraight(int width, int height) {
+    QImage layer(width, height, QImage::Format_ARGB32);
+    layer.fill(0);
+    {
+        QPainter painter(&layer);
+        QSvgRenderer(Badge).render(&painter, QRectF(0, 0, width, height));
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = layer.pixel(x, y);
+            layer.setPixel(x, y, qAlpha(p) >= 128 ? (p | 0xFF000000u) : 0u);
+        }
+    return layer;
+}
+
+// The widget's composed pixels of its whole inner area: width x height, straight.
+QImage composed(AlphaImage& image, int width, int height) {
+    QImage out(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out.setPixel(x, y, image.PixelARGB(x, y));
+    return out;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+TEST(VectorPictures, ZoomedOrStretchedTheyMatchTheSvgRenderedAtTheSizeShown) {
+    const struct {
+        const char* name;
+        QSize widget;
+        float zoom;
+        bool stretch;
+        qreal ratio;
+    } rows[] = {
+        {"zoom 3", {60, 36}, 3.0f, false, 1.0},
+        {"zoom 0.5", {10, 6}, 0.5f, false, 1.0},
+        {"stretched to 50 x 40", {50, 40}, 1.0f, true, 1.0},
+        {"zoom 2 on a screen of ratio 1.5", {40, 24}, 2.0f, false, 1.5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadedInstance c(row.widget, row.ratio);
+        c.image.SetPicture(PictureObject::CreateEnhancedMetafile(Badge));
+        c.image.SetStretch(row.stretch);
+        c.image.SetZoom(row.zoom);
+        const int w = static_cast<int>(std::lround(row.widget.width() * row.ratio));
+        const int h = static_cast<int>(std::lround(row.widget.height() * row.ratio));
+        const QImage expected = renderedStraight(w, h);
+        // Widget pixels read the device pixel under their centre.
+        QImage shown(row.widget, QImage::Format_ARGB32);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                shown.setPixel(x, y,
+                               expected.pixel(static_cast<int>((x + 0.5) * row.ratio),
+                                              static_cast<int>((y + 0.5) * row.ratio)));
+        EXPECT_EQ(
+            differingPixels(composed(c.image, row.widget.width(), row.widget.height()), shown), 0);
+    }
+}
+
+TEST(VectorPictures, AtZoomThreeTurnedAQuarterTheyAreTheSvgAtThreeTimesTurned) {
+    LoadedInstance c(QSize(36, 60));
+    c.image.SetPicture(PictureObject::CreateEnhancedMetafile(Badge));
+    c.image.SetZoom(3.0f);
+    c.image.SetRotation(90.0f);
+    const QImage expected = renderedStraight(60, 36).transformed(QTransform().rotate(90));
+    EXPECT_EQ(differingPixels(composed(c.image, 36, 60), expected), 0);
+}
+
+}  // namespace
