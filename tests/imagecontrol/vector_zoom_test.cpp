@@ -57,11 +57,14 @@ TEST(VectorPictures, ZoomedOrStretchedTheyMatchTheSvgRenderedAtTheSizeShown) {
         float zoom;
         bool stretch;
         qreal ratio;
+        QSize drawn;    // the picture's size on the device
+        QPoint offset;  // where the widget's first device pixel lies on the picture
     } rows[] = {
-        {"zoom 3", {60, 36}, 3.0f, false, 1.0},
-        {"zoom 0.5", {10, 6}, 0.5f, false, 1.0},
-        {"stretched to 50 x 40", {50, 40}, 1.0f, true, 1.0},
-        {"zoom 2 on a screen of ratio 1.5", {40, 24}, 2.0f, false, 1.5},
+        {"zoom 3", {60, 36}, 3.0f, false, 1.0, {60, 36}, {0, 0}},
+        {"zoom 3 in a widget that shows its middle", {30, 20}, 3.0f, false, 1.0, {60, 36}, {15, 8}},
+        {"zoom 0.5", {10, 6}, 0.5f, false, 1.0, {10, 6}, {0, 0}},
+        {"stretched to 50 x 40", {50, 40}, 1.0f, true, 1.0, {50, 40}, {0, 0}},
+        {"zoom 2 on a screen of ratio 1.5", {40, 24}, 2.0f, false, 1.5, {60, 36}, {0, 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -69,9 +72,8 @@ TEST(VectorPictures, ZoomedOrStretchedTheyMatchTheSvgRenderedAtTheSizeShown) {
         c.image.SetPicture(PictureObject::CreateEnhancedMetafile(Badge));
         c.image.SetStretch(row.stretch);
         c.image.SetZoom(row.zoom);
-        const int w = static_cast<int>(std::lround(row.widget.width() * row.ratio));
-        const int h = static_cast<int>(std::lround(row.widget.height() * row.ratio));
-        const QImage expected = renderedStraight(w, h);
+        const QImage expected = renderedStraight(row.drawn.width(), row.drawn.height())
+                                    .copy(QRect(row.offset, row.drawn));
         // Widget pixels read the device pixel under their centre.
         QImage shown(row.widget, QImage::Format_ARGB32);
         for (int y = 0; y < shown.height(); ++y)
@@ -91,6 +93,20 @@ TEST(VectorPictures, AtZoomThreeTurnedAQuarterTheyAreTheSvgAtThreeTimesTurned) {
     c.image.SetRotation(90.0f);
     const QImage expected = renderedStraight(60, 36).transformed(QTransform().rotate(90));
     EXPECT_EQ(differingPixels(composed(c.image, 36, 60), expected), 0);
+}
+
+TEST(VectorPictures, ATurnedDrawingCutToTheWidgetHasThePixelsOfTheWholeOne) {
+    // At zoom 3 turned 30 degrees the picture (60 x 36 on the device) fits an 80 x 80 widget
+    // whole; a 30 x 20 widget shows its middle, which is drawn only as far as it lands there.
+    LoadedInstance whole(QSize(80, 80)), cut(QSize(30, 20));
+    for (LoadedInstance* c : {&whole, &cut}) {
+        c->image.SetPicture(PictureObject::CreateEnhancedMetafile(Badge));
+        c->image.SetZoom(3.0f);
+        c->image.SetRotation(30.0f);
+    }
+    const QImage middle = composed(whole.image, 80, 80).copy(25, 30, 30, 20);
+    EXPECT_EQ(differingPixels(composed(cut.image, 30, 20), middle), 0);
+    EXPECT_GT(differingPixels(middle, filled(30, 20, 0)), 0) << "the middle shows the picture";
 }
 
 }  // namespace

@@ -6,16 +6,24 @@
 #include "alphaimage/pictureobject.h"
 
 #include <QImage>
+#include <QRect>
+#include <QTransform>
 
 namespace alphaimage::imaging {
 
 // Whether the picture is drawn from vectors.
 bool isVectorPicture(const PictureRef& picture);
 
-// The whole vector picture drawn over width x height pixels as preparation draws it at its own
-// size: opaque where the drawing covers at least half of a pixel, the key colour magenta
-// (0xFFFF00FF) elsewhere; straight ARGB. Empty for a picture of another kind, a size below one
-// pixel, or one beyond what QPainter may draw within the work budget (pixels/budget.h).
-QImage vectorBitmap(const PictureRef& picture, int width, int height);
+// The part area of the vector picture drawn over width x height pixels, as preparation draws it
+// at its own size: opaque where the drawing covers at least half of a pixel, the key colour
+// magenta (0xFFFF00FF) elsewhere; straight ARGB of area's size. Empty for a picture of another
+// kind, an area not wholly on the drawing, or one beyond what QPainter may draw within the work
+// budget (pixels/budget.h).
+QImage vectorBitmap(const PictureRef& picture, QSize size, const QRect& area);
+
+// The part of a drawing of size pixels that a draw through toDevice (its pixels to the device's)
+// can show on a surface of surface pixels: what covers the surface, and the bicubic filter's
+// reach around it. Empty where none of it lands on the surface.
+QRect areaShown(QSize size, const QTransform& toDevice, QSize surface);
 
 }  // namespace alphaimage::imaging

@@ -47,9 +47,9 @@ public:
     sharedpixels::ComposedSettings pvComposedSettings(QSize device, qreal ratio) const;
     bool pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int32_t clientLeft, int32_t clientTop,
                        int32_t clientWidth, int32_t clientHeight);
-    // A vector picture drawn from its vectors over device pixels, the size it is shown at;
-    // null for a picture of another kind, one shown at its own size, or beyond the work budget.
-    QImage pvVectorAtDeviceSize(QSizeF device) const;
+    // The size in device pixels at which a vector picture shown over device pixels is drawn
+    // again from its vectors; empty for a picture of another kind or one shown at its own size.
+    QSize pvVectorSize(QSizeF device) const;
     bool pvPrepareAttribs(float opacity);
     bool pvPaintControl(const std::optional<imaging::Canvas>& surface);
     bool pvPaintControl(QImage* surface);

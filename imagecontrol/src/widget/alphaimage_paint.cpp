@@ -186,25 +186,37 @@ bool AlphaImagePrivate::pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int3
                      static_cast<float>((clientHeight - static_cast<double>(lh)) / 2.0 + clientTop),
                      lw, lh);
     // A vector picture shown at another size than its own is drawn again from its vectors at the
-    // size it takes on the device, and that drawing is placed and turned pixel for pixel; beyond
-    // the work budget its prepared bitmap is resampled as any picture is.
-    const QImage vector = pvVectorAtDeviceSize(target.size() * (z * ratio));
+    // size it takes on the device, only as far as it lands on the composition, and that drawing
+    // is placed and turned pixel for pixel; beyond the work budget its prepared bitmap is
+    // resampled as any picture is.
+    QImage vector;
+    QRectF shown = target;
+    const QSize drawn = pvVectorSize(target.size() * (z * ratio));
+    if (!drawn.isEmpty() && canvas.image != nullptr) {
+        const double sx = target.width() / drawn.width(), sy = target.height() / drawn.height();
+        const QRect area = imaging::areaShown(
+            drawn, QTransform(sx, 0, 0, sy, target.x(), target.y()) * canvas.world,
+            canvas.image->size());
+        vector = imaging::vectorBitmap(m_picture, drawn, area);
+        if (!vector.isNull())
+            shown = QRectF(target.x() + area.x() * sx, target.y() + area.y() * sy,
+                           area.width() * sx, area.height() * sy);
+    }
     const QImage& picture = vector.isNull() ? PictureBitmap : vector;
     const imaging::DrawStatus status = imaging::drawImage(
-        canvas, picture, target, QRectF(picture.rect()), attributes,
+        canvas, picture, shown, QRectF(picture.rect()), attributes,
         vector.isNull() ? imaging::SourcePixels::Owned : imaging::SourcePixels::CallerBuffer);
     if (status == imaging::DrawStatus::OverBudget) q->pvRaiseOverBudget();
     return status == imaging::DrawStatus::Ok;
 }
 
-QImage AlphaImagePrivate::pvVectorAtDeviceSize(QSizeF device) const {
+QSize AlphaImagePrivate::pvVectorSize(QSizeF device) const {
     if (!imaging::isVectorPicture(m_picture) || !(device.width() < 1e9 && device.height() < 1e9))
         return {};
     const QSize size(static_cast<int>(std::lround(device.width())),
                      static_cast<int>(std::lround(device.height())));
     // At its own size the prepared bitmap is that drawing already.
-    if (size == PictureBitmap.size()) return {};
-    return imaging::vectorBitmap(m_picture, size.width(), size.height());
+    return size == PictureBitmap.size() || size.width() < 1 || size.height() < 1 ? QSize() : size;
 }
 
 bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
