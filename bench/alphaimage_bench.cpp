@@ -1,7 +1,8 @@
 // AlphaImage at the size of a card (97 x 157): assigning a picture (preparation, composition and
 // one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image;
 // and the card's clipboard export. Then the widget's whole paths beside QPainter: a large picture
-// turned, zoomed and translucent, composed and repainted; the card turned; an animation step.
+// turned, zoomed and translucent, composed and repainted; the card turned; an animation step; an
+// SVG picture zoomed and turned, drawn from its vectors.
 // Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With QT_SCALE_FACTOR=2
 // the widget composes at two device pixels per pixel and is given 2x pictures, as the table does
 // on such a screen: run it once without and once with, and compare the pairs.
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QWidget>
 
@@ -292,6 +294,50 @@ void BM_AlphaImageAnimationStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AlphaImageAnimationStep)->Unit(benchmark::kMillisecond);
+
+// An SVG picture at zoom 3, turned 30 degrees and a little more at each paint: drawn from its
+// vectors at three times its size and turned, composed anew at every paint. Beside it QPainter
+// draws the SVG through the same turn and zoom.
+const QByteArray Emblem = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120">
+    <rect x="4" y="4" width="192" height="112" rx="14" fill="rgb(30,60,120)"/>
+    <circle cx="60" cy="60" r="40" fill="rgb(200,30,40)"/>
+    <path d="M110 100 L150 20 L190 100 Z" fill="rgb(240,200,40)"/></svg>)svg";
+constexpr QSize VectorWidget(700, 560);
+
+void BM_AlphaImageVectorZoomedTurned(benchmark::State& state) {
+    QWidget window;
+    window.resize(VectorWidget + QSize(20, 20));
+    auto* widget = new AlphaImage(&window);
+    widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
+    widget->ReadProperties(VariantPropertyBag());
+    widget->SetPicture(PictureObject::CreateEnhancedMetafile(Emblem));
+    widget->SetZoom(3.0f);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    int step = 0;
+    for (auto _ : state) {
+        widget->SetRotation(nextTurn(step));
+        widget->repaint();
+    }
+}
+BENCHMARK(BM_AlphaImageVectorZoomedTurned)->Unit(benchmark::kMillisecond);
+
+void BM_QPainterVectorZoomedTurned(benchmark::State& state) {
+    QSvgRenderer svg(Emblem);
+    QImage surface(VectorWidget, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        surface.fill(Qt::transparent);
+        QPainter painter(&surface);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(surface.width() / 2.0, surface.height() / 2.0);
+        painter.rotate(30.0);
+        painter.scale(3.0, 3.0);
+        svg.render(&painter, QRectF(-100, -60, 200, 120));
+        painter.end();
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+BENCHMARK(BM_QPainterVectorZoomedTurned)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

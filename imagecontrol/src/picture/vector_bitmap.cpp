@@ -1,11 +1,17 @@
 #include "picture/vector_bitmap.h"
 
-#include "picture/bitmap.h"
 #include "pixels/budget.h"
+#include "pixels/pixel_math.h"
 
 #include <cmath>
 
 namespace alphaimage::imaging {
+
+namespace {
+
+constexpr pixels::ARGB KeyColour = 0x00FF00FFu;
+
+}  // namespace
 
 bool isVectorPicture(const PictureRef& picture) {
     return picture && picture->Handle() != 0 &&
@@ -20,14 +26,19 @@ QImage vectorBitmap(const PictureRef& picture, QSize size, const QRect& area) {
         return {};
     QImage surface(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (surface.isNull()) return {};
-    // Magenta without alpha, as a device fill leaves it; the drawing keeps the alpha bytes, and
-    // the platform bitmap made of it is opaque. The drawing moved by whole pixels rasterises the
-    // very pixels it has in place.
-    surface.fill(0x00FF00FFu);
+    // Magenta, as preparation fills it; the drawing writes opaque colours only. The drawing moved
+    // by whole pixels rasterises the very pixels it has in place.
+    surface.fill(KeyColour);
     if (!picture->Render(surface, -area.x(), -area.y(), size.width(), size.height(), 0,
                          picture->Height(), picture->Width(), -picture->Height()))
         return {};
-    return bitmapFromPlatform(std::move(surface), nullptr);
+    // Made opaque and keyed in one pass: an opaque pixel is its own premultiplied value, and a
+    // keyed one is transparent.
+    auto* pixel = reinterpret_cast<pixels::ARGB*>(surface.bits());
+    const qsizetype count = qsizetype{area.width()} * area.height();  // rows lie one after another
+    for (qsizetype i = 0; i < count; ++i)
+        pixel[i] = (pixel[i] & 0x00FFFFFFu) == KeyColour ? 0u : pixel[i] | 0xFF000000u;
+    return surface;
 }
 
 QRect areaShown(QSize size, const QTransform& toDevice, QSize surface) {

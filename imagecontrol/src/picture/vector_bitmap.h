@@ -15,10 +15,10 @@ namespace alphaimage::imaging {
 bool isVectorPicture(const PictureRef& picture);
 
 // The part area of the vector picture drawn over width x height pixels, as preparation draws it
-// at its own size: opaque where the drawing covers at least half of a pixel, the key colour
-// magenta (0xFFFF00FF) elsewhere; straight ARGB of area's size. Empty for a picture of another
-// kind, an area not wholly on the drawing, or one beyond what QPainter may draw within the work
-// budget (pixels/budget.h).
+// at its own size and a draw keys it: opaque where the drawing covers at least half of a pixel,
+// transparent elsewhere and wherever its colour is magenta, the key of every vector picture;
+// premultiplied, of area's size. Empty for a picture of another kind, an area not wholly on the
+// drawing, or one beyond what QPainter may draw within the work budget (pixels/budget.h).
 QImage vectorBitmap(const PictureRef& picture, QSize size, const QRect& area);
 
 // The part of a drawing of size pixels that a draw through toDevice (its pixels to the device's)

@@ -50,6 +50,8 @@ public:
     // The size in device pixels at which a vector picture shown over device pixels is drawn
     // again from its vectors; empty for a picture of another kind or one shown at its own size.
     QSize pvVectorSize(QSizeF device) const;
+    bool pvDrawVector(const imaging::Canvas& canvas, const QRectF& target, double scale,
+                      imaging::DrawStatus& status);
     bool pvPrepareAttribs(float opacity);
     bool pvPaintControl(const std::optional<imaging::Canvas>& surface);
     bool pvPaintControl(QImage* surface);

@@ -185,29 +185,48 @@ bool AlphaImagePrivate::pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int3
             : QRectF(static_cast<float>((clientWidth - static_cast<double>(lw)) / 2.0 + clientLeft),
                      static_cast<float>((clientHeight - static_cast<double>(lh)) / 2.0 + clientTop),
                      lw, lh);
-    // A vector picture shown at another size than its own is drawn again from its vectors at the
-    // size it takes on the device, only as far as it lands on the composition, and that drawing
-    // is placed and turned pixel for pixel; beyond the work budget its prepared bitmap is
-    // resampled as any picture is.
-    QImage vector;
-    QRectF shown = target;
-    const QSize drawn = pvVectorSize(target.size() * (z * ratio));
-    if (!drawn.isEmpty() && canvas.image != nullptr) {
-        const double sx = target.width() / drawn.width(), sy = target.height() / drawn.height();
-        const QRect area = imaging::areaShown(
-            drawn, QTransform(sx, 0, 0, sy, target.x(), target.y()) * canvas.world,
-            canvas.image->size());
-        vector = imaging::vectorBitmap(m_picture, drawn, area);
-        if (!vector.isNull())
-            shown = QRectF(target.x() + area.x() * sx, target.y() + area.y() * sy,
-                           area.width() * sx, area.height() * sy);
-    }
-    const QImage& picture = vector.isNull() ? PictureBitmap : vector;
-    const imaging::DrawStatus status = imaging::drawImage(
-        canvas, picture, shown, QRectF(picture.rect()), attributes,
-        vector.isNull() ? imaging::SourcePixels::Owned : imaging::SourcePixels::CallerBuffer);
+    imaging::DrawStatus status = imaging::DrawStatus::Ok;
+    if (!pvDrawVector(canvas, target, z * ratio, status))
+        status = imaging::drawImage(canvas, PictureBitmap, target, QRectF(PictureBitmap.rect()),
+                                    attributes);
     if (status == imaging::DrawStatus::OverBudget) q->pvRaiseOverBudget();
     return status == imaging::DrawStatus::Ok;
+}
+
+namespace {
+
+// A drawing's pixels to the device at one device pixel per pixel: the turn of toDevice exactly as
+// turnedBy makes it, without the rounding its product of scales leaves (a scale a hair below 1
+// would be drawn as a reduction), and its shift rounded to 1/65536 of a pixel, so that a placement
+// on whole pixels is one.
+QTransform oneToOne(const QTransform& toDevice, float degrees) {
+    const QTransform turn = imaging::turnedBy(degrees);
+    const auto shift = [](double d) { return std::nearbyint(d * 65536.0) / 65536.0; };
+    return QTransform(turn.m11(), turn.m12(), turn.m21(), turn.m22(), shift(toDevice.dx()),
+                      shift(toDevice.dy()));
+}
+
+}  // namespace
+
+// A vector picture shown at another size than its own is drawn again from its vectors at the size
+// it takes on the device, only as far as it lands on the composition, and that drawing is placed
+// and turned pixel for pixel, keyed already. False, drawing nothing, for any other picture, or
+// beyond the work budget: its prepared bitmap is then resampled as any picture is.
+bool AlphaImagePrivate::pvDrawVector(const imaging::Canvas& canvas, const QRectF& target,
+                                     double scale, imaging::DrawStatus& status) {
+    const QSize drawn = pvVectorSize(target.size() * scale);
+    if (drawn.isEmpty() || canvas.image == nullptr) return false;
+    const double sx = target.width() / drawn.width(), sy = target.height() / drawn.height();
+    const QTransform toDevice = QTransform(sx, 0, 0, sy, target.x(), target.y()) * canvas.world;
+    const QRect area = imaging::areaShown(drawn, toDevice, canvas.image->size());
+    const QImage vector = imaging::vectorBitmap(m_picture, drawn, area);
+    if (vector.isNull()) return false;
+    imaging::Canvas placed = canvas;
+    placed.world = oneToOne(QTransform::fromTranslate(area.x(), area.y()) * toDevice, m_rotation);
+    const QRectF whole(vector.rect());
+    status = imaging::drawImage(placed, vector, whole, whole, nullptr,
+                                imaging::SourcePixels::CallerBuffer);
+    return true;
 }
 
 QSize AlphaImagePrivate::pvVectorSize(QSizeF device) const {
