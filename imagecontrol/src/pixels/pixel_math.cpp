@@ -172,8 +172,13 @@ void opacityRow(const uint32_t* in, uint32_t* out, int count, const uint32_t tab
         };
         auto four = [&](int at) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            const __m128i empty = _mm_cmpeq_epi32(x, zero);
+            if (_mm_movemask_epi8(empty) == 0xFFFF) {  // nothing at all: no arithmetic
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), zero);
+                return;
+            }
             const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(x, 24), full);
-            if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(x, zero))) != 0xFFFF) {
+            if (_mm_movemask_epi8(_mm_or_si128(opaque, empty)) != 0xFFFF) {
                 for (int k = at; k < at + 4; ++k) out[k] = one(in[k]);
                 return;
             }
