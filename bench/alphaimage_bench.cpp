@@ -211,14 +211,21 @@ float nextTurn(int& step) {
     return 30.0f + 0.001f * static_cast<float>(step);
 }
 
-// The large picture composed anew at every paint, then painted.
-void BM_AlphaImageComposeLargeTurned(benchmark::State& state) {
-    Shown shown(largeImage(), LargeWidget, 30.0f, 1.5f, 0.7f);
+// A picture turned about 30 degrees, a little more at each paint so that every paint composes
+// anew, then painted.
+void composedAnewEachPaint(benchmark::State& state, const QImage& picture, QSize widget, float zoom,
+                           float opacity) {
+    Shown shown(picture, widget, 30.0f, zoom, opacity);
     int step = 0;
     for (auto _ : state) {
         shown.widget->SetRotation(nextTurn(step));
         shown.widget->repaint();
     }
+}
+
+// The large picture composed anew at every paint, then painted.
+void BM_AlphaImageComposeLargeTurned(benchmark::State& state) {
+    composedAnewEachPaint(state, largeImage(), LargeWidget, 1.5f, 0.7f);
 }
 BENCHMARK(BM_AlphaImageComposeLargeTurned)->Unit(benchmark::kMillisecond);
 
@@ -269,12 +276,7 @@ BENCHMARK(BM_QWidgetRepaintLargeTranslucent)->Unit(benchmark::kMillisecond);
 constexpr QSize TurnedCardWidget(163, 185);
 
 void BM_AlphaImageCardTurned(benchmark::State& state) {
-    Shown shown(cardImage(40), TurnedCardWidget, 30.0f, 1.0f, 1.0f);
-    int step = 0;
-    for (auto _ : state) {
-        shown.widget->SetRotation(nextTurn(step));
-        shown.widget->repaint();
-    }
+    composedAnewEachPaint(state, cardImage(40), TurnedCardWidget, 1.0f, 1.0f);
 }
 BENCHMARK(BM_AlphaImageCardTurned)->Unit(benchmark::kMicrosecond);
 
