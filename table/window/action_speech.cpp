@@ -33,10 +33,6 @@ QString Goals(int count) {
     return Counted(count, QStringLiteral("цель"), QStringLiteral("цели"), QStringLiteral("целей"));
 }
 
-}  // namespace
-
-namespace {
-
 // The cards that came to the hand, and the slot of the last of them. An event drawn is told as
 // the event it is, not as a card of the hand.
 std::vector<CardId> Arrived(const GameState& before, const GameState& after, int& lastSlot) {
