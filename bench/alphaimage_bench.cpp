@@ -110,15 +110,18 @@ void BM_AlphaImageRepaintFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_AlphaImageRepaintFromCache)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the same repaint of a plain widget whose paint event draws the image unscaled.
+// Baseline: the same repaint of a plain widget whose paint event draws the image unscaled, at an
+// opacity.
 class ImageWidget : public QWidget {
 public:
     QImage image;
+    qreal opacity = 1.0;
     using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        painter.setOpacity(opacity);
         painter.drawImage(0, 0, image);
     }
 };
@@ -242,25 +245,12 @@ void BM_AlphaImageRepaintLargeTranslucent(benchmark::State& state) {
 }
 BENCHMARK(BM_AlphaImageRepaintLargeTranslucent)->Unit(benchmark::kMillisecond);
 
-// Baseline: a plain widget drawing the same composition (QPainter's) untransformed at that
-// opacity.
-class TranslucentImageWidget : public QWidget {
-public:
-    QImage image;
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setOpacity(0.7);
-        painter.drawImage(0, 0, image);
-    }
-};
-
 void BM_QWidgetRepaintLargeTranslucent(benchmark::State& state) {
     QWidget window;
     window.resize(LargeWidget + QSize(20, 20));
-    auto* widget = new TranslucentImageWidget(&window);
+    // A plain widget drawing the same composition (QPainter's) untransformed at that opacity.
+    auto* widget = new ImageWidget(&window);
+    widget->opacity = 0.7;
     QImage composed(LargeWidget, QImage::Format_ARGB32_Premultiplied);
     qtTurnedOnto(composed, largeImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), 30.0,
                  1.5, 1.0);

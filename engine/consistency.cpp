@@ -21,9 +21,9 @@ const GameState& BuiltDeck() {
     return built;
 }
 
-}  // namespace
-
-std::string CheckConsistency(const GameState& s) {
+// The cards are the built deck's, each in a known place, and DeckOrder is a permutation;
+// positionOf receives its inverse.
+std::string CheckCards(const GameState& s, std::array<int16_t, MaxCards + 1>& positionOf) {
     if (s.CardTotal != MaxCards) return "CardTotal is " + std::to_string(s.CardTotal);
     const GameState& built = BuiltDeck();
     for (int id = 1; id <= MaxCards; ++id) {
@@ -33,9 +33,6 @@ std::string CheckConsistency(const GameState& s) {
         if (s.Place[id] < Removed || s.Place[id] > InPlay)
             return At("Place out of range for card", id);
     }
-
-    // DeckOrder must be a permutation; positionOf is its inverse.
-    std::array<int16_t, MaxCards + 1> positionOf{};
     for (int16_t p = 1; p <= MaxCards; ++p) {
         const CardId card = s.DeckOrder[p];
         if (card < 1 || card > MaxCards) return At("DeckOrder holds no card at position", p);
@@ -43,9 +40,12 @@ std::string CheckConsistency(const GameState& s) {
         positionOf[card] = p;
     }
     if (s.DrawPos < 0 || s.DrawPos > s.CardTotal) return "DrawPos is " + std::to_string(s.DrawPos);
+    return {};
+}
 
-    int hand = 0;
-    int inPlay = 0;
+// Hand and line cards lie in the taken part of the deck; counts them.
+std::string CheckPlaces(const GameState& s, const std::array<int16_t, MaxCards + 1>& positionOf,
+                        int& hand, int& inPlay) {
     for (int16_t id = 1; id <= MaxCards; ++id) {
         if (s.Place[id] == InHand) ++hand;
         if (s.Place[id] == InPlay) ++inPlay;
@@ -54,7 +54,11 @@ std::string CheckConsistency(const GameState& s) {
         }
     }
     if (hand > HandSize) return "the hand holds " + std::to_string(hand) + " cards";
+    return {};
+}
 
+// The play line holds each card in play once, playable, no kind after itself.
+std::string CheckLine(const GameState& s, int inPlay) {
     if (s.PlayTop < 1 || s.PlayTop > LineSize + 1) return "PlayTop is " + std::to_string(s.PlayTop);
     std::array<bool, MaxCards + 1> onLine{};
     for (int16_t i = 1; i < s.PlayTop; ++i) {
@@ -70,7 +74,11 @@ std::string CheckConsistency(const GameState& s) {
         }
     }
     if (inPlay != s.PlayTop - 1) return "a card in play is not on the line";
+    return {};
+}
 
+// Goals, the reshuffle count, the selection and the look-ahead pick within their ranges.
+std::string CheckCounters(const GameState& s) {
     for (int16_t clan = 1; clan <= ClanCount; ++clan) {
         if (s.ClanGoals[clan] < 0 || s.ClanGoals[clan] > GoalsPerClan)
             return At("ClanGoals out of range for clan", clan);
@@ -82,8 +90,11 @@ std::string CheckConsistency(const GameState& s) {
     if (s.LookPick != 0 && LookSlots(s, s.LookPick) == 0)
         return "LookPick names an empty look-ahead slot";
     if (s.LookPick != 0 && s.Turn != LookAhead) return "a look-ahead pick outside the look-ahead";
+    return {};
+}
 
-    // What each turn state promises the player.
+// What each turn state promises the player.
+std::string CheckTurn(const GameState& s, int hand) {
     switch (s.Turn) {
         case DrawPending:
             if (hand > HandSize - 1) return "a card is to be drawn into a full hand";
@@ -115,6 +126,19 @@ std::string CheckConsistency(const GameState& s) {
             return "Turn is " + std::to_string(s.Turn);
     }
     return {};
+}
+
+}  // namespace
+
+std::string CheckConsistency(const GameState& s) {
+    std::array<int16_t, MaxCards + 1> positionOf{};
+    if (std::string fault = CheckCards(s, positionOf); !fault.empty()) return fault;
+    int hand = 0;
+    int inPlay = 0;
+    if (std::string fault = CheckPlaces(s, positionOf, hand, inPlay); !fault.empty()) return fault;
+    if (std::string fault = CheckLine(s, inPlay); !fault.empty()) return fault;
+    if (std::string fault = CheckCounters(s); !fault.empty()) return fault;
+    return CheckTurn(s, hand);
 }
 
 }  // namespace taviro
