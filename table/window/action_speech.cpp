@@ -15,12 +15,6 @@ const Card& CardAt(const GameState& s, CardId id) { return s.Cards[static_cast<s
 
 QString KindText(int16_t kind) { return FromEngine(KindNames[static_cast<size_t>(kind)]); }
 
-// "Самурай, клан 2 «Две черты»": a card's kind and clan, without its place.
-QString CardWords(const GameState& s, CardId id) {
-    const Card& card = CardAt(s, id);
-    return KindText(card.Kind) + QStringLiteral(", ") + ClanText(card.Clan);
-}
-
 // "Самурай клана 2", or the kind alone for a card of no rival clan: a card in a list of several.
 QString ShortCardWords(const GameState& s, CardId id) {
     const Card& card = CardAt(s, id);
@@ -60,7 +54,7 @@ QString ArrivedCards(const GameState& before, const GameState& after) {
     if (arrived.empty()) return {};
     if (arrived.size() == 1) {
         return QStringLiteral("В руку пришла карта %1: ").arg(lastSlot) +
-               CardWords(after, arrived.front());
+               CardKindAndClan(CardAt(after, arrived.front()));
     }
     // Several at once (a deal): each by its kind and clan number, short.
     QStringList cards;

@@ -71,34 +71,38 @@ QString StatusAnnouncement(const GameState& s) {
                                                QStringLiteral("карты"), QStringLiteral("карт"))});
 }
 
-QString EventAnnouncement(const GameState& s) {
-    const CardId event = PendingEvent(s);
-    if (event == 0) return {};
-    const int16_t kind = CardAt(s, event).Kind;
-    QStringList sentences{QStringLiteral("Событие ") + EventStrikes(kind), WhatBlocks(kind)};
+namespace {
+
+// The waiting event, said by head (its rule, or its name alone), then which hand cards block it.
+QString EventWithBlockers(const GameState& s, const QString& head) {
+    const int16_t kind = CardAt(s, PendingEvent(s)).Kind;
+    QStringList sentences{head};
     if (!WhatBlocks(kind).isEmpty()) {
         const QStringList blockers = HandBlockers(s, kind);
         sentences << (blockers.isEmpty()
                           ? QStringLiteral("В руке отразить нечем")
                           : QStringLiteral("В руке: ") + blockers.join(QStringLiteral(", ")));
     }
-    // The rule of an event that may be answered by five cards says so itself.
     return Joined(sentences);
+}
+
+}  // namespace
+
+QString EventAnnouncement(const GameState& s) {
+    const CardId event = PendingEvent(s);
+    if (event == 0) return {};
+    const int16_t kind = CardAt(s, event).Kind;
+    // The rule of an event that may be answered by five cards says so itself.
+    return EventWithBlockers(
+        s, Joined({QStringLiteral("Событие ") + EventStrikes(kind), WhatBlocks(kind)}));
 }
 
 QString EventNamedAnnouncement(const GameState& s) {
     const CardId event = PendingEvent(s);
     if (event == 0) return {};
-    const int16_t kind = CardAt(s, event).Kind;
-    QStringList sentences{QStringLiteral("Событие: ") +
-                          FromEngine(KindNames[static_cast<size_t>(kind)])};
-    if (!WhatBlocks(kind).isEmpty()) {
-        const QStringList blockers = HandBlockers(s, kind);
-        sentences << (blockers.isEmpty()
-                          ? QStringLiteral("В руке отразить нечем")
-                          : QStringLiteral("В руке: ") + blockers.join(QStringLiteral(", ")));
-    }
-    return Joined(sentences);
+    return EventWithBlockers(s,
+                             QStringLiteral("Событие: ") +
+                                 FromEngine(KindNames[static_cast<size_t>(CardAt(s, event).Kind)]));
 }
 
 QString MoveAnnouncement(const SpokenAction& done) {

@@ -106,10 +106,13 @@ QString SlotAccessibleName(CardRow row, int place) {
     return QStringLiteral("%1, карта %2").arg(rows[static_cast<size_t>(row)]).arg(place);
 }
 
+QString CardKindAndClan(const Card& card) {
+    return FromEngine(KindNames[static_cast<size_t>(card.Kind)]) + QStringLiteral(", ") +
+           ClanText(card.Clan);
+}
+
 QString CardAccessibleName(const Card& card, CardRow row, int place, bool selected) {
-    QString name = QStringLiteral("%1, %2, %3")
-                       .arg(FromEngine(KindNames[static_cast<size_t>(card.Kind)]),
-                            ClanText(card.Clan), SlotAccessibleName(row, place));
+    QString name = CardKindAndClan(card) + QStringLiteral(", ") + SlotAccessibleName(row, place);
     if (selected) {
         name += QStringLiteral(", выбрана");
     }
@@ -117,8 +120,7 @@ QString CardAccessibleName(const Card& card, CardRow row, int place, bool select
 }
 
 QString CardToolTip(const Card& card) {
-    return FromEngine(KindNames[static_cast<size_t>(card.Kind)]) + QStringLiteral(", ") +
-           ClanText(card.Clan) + QLatin1Char('\n') + KindRule(card.Kind);
+    return CardKindAndClan(card) + QLatin1Char('\n') + KindRule(card.Kind);
 }
 
 QString ButtonSpokenName(const QString& caption, const QString& does) {

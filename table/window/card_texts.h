@@ -32,6 +32,8 @@ QString EventStrikes(int16_t kind);
 // One sentence, from the rules, on what a card of this kind does (for an event, with the kinds
 // that block it).
 QString KindRule(int16_t kind);
+// "Солдат, клан 2 «Две черты»": the kind and the clan, which begin every name of a card.
+QString CardKindAndClan(const Card& card);
 // "рука, карта 3": where a card lies, the end of its spoken name.
 QString SlotAccessibleName(CardRow row, int place);
 // "Солдат, клан 2 «Две черты», рука, карта 3", with ", выбрана" for the selected hand card.
