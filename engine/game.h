@@ -402,6 +402,15 @@ CardId PendingEvent(const GameState& s);
 
 // A click on hand slot k selects its card: the slot holds a card of a playable kind.
 bool MaySelect(const GameState& s, int16_t k);
+// Why the selected card may not be played onto the line now; None when it may.
+enum class PlayRefused : int16_t {
+    None,
+    NotPlayTurn,
+    LineFull,
+    NoPlayableSelection,
+    FollowsItsKind
+};
+PlayRefused WhyPlayRefused(const GameState& s);
 // The selected card may be played onto the line now.
 bool MayPlaySelected(const GameState& s);
 // A card is due from the deck (the deck and "ВЗЯТЬ КАРТУ").

@@ -15,14 +15,19 @@ bool MaySelect(const GameState& s, int16_t k) {
     return card != 0 && IsPlayable(KindOf(s, card));
 }
 
-bool MayPlaySelected(const GameState& s) {
-    if (s.Turn != PlayPending || s.PlayTop > LineSize) return false;
+PlayRefused WhyPlayRefused(const GameState& s) {
+    if (s.Turn != PlayPending) return PlayRefused::NotPlayTurn;
+    if (s.PlayTop > LineSize) return PlayRefused::LineFull;
     const CardId card = SelectedCard(s);
-    if (card == 0 || !IsPlayable(KindOf(s, card))) return false;
+    if (card == 0 || !IsPlayable(KindOf(s, card)) || s.Place[card] != InHand)
+        return PlayRefused::NoPlayableSelection;
     // No kind may follow itself, whatever the clans.
-    if (s.PlayTop > 1 && KindOf(s, card) == KindOf(s, s.PlayLine[s.PlayTop - 1])) return false;
-    return s.Place[card] == InHand;
+    if (s.PlayTop > 1 && KindOf(s, card) == KindOf(s, s.PlayLine[s.PlayTop - 1]))
+        return PlayRefused::FollowsItsKind;
+    return PlayRefused::None;
 }
+
+bool MayPlaySelected(const GameState& s) { return WhyPlayRefused(s) == PlayRefused::None; }
 
 bool MayTakeCard(const GameState& s) { return s.Turn == DrawPending; }
 

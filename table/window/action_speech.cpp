@@ -179,13 +179,18 @@ QString TurnReason(const GameState& s) {
 }
 
 QString PlayRefusal(const GameState& s) {
-    if (s.Turn != PlayPending) return TurnReason(s);
-    const CardId card = SelectedCard(s);
-    if (card == 0) return QStringLiteral("Сначала выберите карту");
-    if (s.PlayTop > LineSize) return QStringLiteral("На линии уже пять карт");
-    const int16_t kind = CardAt(s, card).Kind;
-    if (s.PlayTop > 1 && CardAt(s, s.PlayLine[s.PlayTop - 1]).Kind == kind) {
-        return KindText(kind) + QStringLiteral(" не может идти за картой того же вида");
+    switch (WhyPlayRefused(s)) {
+        case PlayRefused::NotPlayTurn:
+            return TurnReason(s);
+        case PlayRefused::LineFull:
+            return QStringLiteral("На линии уже пять карт");
+        case PlayRefused::NoPlayableSelection:
+            return QStringLiteral("Сначала выберите карту");
+        case PlayRefused::FollowsItsKind:
+            return KindText(CardAt(s, SelectedCard(s)).Kind) +
+                   QStringLiteral(" не может идти за картой того же вида");
+        case PlayRefused::None:
+            break;
     }
     return {};
 }

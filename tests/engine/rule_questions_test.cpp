@@ -102,6 +102,31 @@ TEST_F(RuleQuestionsTest, NoCardNoSelectionAndNoWaitingEventAllowNothing) {
     EXPECT_FALSE(MayPickLookAhead(s, 0));
 }
 
+TEST_F(RuleQuestionsTest, APlayRefusedSaysWhichRuleItBreaks) {
+    Setup({.line = {Soldier1}, .hand = {Soldier2, Samurai1, Envoy1, Leader1, Ninja1}});
+    const struct {
+        int16_t selected;
+        TurnState turn;
+        PlayRefused why;
+    } cases[] = {
+        {2, PlayPending, PlayRefused::None},
+        {1, PlayPending, PlayRefused::FollowsItsKind},
+        {0, PlayPending, PlayRefused::NoPlayableSelection},
+        {3, PlayPending, PlayRefused::NoPlayableSelection},  // an Envoy
+        {2, DrawPending, PlayRefused::NotPlayTurn},
+    };
+    for (const auto& c : cases) {
+        s.SelectedSlot = c.selected;
+        s.Turn = c.turn;
+        EXPECT_EQ(WhyPlayRefused(s), c.why) << c.selected << " " << static_cast<int>(c.turn);
+        EXPECT_EQ(MayPlaySelected(s), c.why == PlayRefused::None);
+    }
+    s.Turn = PlayPending;
+    s.SelectedSlot = 2;
+    s.PlayTop = LineSize + 1;  // as if the line were full
+    EXPECT_EQ(WhyPlayRefused(s), PlayRefused::LineFull);
+}
+
 // Runs one procedure on a copy of the state and tells whether it did anything a player sees.
 template <typename Operation>
 bool Acts(const GameState& s, Operation operation, RecordingHost& host) {
