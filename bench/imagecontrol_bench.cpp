@@ -5,6 +5,7 @@
 #include "picture/attributes.h"
 #include "picture/bitmap.h"
 #include "picture/draw.h"
+#include "picture/loader_private.h"
 #include "pixels/pixel_math.h"
 #include "resample/bicubic.h"
 
@@ -63,9 +64,13 @@ Fixture& fixture() {
     return f;
 }
 
+// A loader whose preparation step the benchmarks call directly.
 class Loader : public AlphaImageLoader {
 public:
-    using AlphaImageLoader::pvPreparePicture;
+    bool pvPreparePicture(const PictureRef& p, int32_t mask, QImage& bitmap,
+                          std::optional<uint32_t>& key) {
+        return AlphaImageLoaderPrivate::of(*this).pvPreparePicture(p, mask, bitmap, key);
+    }
 };
 
 void LoadPng_GdipLoadPicture(benchmark::State& state) {

@@ -24,7 +24,8 @@ class RecordingSite : public WidgetControlSite {
 public:
     bool runMode = true;
     bool canSetExtent = false;
-    qreal ratio = 1.0;  // the screen's device pixel ratio
+    qreal ratio = 1.0;    // the screen's device pixel ratio
+    double twips = 15.0;  // twips per screen pixel
     QString units = QStringLiteral("Pixel");
     QStringList log;
 
@@ -40,6 +41,7 @@ public:
     QString ContainerScaleUnits() const override { return units; }
     bool IsRunMode() const override { return runMode; }
     qreal DevicePixelRatio() const override { return ratio; }
+    double ScreenTwipsPerPixelX() const override { return twips; }
     void NotifyPropertyChanged(const QString& name) override {
         log << QStringLiteral("Notify ") + name;
     }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -102,6 +103,17 @@ TEST(AlphaImageProperties, ZoomSizesTheWidgetByItsAbsoluteValue) {
     EXPECT_EQ(s.image->size(), QSize(0, 0));
     s.image->SetZoom(1e30f);  // refused by the container: the size stays
     EXPECT_EQ(s.image->size(), QSize(0, 0));
+}
+
+// A picture's size in HIMETRIC becomes pixels at the twips per pixel of the widget's own site.
+TEST(AlphaImageProperties, APictureIsSizedAtTheSitesTwipsPerPixel) {
+    for (const auto& [twips, size] : {std::pair{15.0, QSize(6, 4)}, std::pair{7.5, QSize(12, 8)}}) {
+        Shown s(/*canSetExtent=*/true);
+        s.site.twips = twips;
+        s.image->SetPicture(PictureObject::CreateBitmap(filled(6, 4, 0xFF102030)));
+        EXPECT_EQ(s.image->size(), size) << twips << " twips per pixel";
+        EXPECT_EQ(s.image->PixelARGB(size.width() - 1, size.height() - 1), 0xFF102030u) << twips;
+    }
 }
 
 TEST(AlphaImageProperties, SavedPropertiesRoundTripAndDefaultsAreNotWritten) {

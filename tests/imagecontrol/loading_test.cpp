@@ -6,6 +6,7 @@
 #include "alphaimage/alphaimageloader.h"
 #include "picture/bitmap.h"
 #include "picture/draw.h"
+#include "picture/loader_private.h"
 #include "pixels/units.h"
 
 #include <QDir>
@@ -27,10 +28,16 @@ using namespace alphaimage;
 
 namespace {
 
+// A loader whose inside steps the tests call directly.
 class Loader : public AlphaImageLoader {
 public:
-    using AlphaImageLoader::pvCreateDib;
-    using AlphaImageLoader::pvPreparePicture;
+    bool pvCreateDib(int32_t w, int32_t h, QImage& dib) {
+        return AlphaImageLoaderPrivate::of(*this).pvCreateDib(w, h, dib);
+    }
+    bool pvPreparePicture(const PictureRef& p, int32_t mask, QImage& bitmap,
+                          std::optional<uint32_t>& key) {
+        return AlphaImageLoaderPrivate::of(*this).pvPreparePicture(p, mask, bitmap, key);
+    }
 };
 
 // The four loaders over one file, so that each case runs through all of them.
@@ -495,10 +502,12 @@ TEST_F(Preparing, AFailedPreparationKeepsThePreviousResults) {
     const qint64 before = bitmap.cacheKey();
     // At a tiny twips-per-pixel the picture needs a surface beyond the surface limit; at a tinier
     // one its byte count overflows. Both are recorded, and either way the old results stay.
-    class Dense : public Loader {
+    class Dense : public Loader, LoaderHost {
     public:
-        explicit Dense(double t) : twips(t) {}
+        explicit Dense(double t) : twips(t) { AlphaImageLoaderPrivate::of(*this).host = this; }
         double ScreenTwipsPerPixelX() const override { return twips; }
+        qreal LoadRatio() const override { return 1.0; }
+        void LastErrorChanged() override {}
         double twips;
     };
     Dense refused(0.003), overflowing(0.001);

@@ -3,6 +3,7 @@
 
 #include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
+#include "picture/loader_private.h"
 
 #include <QTest>
 
@@ -115,7 +116,8 @@ public:
     QImage Prepare(const PictureRef& picture, int32_t mask) {
         QImage bitmap;
         std::optional<uint32_t> key;
-        if (!pvPreparePicture(picture, mask, bitmap, key)) return {};
+        if (!AlphaImageLoaderPrivate::of(*this).pvPreparePicture(picture, mask, bitmap, key))
+            return {};
         return bitmap;
     }
 };

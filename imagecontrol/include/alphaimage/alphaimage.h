@@ -358,15 +358,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     /// Raises DblClick() for the left button; any other counts as a press.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    /// \cond INTERNAL
-    /// Horizontal twips per pixel, from the site.
-    double ScreenTwipsPerPixelX() const override;
-    /// The screen's device pixel ratio: a file loaded for this widget may come from its \@2x
-    /// file.
-    qreal pvLoadRatio() const override;
-    /// Raises LastErrorChanged().
-    void pvLastErrorChanged() override;
-    /// \endcond
 
 private:
     friend class AlphaImagePrivate;

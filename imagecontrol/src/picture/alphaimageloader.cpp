@@ -1,5 +1,6 @@
 #include "alphaimage/alphaimageloader.h"
 #include "picture/guardedstep.h"
+#include "picture/loader_private.h"
 
 #include "picture/bitmap.h"
 #include "picture/decode.h"
@@ -110,15 +111,8 @@ QImage maskFromAlpha(const QImage& premultiplied) {
 
 }  // namespace
 
-// Nothing needs starting on our platform; the factory stands for the decoder settings we keep.
-class AlphaImageLoader::ImagingFactory {
-public:
-    explicit ImagingFactory(int32_t version) : sdkVersion(version) {}
-    int32_t sdkVersion;
-};
-
 // One frame of an open decoder, the next it reads; decoded when its pixels are copied.
-class AlphaImageLoader::WicFrame {
+class AlphaImageLoaderPrivate::WicFrame {
 public:
     explicit WicFrame(QImageReader& r) : reader(r) {}
     // The frame's size, from its header or, without one, by decoding the frame now.
@@ -131,30 +125,34 @@ public:
     QImage decoded;  // the frame, once decoded
 };
 
-AlphaImageLoader::GuardFailure::GuardFailure(int32_t number, const QString& description)
+GuardFailure::GuardFailure(int32_t number, const QString& description)
     : std::runtime_error(description.toStdString()), m_number(number) {}
 
-AlphaImageLoader::AlphaImageLoader() = default;
-AlphaImageLoader::~AlphaImageLoader() = default;
-
-void AlphaImageLoader::pvReportError(const std::exception& failure) {
-    const QString description = QString::fromStdString(failure.what());
-    if (description == m_lastError) return;
-    m_lastError = description;
-    pvLastErrorChanged();
-}
-
-void AlphaImageLoader::pvRaiseOnFailure(int32_t statusNumber) {
+void pvRaiseOnFailure(int32_t statusNumber) {
     if (statusNumber < 0) throw GuardFailure(statusNumber, statusText(statusNumber));
 }
 
-void AlphaImageLoader::pvRaiseOverBudget() { pvRaiseOnFailure(StatusTooLarge); }
+void pvRaiseOverBudget() { pvRaiseOnFailure(StatusTooLarge); }
 
-void AlphaImageLoader::pvRequireSurface(int64_t width, int64_t height) {
+void pvRequireSurface(int64_t width, int64_t height) {
     if (width > 0 && height > 0 && !pixels::SurfaceWithinBudget(width, height)) pvRaiseOverBudget();
 }
 
-bool AlphaImageLoader::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
+AlphaImageLoader::AlphaImageLoader() : m_d(std::make_unique<AlphaImageLoaderPrivate>()) {}
+AlphaImageLoader::~AlphaImageLoader() = default;
+
+QString AlphaImageLoader::LastError() const { return m_d->m_lastError; }
+
+void AlphaImageLoader::SetDevicePixelRatio(qreal ratio) { m_d->m_devicePixelRatio = ratio; }
+
+void AlphaImageLoaderPrivate::pvReportError(const std::exception& failure) {
+    const QString description = QString::fromStdString(failure.what());
+    if (description == m_lastError) return;
+    m_lastError = description;
+    if (host != nullptr) host->LastErrorChanged();
+}
+
+bool AlphaImageLoaderPrivate::pvCreateDib(int32_t W, int32_t H, QImage& dib) {
     return pvGuarded([&]() -> bool {
         qint32 imageBytes = 0;
         if (!pixels::SurfaceBytes32(W, H, imageBytes))
@@ -180,7 +178,7 @@ bool validRatio(qreal ratio) { return ratio >= 1.0 && ratio <= 8.0; }
 
 }  // namespace
 
-QString AlphaImageLoader::pvBestResolution(const QString& fileName, qreal& ratio) const {
+QString AlphaImageLoaderPrivate::pvBestResolution(const QString& fileName, qreal& ratio) const {
     ratio = 1.0;
     const qreal wanted = pvLoadRatio();
     if (!(wanted > 1.0) || !validRatio(wanted) || fileName.isEmpty()) return fileName;
@@ -202,29 +200,31 @@ QString AlphaImageLoader::pvBestResolution(const QString& fileName, qreal& ratio
 
 PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t targetWidth,
                                              int32_t targetHeight) {
-    return pvGuarded([&]() -> PictureRef {
+    AlphaImageLoaderPrivate& d = *m_d;
+    return d.pvGuarded([&]() -> PictureRef {
         qreal ratio = 1.0;
-        const QString best = pvBestResolution(fileName, ratio);
+        const QString best = d.pvBestResolution(fileName, ratio);
         if (ratio != 1.0) {
             imaging::Decoded decoded = imaging::decodeFile(best);
             if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
             if (decoded.status == imaging::DecodeStatus::Ok)
-                return pvLoadPicture(std::move(decoded.image), nullptr,
-                                     static_cast<float>(targetWidth),
-                                     static_cast<float>(targetHeight), ratio);
+                return d.pvLoadPicture(std::move(decoded.image), nullptr,
+                                       static_cast<float>(targetWidth),
+                                       static_cast<float>(targetHeight), ratio);
         }
         // No higher resolution, or a broken one: the named file, as on a 1x screen.
         imaging::Decoded decoded = imaging::decodeFile(fileName);
         if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
         if (decoded.status != imaging::DecodeStatus::Ok) return nullptr;
-        return pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
-                             static_cast<float>(targetHeight));
+        return d.pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
+                               static_cast<float>(targetHeight));
     });
 }
 
 PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32_t targetWidth,
                                                   int32_t targetHeight, qreal devicePixelRatio) {
-    return pvGuarded([&]() -> PictureRef {
+    AlphaImageLoaderPrivate& d = *m_d;
+    return d.pvGuarded([&]() -> PictureRef {
         if (!validRatio(devicePixelRatio))
             throw GuardFailure(
                 ErrInvalidCall,
@@ -238,33 +238,33 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
         imaging::Decoded decoded = imaging::decodeStream(&stream);
         if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
         if (decoded.status != imaging::DecodeStatus::Ok) return nullptr;
-        return pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
-                             static_cast<float>(targetHeight), devicePixelRatio);
+        return d.pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
+                               static_cast<float>(targetHeight), devicePixelRatio);
     });
 }
 
 PictureRef AlphaImageLoader::WicLoadPicture(const QString& fileName, int32_t targetWidth,
                                             int32_t targetHeight, int32_t frameIndex) {
     qreal ratio = 1.0;
-    const QString best = pvBestResolution(fileName, ratio);
-    return pvWicLoad(&best, nullptr, targetWidth, targetHeight, frameIndex, ratio);
+    const QString best = m_d->pvBestResolution(fileName, ratio);
+    return m_d->pvWicLoad(&best, nullptr, targetWidth, targetHeight, frameIndex, ratio);
 }
 
 PictureRef AlphaImageLoader::WicLoadPictureArray(const QByteArray& bytes, int32_t targetWidth,
                                                  int32_t targetHeight, int32_t frameIndex,
                                                  qreal devicePixelRatio) {
-    return pvWicLoad(nullptr, &bytes, targetWidth, targetHeight, frameIndex, devicePixelRatio);
+    return m_d->pvWicLoad(nullptr, &bytes, targetWidth, targetHeight, frameIndex, devicePixelRatio);
 }
 
-PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray* buffer,
-                                       int32_t targetWidth, int32_t targetHeight,
-                                       int32_t frameIndex, qreal ratio) {
+PictureRef AlphaImageLoaderPrivate::pvWicLoad(const QString* fileName, const QByteArray* buffer,
+                                              int32_t targetWidth, int32_t targetHeight,
+                                              int32_t frameIndex, qreal ratio) {
     return pvGuarded([&]() -> PictureRef {
         if (!validRatio(ratio))
             throw GuardFailure(
                 ErrInvalidCall,
                 QCoreApplication::translate("AlphaImage", "Invalid procedure call or argument"));
-        if (!m_imagingFactory) m_imagingFactory = std::make_unique<ImagingFactory>(0x237);
+        if (!m_imagingFactory) m_imagingFactory = ImagingFactory{0x237};
 
         // The decoder: a reader over the file or over a stream on our copy of the bytes.
         QByteArray copy;
@@ -308,7 +308,7 @@ PictureRef AlphaImageLoader::pvWicLoad(const QString* fileName, const QByteArray
     });
 }
 
-QSize AlphaImageLoader::WicFrame::sourceSize() {
+QSize AlphaImageLoaderPrivate::WicFrame::sourceSize() {
     const QIODevice* device = reader.device();
     const qint64 fileBytes = device != nullptr ? device->size() : -1;
     QSize size = reader.size();
@@ -321,7 +321,8 @@ QSize AlphaImageLoader::WicFrame::sourceSize() {
     return size;
 }
 
-void AlphaImageLoader::WicFrame::copyInto(QImage& dib, float sw, float sh, float w, float h) {
+void AlphaImageLoaderPrivate::WicFrame::copyInto(QImage& dib, float sw, float sh, float w,
+                                                 float h) {
     if (decoded.isNull()) {
         const QSize header = reader.size();
         if (header.isValid()) pvRequireSurface(header.width(), header.height());
@@ -347,8 +348,8 @@ void AlphaImageLoader::WicFrame::copyInto(QImage& dib, float sw, float sh, float
     }
 }
 
-PictureRef AlphaImageLoader::pvLoadPicture(QImage image, WicFrame* frame, float w, float h,
-                                           qreal ratio) {
+PictureRef AlphaImageLoaderPrivate::pvLoadPicture(QImage image, WicFrame* frame, float w, float h,
+                                                  qreal ratio) {
     return pvGuarded([&]() -> PictureRef {
         // Source size: the decoded image, or the frame's header.
         QSizeF source;
@@ -451,8 +452,9 @@ QImage renderedBitmap(const PictureRef& p, int32_t mask, int32_t W, int32_t H, i
 
 }  // namespace
 
-bool AlphaImageLoader::pvPreparePicture(const PictureRef& p, int32_t mask, QImage& pictureBitmap,
-                                        std::optional<uint32_t>& pictureKey) {
+bool AlphaImageLoaderPrivate::pvPreparePicture(const PictureRef& p, int32_t mask,
+                                               QImage& pictureBitmap,
+                                               std::optional<uint32_t>& pictureKey) {
     return pvGuarded([&]() -> bool {
         if (!p || p->Handle() == 0) {
             pictureBitmap = QImage();

@@ -26,11 +26,11 @@ bool AlphaImage::GdipSetClipboardDibV5(const PictureRef& picture) {
 }
 
 bool AlphaImagePrivate::pvSetClipboard(const PictureRef& picture, ClipboardDibFormat format) {
-    return q->pvGuarded([&]() -> bool {
+    return loader().pvGuarded([&]() -> bool {
         // Own out-places: the widget's PictureBitmap and PictureKey stay as they are.
         QImage bitmap;
         std::optional<uint32_t> key;
-        if (!q->pvPreparePicture(picture, m_maskColor, bitmap, key) || bitmap.isNull())
+        if (!loader().pvPreparePicture(picture, m_maskColor, bitmap, key) || bitmap.isNull())
             return false;
         const imaging::LockedBits locked(bitmap, bitmap.rect(), QImage::Format_ARGB32,
                                          imaging::LockedBits::Read);
@@ -42,8 +42,7 @@ bool AlphaImagePrivate::pvSetClipboard(const PictureRef& picture, ClipboardDibFo
         const QSize size = locked.size();
         auto file = BuildBmpFile(format, size.width(), size.height(),
                                  static_cast<int32_t>(locked.stride()), bits);
-        if (!file)
-            throw AlphaImage::GuardFailure(AlphaImage::ErrOverflow, QStringLiteral("Overflow"));
+        if (!file) throw GuardFailure(ErrOverflow, QStringLiteral("Overflow"));
 
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard == nullptr) return false;

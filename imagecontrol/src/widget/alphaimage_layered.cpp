@@ -56,7 +56,7 @@ private:
 }  // namespace
 
 bool AlphaImage::GdipUpdateLayeredWindow(QWidget* window) {
-    return pvGuarded([&]() -> bool {
+    return d->loader().pvGuarded([&]() -> bool {
         // Only a top-level window can carry its own alpha channel on a desktop.
         if (window == nullptr || !window->isWindow()) return false;
         // A window that holds this widget already shows its painting, with the alpha the window

@@ -54,7 +54,7 @@ void AlphaImagePrivate::pvMouseMove(int16_t button, int16_t shift, QPointF pixel
 
 void AlphaImagePrivate::pvMouseUp(int16_t button, int16_t shift, QPointF pixels) {
     // A failure forgets the pending press, as a completed release does.
-    const bool completed = q->pvGuarded([&] {
+    const bool completed = loader().pvGuarded([&] {
         const QPointF at = pvToContainer(pixels);
         emit q->MouseUp(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
         if (button == -1)

@@ -7,6 +7,7 @@
 #include "alphaimage/alphaimage.h"
 #include "picture/attributes.h"
 #include "picture/draw.h"
+#include "picture/loader_private.h"
 #include "picture/sharedpixels.h"
 
 #include <QImage>
@@ -26,9 +27,17 @@ enum class ClipboardDibFormat : uint32_t;
 // Zooms this close to 0 would blow the drawing space up; they draw at the picture's own size.
 constexpr float MinimumZoom = 0.0001f;
 
-class AlphaImagePrivate {
+class AlphaImagePrivate : public LoaderHost {
 public:
     explicit AlphaImagePrivate(AlphaImage* owner) : q(owner) {}
+
+    // The widget's own loader, whose guard every step runs under.
+    AlphaImageLoaderPrivate& loader() const { return AlphaImageLoaderPrivate::of(*q); }
+    // What the loader asks of the widget: the site's twips and pixel ratio (a file loaded for
+    // the widget may come from its @2x file), and LastErrorChanged() raised.
+    double ScreenTwipsPerPixelX() const override;
+    qreal LoadRatio() const override;
+    void LastErrorChanged() override;
 
     int32_t pvInnerWidth() const;
     int32_t pvInnerHeight() const;

@@ -79,7 +79,7 @@ sharedpixels::ComposedSettings AlphaImagePrivate::pvComposedSettings(QSize devic
 }
 
 bool AlphaImagePrivate::pvPrepareBitmap() {
-    return q->pvGuarded([&]() -> bool {
+    return loader().pvGuarded([&]() -> bool {
         const int32_t W = pvInnerWidth();
         const int32_t H = pvInnerHeight();
         // On a screen of ratio r the bitmap holds r times the pixels each way and everything is
@@ -107,7 +107,7 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         // The composition made for other settings is not shown in place of this one, whatever
         // becomes of it, and is not held while its successor is made.
         ComposedBitmap.reset();
-        q->pvRequireSurface(device.width(), device.height());
+        pvRequireSurface(device.width(), device.height());
         auto bitmap = std::make_unique<QImage>(imaging::createBitmap(
             device.width(), device.height(), QImage::Format_ARGB32_Premultiplied));
         if (bitmap->isNull()) return false;
@@ -189,7 +189,7 @@ bool AlphaImagePrivate::pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int3
     if (!pvDrawVector(canvas, target, z * ratio, status))
         status = imaging::drawImage(canvas, PictureBitmap, target, QRectF(PictureBitmap.rect()),
                                     attributes);
-    if (status == imaging::DrawStatus::OverBudget) q->pvRaiseOverBudget();
+    if (status == imaging::DrawStatus::OverBudget) pvRaiseOverBudget();
     return status == imaging::DrawStatus::Ok;
 }
 
@@ -239,7 +239,7 @@ QSize AlphaImagePrivate::pvVectorSize(QSizeF device) const {
 }
 
 bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
-    return q->pvGuarded([&]() -> bool {
+    return loader().pvGuarded([&]() -> bool {
         pixels::ColourMatrix matrix{};
         matrix.m[0][0] = 1.0f;
         matrix.m[1][1] = 1.0f;
@@ -253,7 +253,7 @@ bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
 }
 
 bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& surface) {
-    return q->pvGuarded([&]() -> bool {
+    return loader().pvGuarded([&]() -> bool {
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
             Prepared = true;
@@ -296,7 +296,7 @@ bool AlphaImagePrivate::pvPaintControl(QPainter* surface) {
 }
 
 bool AlphaImagePrivate::pvPaintDevicePixels(QPainter& surface) {
-    return q->pvGuarded([&]() -> bool {
+    return loader().pvGuarded([&]() -> bool {
         if (!ComposedBitmap) return false;
         const QImage& pixels = *ComposedBitmap;
         // A view of the same pixels, told its resolution, so that Qt maps it 1:1 onto a device
@@ -315,7 +315,7 @@ bool AlphaImagePrivate::pvPaintDevicePixels(QPainter& surface) {
 }
 
 void AlphaImagePrivate::pvPaintHandler(QPainter& surface) {
-    q->pvGuarded([&] {
+    loader().pvGuarded([&] {
         // Moved to a screen of another ratio (or the ratio changed): everything made for the old
         // one is made again, once.
         const qreal ratio = m_site->DevicePixelRatio();
@@ -329,7 +329,7 @@ void AlphaImagePrivate::pvPaintHandler(QPainter& surface) {
             if (!cached) {
                 QImage cache;
                 const QSize device = pvDeviceSize(ratio);
-                if (q->pvCreateDib(device.width(), device.height(), cache)) {
+                if (loader().pvCreateDib(device.width(), device.height(), cache)) {
                     cache.setDevicePixelRatio(ratio);
                     RedrawCache = std::move(cache);
                     cached = pvPaintControl(&RedrawCache);
@@ -380,7 +380,7 @@ void AlphaImagePrivate::pvInvalidate() {
 }
 
 void AlphaImage::Refresh() {
-    pvGuarded([&] {
+    d->loader().pvGuarded([&] {
         d->RedrawCache = QImage();
         if (!d->m_autoRedraw) {
             d->m_site->RepaintNow();
@@ -389,7 +389,7 @@ void AlphaImage::Refresh() {
         QImage cache;
         const qreal ratio = d->m_site->DevicePixelRatio();
         const QSize device = d->pvDeviceSize(ratio);
-        if (!pvCreateDib(device.width(), device.height(), cache)) return;
+        if (!d->loader().pvCreateDib(device.width(), device.height(), cache)) return;
         cache.setDevicePixelRatio(ratio);
         d->RedrawCache = std::move(cache);
         d->pvPaintControl(&d->RedrawCache);
@@ -398,7 +398,7 @@ void AlphaImage::Refresh() {
 }
 
 void AlphaImage::Repaint() {
-    pvGuarded([&] {
+    d->loader().pvGuarded([&] {
         if (!d->Prepared) return;
         d->pvPrepareBitmap();
         d->pvPrepareAttribs(d->m_opacity);

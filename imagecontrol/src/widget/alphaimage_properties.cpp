@@ -54,6 +54,8 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site)
         d->m_ownSite = std::make_unique<WidgetControlSite>();
         d->m_site = d->m_ownSite.get();
     }
+    // The loader asks the site for the screen and tells of failures through this widget.
+    d->loader().host = d.get();
     d->m_site->AttachControl(this);
     // Ready for use without a container's load step: the site's unit from the start.
     d->ContainerScaleMode =
@@ -66,8 +68,8 @@ AlphaImage::AlphaImage(QWidget* parent, ControlSite* site)
 }
 
 // The bitmaps, attribute sets and the cache are owned and released here; Picture is only a
-// reference.
-AlphaImage::~AlphaImage() = default;
+// reference. The loader outlives the widget's state and answers for itself from here on.
+AlphaImage::~AlphaImage() { d->loader().host = nullptr; }
 
 PictureRef AlphaImage::Picture() const { return d->m_picture; }
 int32_t AlphaImage::MaskColor() const { return d->m_maskColor; }
@@ -83,7 +85,7 @@ void AlphaImagePrivate::pvAttachContainer() {
 }
 
 void AlphaImage::InitNew() {
-    pvGuarded([&] {
+    d->loader().pvGuarded([&] {
         d->pvAttachContainer();
         SetAutoRedraw(false);
         SetOpacity(1.0f);
@@ -95,7 +97,7 @@ void AlphaImage::InitNew() {
 }
 
 void AlphaImage::ReadProperties(const PropertyBag& bag) {
-    pvGuarded([&] {
+    d->loader().pvGuarded([&] {
         d->pvAttachContainer();
         // Read everything first so a bad value leaves the instance as it was.
         const bool autoRedraw = savedValue<bool>(bag, "AutoRedraw", false);
@@ -143,7 +145,7 @@ void AlphaImage::ReadProperties(const PropertyBag& bag) {
 }
 
 void AlphaImage::WriteProperties(PropertyBag& bag) const {
-    const_cast<AlphaImage*>(this)->pvGuarded([&] {
+    d->loader().pvGuarded([&] {
         bag.WriteProperty(QStringLiteral("AutoRedraw"), d->m_autoRedraw, false);
         bag.WriteProperty(QStringLiteral("Opacity"), d->m_opacity, 1.0f);
         bag.WriteProperty(QStringLiteral("Rotation"), d->m_rotation, 0.0f);
@@ -185,9 +187,9 @@ void AlphaImagePrivate::pvPictureReplaced() {
     }
 }
 
-void AlphaImage::pvLastErrorChanged() {
-    emit LastErrorChanged(LastError());
-    emit lastErrorChanged(LastError());
+void AlphaImagePrivate::LastErrorChanged() {
+    emit q->LastErrorChanged(q->LastError());
+    emit q->lastErrorChanged(q->LastError());
 }
 
 void AlphaImage::SetMaskColor(int32_t colour) {
@@ -209,7 +211,7 @@ void AlphaImage::SetAutoRedraw(bool value) {
 }
 
 void AlphaImage::SetOpacity(float value) {
-    if (numberRefused("Opacity", value)) return pvReportError(refusedNumber("Opacity"));
+    if (numberRefused("Opacity", value)) return d->loader().pvReportError(refusedNumber("Opacity"));
     // Compared unclamped: writing 2 twice repaints twice, since 2 never equals the stored 1.
     if (value == d->m_opacity) return;
     const float stored = d->m_opacity;
@@ -220,7 +222,8 @@ void AlphaImage::SetOpacity(float value) {
 }
 
 void AlphaImage::SetRotation(float value) {
-    if (numberRefused("Rotation", value)) return pvReportError(refusedNumber("Rotation"));
+    if (numberRefused("Rotation", value))
+        return d->loader().pvReportError(refusedNumber("Rotation"));
     if (value == d->m_rotation) return;
     d->m_rotation = value;
     d->pvInvalidate();
@@ -230,7 +233,7 @@ void AlphaImage::SetRotation(float value) {
 }
 
 void AlphaImage::SetZoom(float value) {
-    if (numberRefused("Zoom", value)) return pvReportError(refusedNumber("Zoom"));
+    if (numberRefused("Zoom", value)) return d->loader().pvReportError(refusedNumber("Zoom"));
     if (value == d->m_zoom) return;
     d->m_zoom = value;
     if (d->m_site->CanSetExtent() && !d->m_stretch) d->pvResizeToPicture();
@@ -260,15 +263,15 @@ void AlphaImage::hideEvent(QHideEvent* event) {
     d->Prepared = false;
 }
 
-double AlphaImage::ScreenTwipsPerPixelX() const { return d->m_site->ScreenTwipsPerPixelX(); }
+double AlphaImagePrivate::ScreenTwipsPerPixelX() const { return m_site->ScreenTwipsPerPixelX(); }
 
-qreal AlphaImage::pvLoadRatio() const { return d->m_site->DevicePixelRatio(); }
+qreal AlphaImagePrivate::LoadRatio() const { return m_site->DevicePixelRatio(); }
 
 bool AlphaImagePrivate::pvPrepareOwnPicture() {
     // The bitmap prepared before is not held while its successor is made (the prepared pixels
     // stay shared for any other instance that shows them).
     PictureBitmap = QImage();
-    if (!q->pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
+    if (!loader().pvPreparePicture(m_picture, m_maskColor, PictureBitmap, PictureKey)) {
         // The picture prepared before is not this one: it is not shown in this one's place.
         PictureBitmap = QImage();
         PictureKey.reset();

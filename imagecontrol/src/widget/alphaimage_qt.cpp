@@ -63,8 +63,8 @@ void AlphaImage::setImage(const QImage& image) {
         return d->pvShowQtPicture(
             nullptr, tr("The picture's device pixel ratio %1 is not within 1 to 8").arg(ratio));
     // Converted as the loaders convert a decoded image, within the same limits.
-    const PictureRef picture =
-        pvLoadPicture(image.convertToFormat(QImage::Format_ARGB32), nullptr, 0.0f, 0.0f, ratio);
+    const PictureRef picture = d->loader().pvLoadPicture(
+        image.convertToFormat(QImage::Format_ARGB32), nullptr, 0.0f, 0.0f, ratio);
     d->pvShowQtPicture(picture, {});
 }
 
