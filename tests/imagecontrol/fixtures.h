@@ -134,7 +134,7 @@ inline QByteArray multiPageTiff(const std::vector<QImage>& pages) {
 // (transparent pixels become a transparent index). The codes are written uncompressed: a clear
 // code before every pixel keeps every code 3 bits wide.
 inline QByteArray multiFrameGif(const std::vector<QImage>& frames) {
-    const QImage first = frames.front();
+    const QImage& first = frames.front();
     QByteArray out("GIF89a", 6);
     auto put16 = [&](int v) {
         out.append(static_cast<char>(v & 0xFF));

@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(fixtures::writeFile(known, fixtures::encode(fixtures::straight3x2())));
     }
     QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         EXPECT_TRUE(fixtures::writeFile(path, bytes));
         return path;
     }
@@ -579,7 +579,8 @@ TEST(PictureObjects, IdentityIsTheObjectNotItsContent) {
     const QImage image = fixtures::straight3x2();
     const PictureRef a = PictureObject::CreateBitmap(image);
     const PictureRef b = PictureObject::CreateBitmap(image);
-    const PictureRef sameAsA = a;
+    // A second reference to the same object is the point of the copy.
+    const PictureRef sameAsA = a;  // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_NE(a, b);
     EXPECT_EQ(a, sameAsA);
     EXPECT_NE(a->Handle(), b->Handle());

@@ -189,7 +189,7 @@ QString AlphaImageLoaderPrivate::pvBestResolution(const QString& fileName, qreal
     for (int f = enough; f <= 3; ++f) factors.push_back(f);
     for (int f = std::min(enough - 1, 3); f >= 2; --f) factors.push_back(f);
     for (const int factor : factors) {
-        const QString candidate = withFactor(fileName, factor);
+        QString candidate = withFactor(fileName, factor);
         if (QFileInfo(candidate).isFile()) {
             ratio = factor;
             return candidate;

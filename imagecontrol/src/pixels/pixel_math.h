@@ -53,10 +53,11 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src, QImage::Format format) {
     return a << 24 | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF);
 }
 
-// One pixel each way. Premultiplying rounds to the nearest; coming back is exact division
-// rounded to the nearest and clamped (no division by a zero alpha).
-ARGB premultiplied(ARGB straight);
-ARGB unpremultiplied(ARGB premultiplied);
+// One pixel each way: premultiplied() takes a straight c, unpremultiplied() a premultiplied one.
+// Premultiplying rounds to the nearest; coming back is exact division rounded to the nearest and
+// clamped (no division by a zero alpha).
+ARGB premultiplied(ARGB c);
+ARGB unpremultiplied(ARGB c);
 
 // Straight to premultiplied, exactly as premultiplied does one pixel; out may be in itself.
 void premultiplyRow(const uint32_t* in, uint32_t* out, int count);

@@ -71,9 +71,8 @@ QPalette::ColorRole systemColourRole(int index, QPalette::ColorGroup& group) {
         case 9:
             return QPalette::HighlightedText;  // caption text
         case 10:
-            return QPalette::Window;  // active border
         case 11:
-            return QPalette::Window;  // inactive border
+            return QPalette::Window;  // active border, inactive border
         case 12:
             return QPalette::Dark;  // application workspace
         case 13:

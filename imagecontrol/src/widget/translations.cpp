@@ -45,7 +45,7 @@ bool installTranslator(const QLocale& locale) {
     for (const QString& folder : catalogueFolders()) {
         if (translator->load(locale, QStringLiteral("alphaimage"), QStringLiteral("_"), folder) &&
             QCoreApplication::installTranslator(translator.get())) {
-            translator.release();  // the application owns it now
+            static_cast<void>(translator.release());  // the application owns it now
             return true;
         }
     }
