@@ -1,5 +1,7 @@
 #include "window/table_accessible.h"
 
+#include "window/card_accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QByteArray>
@@ -62,6 +64,7 @@ void InstallTableAccessible(const char* className) {
     if (TableClass().isEmpty()) {
         TableClass() = className;
         QAccessible::installFactory(TableFactory);
+        QAccessible::installFactory(CardAccessibleFactory);
     }
 }
 

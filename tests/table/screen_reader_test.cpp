@@ -638,5 +638,43 @@ TEST(TableTree, TheWindowIsAFrameNamedByItsTitleWithOneObjectPerCard) {
     EXPECT_EQ(window->indexOfChild(picture), -1);
 }
 
+// A card carries its rule where a screen reader speaks it (a label's description is never
+// spoken), and a card pressed from the screen reader does what a click does.
+TEST(TableTree, ACardIsAButtonOrAPictureWithItsRuleAndPressesAsAClick) {
+    TableDriver pressed(3);
+    TableDriver clicked(3);
+    const auto rule = [](int16_t kind) {
+        const std::string_view sentence = RulesOf(kind).Sentence;
+        return QString::fromUtf8(sentence.data(), static_cast<qsizetype>(sentence.size()));
+    };
+
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(pressed.Find("LBCard", 1));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->role(), QAccessible::Button);
+    EXPECT_TRUE(
+        card->text(QAccessible::Description).startsWith(rule(KindInSlot(pressed.State(), 1))))
+        << card->text(QAccessible::Description).toStdString();
+    QAccessibleActionInterface* actions = card->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    clicked.Click("LBCard", 1);
+    EXPECT_EQ(pressed.State().SelectedSlot, clicked.State().SelectedSlot);
+    EXPECT_EQ(pressed.Find<QPlainTextEdit>(QStringLiteral("Text1"))->toPlainText(),
+              clicked.Find<QPlainTextEdit>(QStringLiteral("Text1"))->toPlainText());
+
+    // A card of the line cannot be pressed, but says its rule all the same.
+    ASSERT_TRUE(pressed.PlayAnyCard());
+    const GameState& s = pressed.State();
+    QAccessibleInterface* lineCard =
+        QAccessible::queryAccessibleInterface(pressed.Find("LBPlay", 1));
+    ASSERT_NE(lineCard, nullptr);
+    EXPECT_EQ(lineCard->role(), QAccessible::Graphic);
+    EXPECT_TRUE(lineCard->text(QAccessible::Description)
+                    .startsWith(rule(s.Cards[static_cast<size_t>(LineCards(s).Slot(1))].Kind)));
+    EXPECT_FALSE(lineCard->actionInterface() != nullptr &&
+                 lineCard->actionInterface()->actionNames().contains(
+                     QAccessibleActionInterface::pressAction()));
+}
 }  // namespace
 }  // namespace taviro::testing
