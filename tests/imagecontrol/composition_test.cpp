@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr uint32_t Red = 0xFFFF0000;
@@ -101,6 +103,39 @@ TEST(Composition, OpacityHalvesThePaintedAlphaButNotTheComposedPixel) {
         EXPECT_NEAR(qBlue(painted.pixel(at)), 0xCC, 2);  // colour unchanged
     }
     EXPECT_EQ(c.image.PixelARGB(0, 0), 0xFF3366CCu);
+}
+
+// A composition for new settings is drawn on the last one's surface where nothing else holds it
+// (here: placed top left, so not shared with other instances) and keeps nothing of its pixels:
+// where the new one draws nothing, it is transparent, whichever way it is drawn.
+TEST(Composition, ANewCompositionKeepsNothingOfTheLastOne) {
+    const struct {
+        const char* name;
+        std::function<void(AlphaImage&)> change;
+        QPoint uncovered;  // drawn by the first composition, not by the second
+    } changes[] = {
+        {"turned 45 degrees", [](AlphaImage& i) { i.SetRotation(45.0f); }, {1, 1}},
+        {"zoomed to 0.5", [](AlphaImage& i) { i.SetZoom(0.5f); }, {38, 38}},
+        {"turned a quarter and zoomed to 0.7",
+         [](AlphaImage& i) {
+             i.SetRotation(90.0f);
+             i.SetZoom(0.7f);
+         },
+         {38, 38}},
+        {"without a picture",
+         [](AlphaImage& i) { i.SetPicture(PictureObject::CreateNone()); },
+         {38, 38}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        Composed composed(QSize(60, 60), filled(40, 40, Red));
+        composed.image.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        (void)rendered(composed.image);
+        ASSERT_EQ(composed.image.PixelARGB(c.uncovered.x(), c.uncovered.y()), Red);
+        c.change(composed.image);
+        (void)rendered(composed.image);
+        EXPECT_EQ(composed.image.PixelARGB(c.uncovered.x(), c.uncovered.y()), 0u);
+    }
 }
 
 TEST(Composition, OwnerDrawDrawsBeneathAndCanWithholdThePicture) {

@@ -754,6 +754,53 @@ TEST(OpacityBands, GiveThePixelsOfAStraightCopyThroughTheMatrix) {
     }
 }
 
+// A blank canvas (a surface whose old pixels are left over, as a composition reuses its surface)
+// gets on every route exactly what a transparent surface gets: nothing of the old pixels stays,
+// in the rows and columns the picture covers or those beside them, drawn in bands or not.
+TEST(BlankCanvas, GetsEveryPixelATransparentSurfaceGets) {
+    pixels::ColourMatrix half{};
+    for (int i = 0; i < 5; ++i) half.m[i][i] = 1.0f;
+    half.m[3][3] = 0.5f;
+    const Attributes throughHalf{std::nullopt, half};
+    const Attributes keyed = Attributes::keyedOn(0xFF000000u);
+    const struct {
+        const char* name;
+        QSize picture;
+        float rotation, scale, dx, dy;
+        Interpolation mode;
+        const Attributes* attributes;
+    } cases[] = {
+        {"whole-pixel copy", {13, 9}, 0, 1, 20, 30, Interpolation::HighQualityBicubic, nullptr},
+        {"axis-aligned, enlarged", {13, 9}, 0, 2.5f, 3.25f, 7.5f, Interpolation::Bicubic, nullptr},
+        {"turned", {13, 9}, 30, 1, 40, 12, Interpolation::HighQualityBicubic, nullptr},
+        {"turned and shrunk", {60, 50}, -75, 0.4f, 20, 60, Interpolation::Bicubic, nullptr},
+        {"turned, in bands", {260, 220}, 30, 1.3f, 150, -30, Interpolation::Bicubic, nullptr},
+        {"turned, keyed", {13, 9}, 30, 2, 40, 12, Interpolation::HighQualityBicubic, &keyed},
+        {"through an opacity", {13, 9}, 0, 1, 5, 5, Interpolation::Bicubic, &throughHalf},
+        {"through QPainter", {13, 9}, 20, 1.5f, 40, 12, Interpolation::Bilinear, nullptr},
+        {"landing beyond the surface", {13, 9}, 30, 1, 900, 900, Interpolation::Bicubic, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = bitmapOf(testCard(c.picture.width(), c.picture.height()), Straight);
+        QImage expected = transparent(300, 260), blank(300, 260, Premultiplied);
+        blank.fill(0x80C040A0u);
+        Canvas onExpected = bicubicOn(expected), onBlank = bicubicOn(blank);
+        onBlank.blank = true;
+        for (Canvas* g : {&onExpected, &onBlank}) {
+            g->interpolation = c.mode;
+            append(*g, QTransform::fromScale(c.scale, c.scale));
+            append(*g, turnedBy(c.rotation));
+            append(*g, QTransform::fromTranslate(c.dx, c.dy));
+        }
+        const float w = static_cast<float>(c.picture.width()),
+                    h = static_cast<float>(c.picture.height());
+        ASSERT_EQ(drawWhole(onBlank, picture, 0, 0, w, h, c.attributes),
+                  drawWhole(onExpected, picture, 0, 0, w, h, c.attributes));
+        EXPECT_EQ(blank, expected);
+    }
+}
+
 // --- A large icon's own premultiplied pixels in place of a working copy
 
 // A 1024 x 1024 icon of every alpha but 1, and its straight copy made as preparation makes it:

@@ -7,11 +7,15 @@
 namespace alphaimage::imaging {
 
 QImage createBitmap(int width, int height, QImage::Format format) {
-    if (!isStorageFormat(format) || width <= 0 || height <= 0) return {};
-    if (!pixels::SurfaceWithinBudget(width, height)) return {};
-    QImage image(width, height, format);
+    QImage image = blankBitmap(width, height, format);
     if (!image.isNull()) image.fill(0);
     return image;
+}
+
+QImage blankBitmap(int width, int height, QImage::Format format) {
+    if (!isStorageFormat(format) || width <= 0 || height <= 0) return {};
+    if (!pixels::SurfaceWithinBudget(width, height)) return {};
+    return QImage(width, height, format);
 }
 
 QImage convertedArea(const QImage& source, const QRect& area, QImage::Format format) {

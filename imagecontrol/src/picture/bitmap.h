@@ -26,6 +26,9 @@ inline bool isStorageFormat(QImage::Format format) {
 // A fresh, fully transparent bitmap; empty for a size of 0 or below, beyond the surface limit, or
 // a format other than the storage formats.
 QImage createBitmap(int width, int height, QImage::Format format);
+// The same without the fill: its pixels are whatever the memory held, for a draw that writes every
+// one of them (a blank Canvas, draw.h).
+QImage blankBitmap(int width, int height, QImage::Format format);
 
 // The rows of area of a 32-bit image (either storage format, or RGB32, read as opaque) as a new
 // image of a storage format, converted straight <-> premultiplied with our exact passes. Empty

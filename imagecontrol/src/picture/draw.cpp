@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace alphaimage::imaging {
@@ -207,15 +208,17 @@ struct Route {
 };
 
 // Draws local of prepared into an image surface: a whole-pixel copy, our bicubic resampler or
-// QPainter's filters.
-DrawStatus drawOnImage(QImage& target, const QImage& prepared, const Route& r) {
+// QPainter's filters. A blank target is made transparent first, or by the resampler as it draws.
+DrawStatus drawOnImage(QImage& target, const QImage& prepared, const Route& r, bool& blank) {
+    if (blank && !(r.bicubic && !r.integerCopy)) target.fill(0);
+    const bool clear = std::exchange(blank, false);
     if (r.integerCopy) {
         // Whole pixels only: the pixels whose centres lie inside the source rectangle.
         const QRect inside = pixelsInside(r.local);
         blendCopy(target, prepared, inside.intersected(prepared.rect()),
                   static_cast<int>(r.toDevice.dx()), static_cast<int>(r.toDevice.dy()));
     } else if (r.bicubic) {
-        if (!resample::drawBicubic(target, prepared, r.local, r.toDevice, r.lasting))
+        if (!resample::drawBicubic(target, prepared, r.local, r.toDevice, r.lasting, clear))
             return DrawStatus::OverBudget;
     } else {
         const QRectF covered = r.toDevice.mapRect(r.local).intersected(QRectF(target.rect()));
@@ -325,8 +328,12 @@ std::unique_ptr<QPainter> painterOn(QImage& surface, const QTransform& world) {
     return painter;
 }
 
-DrawStatus drawImage(const Canvas& canvas, const QImage& image, const QRectF& target,
-                     const QRectF& source, const Attributes* attributes, SourcePixels pixels) {
+namespace {
+
+// drawImage; blank is cleared once the blank image's pixels are written.
+DrawStatus drawOnCanvas(const Canvas& canvas, const QImage& image, const QRectF& target,
+                        const QRectF& source, const Attributes* attributes, SourcePixels pixels,
+                        bool& blank) {
     if ((canvas.image == nullptr) == (canvas.painter == nullptr) || image.isNull() ||
         !finite(target) || !finite(source) || source.width() <= 0 || source.height() <= 0)
         return DrawStatus::InvalidParameter;
@@ -335,6 +342,10 @@ DrawStatus drawImage(const Canvas& canvas, const QImage& image, const QRectF& ta
     // Only the part of the source rectangle that lies on the image is drawn.
     const QRectF src = source.intersected(QRectF(image.rect()));
     if (src.isEmpty()) return DrawStatus::Ok;
+    if (blank && attributes != nullptr && attributes->matrix) {
+        canvas.image->fill(0);
+        blank = false;
+    }
     if (throughOpacityInBands(canvas, image, target, source, src, attributes))
         return DrawStatus::Ok;
     PreparedSource prepared;
@@ -364,8 +375,20 @@ DrawStatus drawImage(const Canvas& canvas, const QImage& image, const QRectF& ta
                     route.mode == Interpolation::HighQuality ||
                     route.mode == Interpolation::Bicubic;
     route.lasting = prepared.lasting;
-    if (canvas.image != nullptr) return drawOnImage(*canvas.image, prepared.image, route);
+    if (canvas.image != nullptr) return drawOnImage(*canvas.image, prepared.image, route, blank);
     return drawOnPainter(*canvas.painter, prepared.image, route, prepared.usesScratch);
+}
+
+}  // namespace
+
+DrawStatus drawImage(const Canvas& canvas, const QImage& image, const QRectF& target,
+                     const QRectF& source, const Attributes* attributes, SourcePixels pixels) {
+    bool blank = canvas.blank && canvas.image != nullptr;
+    const DrawStatus status =
+        drawOnCanvas(canvas, image, target, source, attributes, pixels, blank);
+    // Nothing was drawn where the image is still blank.
+    if (blank) canvas.image->fill(0);
+    return status;
 }
 
 }  // namespace alphaimage::imaging

@@ -39,11 +39,15 @@ enum class DrawStatus {
 
 // Where a draw goes: exactly one of image (ARGB32, ARGB32 premultiplied or RGB32) and painter
 // (active), which must outlive the canvas; world maps world coordinates to device pixels.
+// A blank image holds no pixels yet (a surface made or reused for a new composition): the draw
+// writes every one of its pixels, whatever it draws or returns, exactly as if the image had been
+// made transparent first; our resampler clears each row as it draws it, saving the separate fill.
 struct Canvas {
     QImage* image = nullptr;
     QPainter* painter = nullptr;
     QTransform world;
     Interpolation interpolation = Interpolation::Default;
+    bool blank = false;
 };
 
 // None for a null image, one of another format, or a painter that is not active.

@@ -220,7 +220,7 @@ void plainRow(const AffineSource& s, const PhaseTable& table, QImage::Format for
 // Any other affine transform: a 4 x 4 neighbourhood per device pixel. Source positions step along
 // each row in fixed point (24 fraction bits), rounded to 1/256 of a pixel for the weights.
 void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
-                const QRect& area, bool lastingSource) {
+                const QRect& area, bool lastingSource, bool clear) {
     const PhaseTable& table = phases();
     const AffineSource s{reinterpret_cast<const uint32_t*>(source.constBits()),
                          source.bytesPerLine() / 4,
@@ -259,8 +259,12 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     const WidePhases* w = wide ? &widePhases() : nullptr;
 #endif
 
+    const size_t rowBytes = static_cast<size_t>(dst.width()) * 4;
     auto rows = [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
+            // Cleared here, just before the row is drawn: one trip through memory for both.
+            if (clear) std::memset(bits + y * bytesPerLine, 0, rowBytes);
+            if (y < area.top() || y > area.bottom()) continue;
             const double cy = y + 0.5;
             const double ku = inv.m21() * cy + inv.dx(), kv = inv.m22() * cy + inv.dy();
             int x0 = area.left(), x1 = area.right() + 1;
@@ -286,7 +290,10 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     };
     // What the draw covers: the source rectangle's area times the transform's magnification.
     const double covered = src.width() * src.height() / std::fabs(inv.determinant());
-    inBands(area.top(), area.bottom() + 1, covered, rows);
+    if (clear)
+        inBands(0, dst.height(), covered, rows);
+    else
+        inBands(area.top(), area.bottom() + 1, covered, rows);
 }
 
 }  // namespace alphaimage::resample

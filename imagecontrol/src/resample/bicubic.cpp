@@ -27,10 +27,9 @@ QTransform withoutResidues(const QTransform& t, const QRectF& src) {
     return QTransform(m11, m12, m21, m22, shift(t.dx()), shift(t.dy()));
 }
 
-}  // namespace
-
-bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
-                 const QTransform& anyToDevice, bool lastingSource) {
+// drawBicubic; cleared tells whether the pass that drew made dst transparent where it did not draw.
+bool drawClearing(QImage& dst, const QImage& source, const QRectF& src,
+                  const QTransform& anyToDevice, bool lastingSource, bool clear, bool& cleared) {
     if (dst.isNull() || source.isNull() || src.isEmpty() || !anyToDevice.isAffine()) return true;
     // Non-finite or absurd matrices draw nothing; the device area is cut to the destination while
     // still in floating point, so no huge extent is ever converted to an integer.
@@ -49,7 +48,8 @@ bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
     const auto withinBudget = [](double taps) { return taps <= double(pixels::MaxResampleTaps); };
     if (toDevice.m12() == 0.0 && toDevice.m21() == 0.0) {
         if (!withinBudget(separableTaps(src, inv, area))) return false;
-        drawSeparable(dst, source, src, inv, area);
+        drawSeparable(dst, source, src, inv, area, clear);
+        cleared = clear;
         return true;
     }
     // Sixteen taps a device pixel: the 4 x 4 neighbourhood.
@@ -70,15 +70,27 @@ bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src,
             return false;
         QImage reduced(reducedSize, QImage::Format_ARGB32_Premultiplied);
         if (reduced.isNull()) return false;
-        reduced.fill(0);
-        drawSeparable(reduced, source, src, reduce.inverted(), reduced.rect());
+        drawSeparable(reduced, source, src, reduce.inverted(), reduced.rect(), true);
         const QTransform toDeviceReduced = reduce.inverted() * toDevice;
-        drawAffine(dst, reduced, reducedRect, toDeviceReduced.inverted(), area, false);
+        drawAffine(dst, reduced, reducedRect, toDeviceReduced.inverted(), area, false, clear);
+        cleared = clear;
         return true;
     }
     if (!withinBudget(taps)) return false;
-    drawAffine(dst, source, src, inv, area, lastingSource);
+    drawAffine(dst, source, src, inv, area, lastingSource, clear);
+    cleared = clear;
     return true;
+}
+
+}  // namespace
+
+bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice,
+                 bool lastingSource, bool clear) {
+    bool cleared = false;
+    const bool drawn = drawClearing(dst, source, src, toDevice, lastingSource, clear, cleared);
+    // Nothing was drawn where no pass cleared.
+    if (clear && !cleared) dst.fill(0);
+    return drawn;
 }
 
 }  // namespace alphaimage::resample

@@ -29,7 +29,9 @@ namespace alphaimage::resample {
 // With lastingSource, the source is an image that will be drawn again (kept, not a scratch buffer
 // nor a caller's), and copies made from it for drawing may be kept for the next draw.
 // False, with nothing drawn, for a draw beyond the work budget (pixels::MaxResampleTaps).
+// With clear, dst's pixels need not have been written before: every one is written, the pixels of
+// dst.fill(0) followed by the draw, with each row cleared as it is drawn (one trip through memory).
 bool drawBicubic(QImage& dst, const QImage& source, const QRectF& src, const QTransform& toDevice,
-                 bool lastingSource = false);
+                 bool lastingSource = false, bool clear = false);
 
 }  // namespace alphaimage::resample

@@ -141,10 +141,18 @@ const AxisTable& cachedAxis(int which, double a, double b, int d0, int d1, doubl
     return tables[which];
 }
 
+// Rows [from, to) of dst made transparent.
+void clearRows(QImage& dst, int from, int to) {
+    for (int y = from; y < to; ++y)
+        std::memset(dst.scanLine(y), 0, static_cast<size_t>(dst.width()) * 4);
+}
+
 // Axis-aligned transforms (scale, flip, translate): for each output row, the vertical pass over
-// its source rows, then the horizontal pass over that one row of sums.
+// its source rows, then the horizontal pass over that one row of sums. With cleared (the rows of
+// dst above it made transparent already), each row and those above it not yet cleared are made
+// transparent just before the row is drawn.
 void drawSeparablePiece(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
-                        const QRect& area) {
+                        const QRect& area, int* cleared) {
     const AxisTable& cols =
         cachedAxis(0, inv.m11(), inv.dx(), area.left(), area.right() + 1, src.left(), src.right());
     const AxisTable& rows =
@@ -196,7 +204,12 @@ void drawSeparablePiece(QImage& dst, const QImage& source, const QRectF& src, co
             horizontalTable(row, relative.data(), cols.weight.data(), cols.taps, cols.count,
                             pixels.data());
         }
-        pixels::blendRow(dst, rows.first + o, cols.first, pixels.data(), cols.count);
+        const int y = rows.first + o;
+        if (cleared != nullptr && *cleared <= y) {
+            clearRows(dst, *cleared, y + 1);
+            *cleared = y + 1;
+        }
+        pixels::blendRow(dst, y, cols.first, pixels.data(), cols.count);
     }
 }
 
@@ -225,13 +238,21 @@ constexpr double WeightCost = 16.0;
 }  // namespace
 
 void drawSeparable(QImage& dst, const QImage& source, const QRectF& src, const QTransform& inv,
-                   const QRect& area) {
+                   const QRect& area, bool clear) {
     const int across = pieceLength(inv.m11()), down = pieceLength(inv.m22());
+    // Pieces side by side would each clear the rows the other drew: cleared first instead.
+    if (clear && area.width() > across) {
+        dst.fill(0);
+        clear = false;
+    }
+    int cleared = 0;
     for (int top = area.top(); top <= area.bottom(); top += down)
         for (int left = area.left(); left <= area.right(); left += across)
             drawSeparablePiece(dst, source, src, inv,
                                QRect(left, top, std::min(across, area.right() - left + 1),
-                                     std::min(down, area.bottom() - top + 1)));
+                                     std::min(down, area.bottom() - top + 1)),
+                               clear ? &cleared : nullptr);
+    if (clear) clearRows(dst, cleared, dst.height());
 }
 
 double separableTaps(const QRectF& src, const QTransform& inv, const QRect& area) {

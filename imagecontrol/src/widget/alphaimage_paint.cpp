@@ -23,6 +23,20 @@ namespace {
 
 double roundHalfEven(double value) { return std::nearbyint(value); }
 
+// The surface a new composition is drawn on, its pixels not yet written (a blank canvas): the last
+// composition's own memory when it is of the same size and nothing else holds it (a composition
+// kept for other instances, a layered window's copy), so that an animation does not take and fault
+// in fresh pages at every frame; otherwise a new one, the last dropped first. Null pixels beyond
+// the surface limit or without memory.
+std::unique_ptr<QImage> compositionSurface(std::unique_ptr<QImage> last, QSize device) {
+    if (last && last->size() == device && last->format() == QImage::Format_ARGB32_Premultiplied &&
+        last->isDetached())
+        return last;
+    last.reset();
+    return std::make_unique<QImage>(
+        imaging::blankBitmap(device.width(), device.height(), QImage::Format_ARGB32_Premultiplied));
+}
+
 // A painter restores what it was given even when a step in between fails.
 class PainterState {
 public:
@@ -105,16 +119,20 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
             }
         }
         // The composition made for other settings is not shown in place of this one, whatever
-        // becomes of it, and is not held while its successor is made.
-        ComposedBitmap.reset();
+        // becomes of it, and is not held while its successor is made: its memory is reused when
+        // nothing else holds it and the size is the same, every pixel written anew.
+        std::unique_ptr<QImage> last = std::move(ComposedBitmap);
         pvRequireSurface(device.width(), device.height());
-        auto bitmap = std::make_unique<QImage>(imaging::createBitmap(
-            device.width(), device.height(), QImage::Format_ARGB32_Premultiplied));
+        auto bitmap = compositionSurface(std::move(last), device);
         if (bitmap->isNull()) return false;
         imaging::Canvas canvas{
-            bitmap.get(), nullptr, {}, imaging::Interpolation::HighQualityBicubic};
+            bitmap.get(), nullptr, {}, imaging::Interpolation::HighQualityBicubic, true};
         const auto r = static_cast<float>(ratio);
         if (ratio != 1.0) canvas.world = canvas.world * QTransform::fromScale(r, r);
+        if (ownerDrawn) {
+            bitmap->fill(0);  // the handler draws on a transparent bitmap
+            canvas.blank = false;
+        }
 
         int32_t clientLeft = 0;
         int32_t clientTop = 0;
@@ -129,6 +147,7 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         }
 
         pvPlaceInClient(clientLeft, clientTop, clientWidth, clientHeight);
+        bool drawn = false;  // every pixel written by the picture's draw
         if (clientWidth >= 1 && clientHeight >= 1) {
             if (PictureBitmap.isNull()) {
                 // A designer shows the outline instead of an empty bitmap.
@@ -136,8 +155,11 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
             } else if (!pvDrawPicture(canvas, ratio, clientLeft, clientTop, clientWidth,
                                       clientHeight)) {
                 return false;
+            } else {
+                drawn = true;
             }
         }
+        if (bitmap && canvas.blank && !drawn) bitmap->fill(0);
         if (shared && bitmap) sharedpixels::KeepComposed(settings, *bitmap);
         ComposedBitmap = std::move(bitmap);
         m_composedRatio = ratio;
