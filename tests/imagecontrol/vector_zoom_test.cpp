@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@ const QByteArray Badge = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20
 
 // The SVG rendered straight at width x height and written as a device without anti-aliasing
 // writes it: opaque colour where the drawing covers at least half a pixel, transparent elsewhere.
-QImage renderedStraight(int width, int height) {
+QImage renderedStraight(int width, int height, const QByteArray& svg = Badge) {
     QImage layer(width, height, QImage::Format_ARGB32);
     layer.fill(0);
     {
         QPainter painter(&layer);
-        QSvgRenderer(Badge).render(&painter, QRectF(0, 0, width, height));
+        QSvgRenderer(svg).render(&painter, QRectF(0, 0, width, height));
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -107,6 +108,25 @@ TEST(VectorPictures, ATurnedDrawingCutToTheWidgetHasThePixelsOfTheWholeOne) {
     const QImage middle = composed(whole.image, 80, 80).copy(25, 30, 30, 20);
     EXPECT_EQ(differingPixels(composed(cut.image, 30, 20), middle), 0);
     EXPECT_GT(differingPixels(middle, filled(30, 20, 0)), 0) << "the middle shows the picture";
+}
+
+// A drawing is kept for the next composition of its picture alone: another live picture of the
+// same size, shown the same way, and the first again after it, each show their own vectors.
+TEST(VectorPictures, EachPictureShowsItsOwnDrawingWhateverWasDrawnBefore) {
+    const QByteArray other = QByteArray(Badge).replace("rgb(200,30,40)", "rgb(30,160,60)");
+    const PictureRef badge = PictureObject::CreateEnhancedMetafile(Badge),
+                     green = PictureObject::CreateEnhancedMetafile(other);
+    LoadedInstance c(QSize(60, 36));
+    c.image.SetZoom(3.0f);
+    for (const auto& [picture, svg] :
+         {std::pair{badge, Badge}, std::pair{green, other}, std::pair{badge, Badge}}) {
+        c.image.SetPicture(picture);
+        c.image.SetRotation(90.0f);  // composed once turned, then again straight
+        (void)rendered(c.image);
+        c.image.SetRotation(0.0f);
+        (void)rendered(c.image);
+        EXPECT_EQ(differingPixels(composed(c.image, 60, 36), renderedStraight(60, 36, svg)), 0);
+    }
 }
 
 }  // namespace

@@ -1,15 +1,32 @@
 #include "picture/vector_bitmap.h"
 
+#include "pixels/bounded_cache.h"
 #include "pixels/budget.h"
 #include "pixels/pixel_math.h"
 
 #include <cmath>
+#include <memory>
 
 namespace alphaimage::imaging {
 
 namespace {
 
 constexpr pixels::ARGB KeyColour = 0x00FF00FFu;
+
+// A drawing kept for its picture while the picture lives: a new picture made at the address of a
+// released one never finds the old one's drawing.
+struct KeptDrawing {
+    const PictureObject* picture = nullptr;
+    std::weak_ptr<PictureObject> alive;
+    QSize size;
+    QRect area;
+    QImage image;
+};
+
+pixels::BoundedCache<KeptDrawing>& keptDrawings() {
+    static pixels::BoundedCache<KeptDrawing> kept(qsizetype{16} << 20);
+    return kept;
+}
 
 }  // namespace
 
@@ -39,6 +56,20 @@ QImage vectorBitmap(const PictureRef& picture, QSize size, const QRect& area) {
     for (qsizetype i = 0; i < count; ++i)
         pixel[i] = (pixel[i] & 0x00FFFFFFu) == KeyColour ? 0u : pixel[i] | 0xFF000000u;
     return surface;
+}
+
+QImage keptVectorBitmap(const PictureRef& picture, QSize size, const QRect& area) {
+    if (!isVectorPicture(picture)) return {};
+    const auto same = [&](const KeptDrawing& e) {
+        return e.picture == picture.get() && !e.alive.expired() && e.size == size && e.area == area;
+    };
+    KeptDrawing found;
+    if (keptDrawings().find(same, found)) return found.image;
+    QImage drawing = vectorBitmap(picture, size, area);
+    // Replaces the same drawing kept by another thread meanwhile, and drawings of pictures gone.
+    keptDrawings().keep(KeptDrawing{picture.get(), picture, size, area, drawing},
+                        [&](const KeptDrawing& old) { return same(old) || old.alive.expired(); });
+    return drawing;
 }
 
 QRect areaShown(QSize size, const QTransform& toDevice, QSize surface) {

@@ -21,6 +21,12 @@ bool isVectorPicture(const PictureRef& picture);
 // drawing, or one beyond what QPainter may draw within the work budget (pixels/budget.h).
 QImage vectorBitmap(const PictureRef& picture, QSize size, const QRect& area);
 
+// vectorBitmap, kept for the next composition of the same picture at the same size and part (a
+// turn, an opacity, a move of the widget that leaves the part shown as it was): drawing the
+// vectors again costs several times the turn. A drawing of more than a quarter of the kept
+// budget (16 MiB in all) is made anew each time. Shared pixels: never written by a caller.
+QImage keptVectorBitmap(const PictureRef& picture, QSize size, const QRect& area);
+
 // The part of a drawing of size pixels that a draw through toDevice (its pixels to the device's)
 // can show on a surface of surface pixels: what covers the surface, and the bicubic filter's
 // reach around it. Empty where none of it lands on the surface.

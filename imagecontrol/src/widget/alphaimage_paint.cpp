@@ -231,9 +231,10 @@ QTransform oneToOne(const QTransform& toDevice, float degrees) {
 }  // namespace
 
 // A vector picture shown at another size than its own is drawn again from its vectors at the size
-// it takes on the device, only as far as it lands on the composition, and that drawing is placed
-// and turned pixel for pixel, keyed already. False, drawing nothing, for any other picture, or
-// beyond the work budget: its prepared bitmap is then resampled as any picture is.
+// it takes on the device, only as far as it lands on the composition (a drawing kept from an
+// earlier composition serves), and that drawing is placed and turned pixel for pixel, keyed
+// already. False, drawing nothing, for any other picture, or beyond the work budget: its prepared
+// bitmap is then resampled as any picture is.
 bool AlphaImagePrivate::pvDrawVector(const imaging::Canvas& canvas, const QRectF& target,
                                      double scale, imaging::DrawStatus& status) {
     const QSize drawn = pvVectorSize(target.size() * scale);
@@ -241,13 +242,14 @@ bool AlphaImagePrivate::pvDrawVector(const imaging::Canvas& canvas, const QRectF
     const double sx = target.width() / drawn.width(), sy = target.height() / drawn.height();
     const QTransform toDevice = QTransform(sx, 0, 0, sy, target.x(), target.y()) * canvas.world;
     const QRect area = imaging::areaShown(drawn, toDevice, canvas.image->size());
-    const QImage vector = imaging::vectorBitmap(m_picture, drawn, area);
+    // Kept between compositions, so that a turn or an opacity draws no vectors; what the turn
+    // derives from it may be kept too.
+    const QImage vector = imaging::keptVectorBitmap(m_picture, drawn, area);
     if (vector.isNull()) return false;
     imaging::Canvas placed = canvas;
     placed.world = oneToOne(QTransform::fromTranslate(area.x(), area.y()) * toDevice, m_rotation);
     const QRectF whole(vector.rect());
-    status = imaging::drawImage(placed, vector, whole, whole, nullptr,
-                                imaging::SourcePixels::CallerBuffer);
+    status = imaging::drawImage(placed, vector, whole, whole);
     return true;
 }
 
