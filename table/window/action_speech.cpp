@@ -73,13 +73,21 @@ QString EventOutcome(const GameState& before, const GameState& after) {
     // What it took: the hand, a line card, or nothing it could reach.
     int handLost = 0;
     int lineLost = 0;
+    int deckLost = 0;
     for (int16_t id = 1; id <= before.CardTotal; ++id) {
         if (id == event || after.Place[static_cast<size_t>(id)] != Removed) continue;
         if (before.Place[static_cast<size_t>(id)] == InHand) ++handLost;
         if (before.Place[static_cast<size_t>(id)] == InPlay) ++lineLost;
+        if (before.Place[static_cast<size_t>(id)] == InDeck) ++deckLost;
     }
     // A hand thrown away is said here; a card killed or a goal given back, its log line says.
     if (handLost > 1) return name + QStringLiteral(" сработал: рука сброшена");
+    // Cards of the deck thrown away in the event's stead, which writes no log line.
+    if (handLost + lineLost == 0 && deckLost > 0) {
+        return QStringLiteral("Сброс 5: %1 и ещё %2 колоды сброшены, рука цела")
+            .arg(name.toLower(), Counted(deckLost, QStringLiteral("карта"), QStringLiteral("карты"),
+                                         QStringLiteral("карт")));
+    }
     if (handLost + lineLost > 0 || after.ClanGoals != before.ClanGoals) return {};
     return name + QStringLiteral(" сработал");
 }

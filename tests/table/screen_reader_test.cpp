@@ -509,6 +509,36 @@ TEST(TableSpeech, ARefusedActionSaysWhy) {
     EXPECT_EQ(t.Find<QPlainTextEdit>("Text1")->toPlainText(), log);
 }
 
+// «Сброс 5» against a Raid says what went instead of the hand: the raid and the deck's cards
+// thrown away, counted as the state counts them.
+TEST(TableSpeech, FiveCardsThrownAwayInsteadOfTheHandAreSaid) {
+    TableDriver t(11);
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return MayDiscardFive(s); }));
+    Listener listener(t);
+    const GameState before = t.State();
+    const RowCards hand = HandCards(before);
+    Press(Qt::Key_Delete);
+    listener.EndKey();
+    const GameState& after = t.State();
+    int deckLost = 0;
+    for (int16_t id = 1; id <= after.CardTotal; ++id) {
+        deckLost += before.Place[static_cast<size_t>(id)] == InDeck &&
+                    after.Place[static_cast<size_t>(id)] == Removed;
+    }
+    ASSERT_GT(deckLost, 0);
+    for (const CardId id : hand) {
+        if (id != PendingEvent(before)) {
+            EXPECT_NE(after.Place[static_cast<size_t>(id)], Removed) << "the hand is kept";
+        }
+    }
+    ASSERT_EQ(listener.keys.back().said.size(), 1);
+    const QString said = listener.keys.back().said[0];
+    EXPECT_TRUE(said.contains(QStringLiteral("Сброс 5: рейд и ещё %1 ").arg(deckLost)) &&
+                said.contains(QStringLiteral("колоды сброшены, рука цела")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("сработал"))) << said.toStdString();
+}
+
 // The log is a key away, and Escape leads back to where the player was, even in the look-ahead,
 // where Escape otherwise ends it.
 TEST(TableSpeech, TheLogIsReachedByKeyAndLeftWithEscape) {
