@@ -8,6 +8,7 @@
 #include "window/controls.h"
 #include "window/key_registry.h"
 #include "window/keyboard.h"
+#include "window/reader_chords.h"
 #include "window/ruleswindow.h"
 #include "window/table_view.h"
 
@@ -57,6 +58,7 @@ void TableController::SetUpKeyboard() {
                    {c_.CMDRules}});
 
     BindKeys();
+    new ReaderChords(&window_);
 
     connect(c_.CMDRules, &QPushButton::clicked, this, &TableController::ShowRules);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -539,6 +539,54 @@ TEST(TableSpeech, FiveCardsThrownAwayInsteadOfTheHandAreSaid) {
     EXPECT_FALSE(said.contains(QStringLiteral("сработал"))) << said.toStdString();
 }
 
+// Stands in for a screen reader's bridge, which hears a key press before the window does and
+// may keep it.
+class ReaderBridge : public QObject {
+public:
+    explicit ReaderBridge(bool takesT) : takesT_(takesT) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_T) ++heardT;
+        return key == Qt::Key_T && takesT_;
+    }
+    int heardT = 0;
+
+private:
+    bool takesT_;
+};
+
+// The screen reader's chords (Insert+T tells the time) reach it before the table's keys; a key
+// it does not take after its modifier is the table's key all the same, and without the modifier
+// the table's keys are as they were.
+TEST(TableSpeech, TheScreenReadersChordsReachItFirst) {
+    TableDriver t(11);
+    ASSERT_TRUE(t.PlayUntil([](const GameState& s) { return s.Turn == PlayPending; }));
+    Listener listener(t);
+    const GameState start = t.State();
+    const QString refusal = QStringLiteral("Карта не нужна: в руке пять карт.");
+    const auto chord = [&listener](int modifierKey) {
+        Press(QKeyCombination(static_cast<Qt::Key>(modifierKey)));
+        Press(Qt::Key_T);
+        listener.EndKey();
+        return listener.keys.back().said.join(QStringLiteral(" | "));
+    };
+    {
+        ReaderBridge reader(/*takesT=*/true);
+        EXPECT_EQ(chord(Qt::Key_Insert), QString());
+        EXPECT_EQ(chord(Qt::Key_CapsLock), QString());
+        EXPECT_EQ(reader.heardT, 2);
+        EXPECT_EQ(t.State(), start);
+        Press(Qt::Key_T);  // no chord: the table's key, before the bridge hears it
+        listener.EndKey();
+        EXPECT_EQ(listener.keys.back().said.join(QStringLiteral(" | ")), refusal);
+        EXPECT_EQ(reader.heardT, 2);
+    }
+    ReaderBridge reader(/*takesT=*/false);
+    EXPECT_EQ(chord(Qt::Key_Insert), refusal);
+    EXPECT_EQ(reader.heardT, 1);
+}
+
 // The log is a key away, and Escape leads back to where the player was, even in the look-ahead,
 // where Escape otherwise ends it.
 TEST(TableSpeech, TheLogIsReachedByKeyAndLeftWithEscape) {
