@@ -700,7 +700,8 @@ QImage premultipliedCard(int w, int h) {
 
 // Whole-pixel draws through an opacity matrix, onto an image and onto a painter (clipped or not),
 // give the pixels of their definition: the picture made straight, its alpha through the matrix,
-// premultiplied again, then drawn as it is.
+// premultiplied again, then drawn as it is. 300 x 400 pixels are more than one band of rows; on a
+// painter, 400 x 900 are converted ahead by helpers as well.
 TEST(OpacityBands, GiveThePixelsOfAStraightCopyThroughTheMatrix) {
     const struct {
         const char* name;
@@ -708,17 +709,24 @@ TEST(OpacityBands, GiveThePixelsOfAStraightCopyThroughTheMatrix) {
         QRect clip;  // empty: none
         QPointF at;
         float opacity;
+        QSize size = {300, 400};
     } cases[] = {
         {"onto an image", false, {}, {0, 0}, 0.7f},
         {"onto an image, shifted beyond its edges", false, {}, {-13, 40}, 0.3f},
         {"onto a painter", true, {}, {5, 7}, 0.7f},
         {"onto a clipped painter", true, QRect(20, 150, 90, 120), {0, 0}, 0.5f},
+        {"onto a painter, converted ahead", true, {}, {3, 11}, 0.6f, {400, 900}},
+        {"onto a clipped painter, converted ahead",
+         true,
+         QRect(7, 90, 380, 700),
+         {0, 0},
+         0.8f,
+         {400, 900}},
     };
-    // 300 x 400 pixels: more than one band of rows.
-    const QImage picture = premultipliedCard(300, 400);
-    const QRectF whole(0, 0, 300, 400);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QImage picture = premultipliedCard(c.size.width(), c.size.height());
+        const QRectF whole(QPointF(0, 0), QSizeF(c.size));
         pixels::ColourMatrix matrix{};
         for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
         matrix.m[3][3] = c.opacity;
@@ -731,7 +739,8 @@ TEST(OpacityBands, GiveThePixelsOfAStraightCopyThroughTheMatrix) {
                                    reinterpret_cast<ARGB*>(expectedSource.scanLine(y)),
                                    straight.width());
 
-        QImage drawn = premultipliedCard(320, 420), expected = drawn.copy();
+        QImage drawn = premultipliedCard(c.size.width() + 20, c.size.height() + 20),
+               expected = drawn.copy();
         const QRectF target(c.at, whole.size());
         if (c.painter) {
             QPainter painter(&drawn), reference(&expected);

@@ -1,6 +1,7 @@
 #include "picture/draw.h"
 
 #include "picture/bitmap.h"
+#include "picture/opacity_bands.h"
 #include "picture/premultiplied_twin.h"
 #include "pixels/budget.h"
 #include "pixels/kept_images.h"
@@ -172,29 +173,26 @@ void drawThroughOpacity(const Canvas& canvas, const QImage& image, const QRectF&
     else if (canvas.painter->hasClipping())
         shown &= canvas.painter->clipBoundingRect().toAlignedRect().translated(-dx, -dy);
     if (shown.isEmpty()) return;
+    if (QPainter* const p = canvas.painter; p != nullptr) {
+        p->save();
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->setTransform(toDevice, true);
+        paintThroughOpacity(*p, image, shown, table);
+        p->restore();
+        return;
+    }
     constexpr int BandPixels = 1 << 16;
     const int bandRows = std::clamp(BandPixels / shown.width(), 1, shown.height());
     QImage band(shown.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
     if (band.isNull()) return;
-    QPainter* const p = canvas.painter;
-    if (p != nullptr) {
-        p->save();
-        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p->setTransform(toDevice, true);
-    }
     for (int top = shown.top(); top <= shown.bottom(); top += bandRows) {
         const int rows = std::min(bandRows, shown.bottom() + 1 - top);
-        if (rows < band.height()) band = band.copy(0, 0, band.width(), rows);
         for (int y = 0; y < rows; ++y)
             pixels::opacityRow(
                 reinterpret_cast<const ARGB*>(image.constScanLine(top + y)) + shown.x(),
                 reinterpret_cast<ARGB*>(band.scanLine(y)), shown.width(), table);
-        if (p != nullptr)
-            p->drawImage(QPointF(shown.x(), top), band);
-        else
-            blendCopy(*canvas.image, band, band.rect(), shown.x() + dx, top + dy);
+        blendCopy(*canvas.image, band, QRect(0, 0, band.width(), rows), shown.x() + dx, top + dy);
     }
-    if (p != nullptr) p->restore();
 }
 
 // How one draw goes, worked out from its rectangles and the canvas.
