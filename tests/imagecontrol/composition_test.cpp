@@ -138,6 +138,48 @@ TEST(Composition, ANewCompositionKeepsNothingOfTheLastOne) {
     }
 }
 
+// A paint that composes paints the composition's rows as its draw finishes them (a large one is
+// drawn in bands): it shows what a later paint of the kept composition shows, every row once, at
+// any opacity, clipped to part of the widget or not, and the rows beyond the picture too.
+TEST(Composition, APaintThatComposesShowsWhatTheKeptCompositionShows) {
+    const struct {
+        const char* name;
+        float opacity;
+        QRegion region;  // what the paint asks for; empty: all
+        bool ownerDraw = false;
+    } cases[] = {
+        {"opaque", 1.0f, {}},
+        {"translucent", 0.6f, {}},
+        {"translucent, part of the widget", 0.6f, QRegion(50, 40, 230, 170)},
+        {"over what an OwnerDraw handler drew", 0.6f, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Composed composed(QSize(400, 300), quadrants(240, 200));
+        if (c.ownerDraw)
+            QObject::connect(
+                &composed.image, &AlphaImage::OwnerDraw, &composed.image,
+                [](QPainter* painter, int32_t&, int32_t&, int32_t&, int32_t&, const QImage*) {
+                    painter->fillRect(QRectF(0, 0, 400, 300), QColor::fromRgba(0x8000FF00u));
+                },
+                Qt::DirectConnection);
+        composed.image.SetRotation(30.0f);
+        composed.image.SetOpacity(c.opacity);
+        const auto paint = [&] {
+            QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::transparent);
+            composed.image.render(&target, QPoint(), c.region, QWidget::DrawChildren);
+            return target;
+        };
+        const QImage whileComposing = paint();
+        EXPECT_EQ(whileComposing, paint());
+        EXPECT_NE(whileComposing.pixel(200, 150), 0u) << "the picture is shown";
+        if (c.ownerDraw) {
+            EXPECT_NE(whileComposing.pixel(2, 2), 0u) << "so is the handler's fill";
+        }
+    }
+}
+
 TEST(Composition, OwnerDrawDrawsBeneathAndCanWithholdThePicture) {
     Composed c(QSize(4, 4), filled(2, 2, Red));
     QObject::connect(

@@ -290,10 +290,11 @@ void drawAffine(QImage& dst, const QImage& source, const QRectF& src, const QTra
     };
     // What the draw covers: the source rectangle's area times the transform's magnification.
     const double covered = src.width() * src.height() / std::fabs(inv.determinant());
+    const FinishedRows::Take* finished = FinishedRows::forDestination(bits);
     if (clear)
-        inBands(0, dst.height(), covered, rows);
+        inBands(0, dst.height(), covered, rows, finished);
     else
-        inBands(area.top(), area.bottom() + 1, covered, rows);
+        inBands(area.top(), area.bottom() + 1, covered, rows, finished);
 }
 
 }  // namespace alphaimage::resample

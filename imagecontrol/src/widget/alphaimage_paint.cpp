@@ -8,6 +8,7 @@
 #include "picture/sharedpixels.h"
 #include "picture/vector_bitmap.h"
 #include "pixels/units.h"
+#include "resample/bands.h"
 #include "widget/alphaimage_p.h"
 
 #include <QMetaMethod>
@@ -16,12 +17,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace alphaimage {
 
 namespace {
 
 double roundHalfEven(double value) { return std::nearbyint(value); }
+
+// Paints rows [first, end) of a composition being made, as soon as its draw has finished them:
+// set on the calling thread by a paint that composes (pvPaintControl), for the composition of
+// that instance alone.
+using RowsPainter = std::function<void(const QImage& composed, int first, int end)>;
+
+struct RowsPainterFor {
+    const void* instance = nullptr;
+    const RowsPainter* paint = nullptr;
+};
+
+RowsPainterFor& rowsPainter() {
+    thread_local RowsPainterFor set;
+    return set;
+}
+
+class PaintingRows {
+public:
+    PaintingRows(const void* instance, const RowsPainter* painter) : m_outer(rowsPainter()) {
+        rowsPainter() = {instance, painter};
+    }
+    ~PaintingRows() { rowsPainter() = m_outer; }
+    PaintingRows(const PaintingRows&) = delete;
+    PaintingRows& operator=(const PaintingRows&) = delete;
+
+private:
+    RowsPainterFor m_outer;
+};
 
 // The surface a new composition is drawn on, its pixels not yet written (a blank canvas): the last
 // composition's own memory when it is of the same size and nothing else holds it (a composition
@@ -132,6 +165,15 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
         if (ownerDrawn) {
             bitmap->fill(0);  // the handler draws on a transparent bitmap
             canvas.blank = false;
+        }
+        // The picture is the composition's last step: the rows its draw finishes are final.
+        std::optional<resample::FinishedRows> finished;
+        if (const RowsPainter* paint = rowsPainter().paint;
+            paint != nullptr && rowsPainter().instance == this) {
+            const QImage& composed = *bitmap;
+            finished.emplace(bitmap->bits(), [paint, &composed](int first, int end) {
+                (*paint)(composed, first, end);
+            });
         }
 
         int32_t clientLeft = 0;
@@ -278,11 +320,36 @@ bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
 
 bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& surface) {
     return loader().pvGuarded([&]() -> bool {
+        // A matrix that keeps every pixel as it is would cost two conversions per paint for
+        // nothing: drawing without it gives the same pixels.
+        const auto attributes = [&]() -> const imaging::Attributes* {
+            return !OpacityAttributes || m_attributesOpacity == 1.0f ? nullptr
+                                                                     : &*OpacityAttributes;
+        };
+        // Whole rows of a composition of the widget's own size, painted as they are.
+        const auto paintRows = [&](const QImage& composed, int first, int end) {
+            const QRectF rows(0, first, composed.width(), end - first);
+            return imaging::drawImage(*surface, composed, rows, rows, attributes()) ==
+                   imaging::DrawStatus::Ok;
+        };
+        std::vector<std::pair<int, int>> painted;  // rows painted as the composition was made
+        bool paintedOk = true;
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
             Prepared = true;
-            pvPrepareBitmap();
             pvPrepareAttribs(m_opacity);
+            // Onto a painter at one device pixel per pixel, the composition's rows are painted
+            // as its draw finishes them, while its later rows are still being drawn.
+            const bool asFinished = surface && surface->painter != nullptr &&
+                                    m_site->DevicePixelRatio() == 1.0 &&
+                                    m_site->InnerWidth() == static_cast<float>(pvInnerWidth()) &&
+                                    m_site->InnerHeight() == static_cast<float>(pvInnerHeight());
+            const RowsPainter paint = [&](const QImage& composed, int first, int end) {
+                paintedOk = paintRows(composed, first, end) && paintedOk;
+                painted.emplace_back(first, end);
+            };
+            const PaintingRows scope(this, asFinished ? &paint : nullptr);
+            pvPrepareBitmap();
         }
         if (!ComposedBitmap || !surface) return false;
         float w = m_site->InnerWidth();
@@ -293,13 +360,20 @@ bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& sur
             w = static_cast<float>(ComposedBitmap->width());
             h = static_cast<float>(ComposedBitmap->height());
         }
-        // A matrix that keeps every pixel as it is would cost two conversions per paint for
-        // nothing: drawing without it gives the same pixels.
-        const imaging::Attributes* attributes =
-            !OpacityAttributes || m_attributesOpacity == 1.0f ? nullptr : &*OpacityAttributes;
         const QRectF all(0.0f, 0.0f, w, h);
-        return imaging::drawImage(*surface, *ComposedBitmap, all, all, attributes) ==
-               imaging::DrawStatus::Ok;
+        if (painted.empty())
+            return imaging::drawImage(*surface, *ComposedBitmap, all, all, attributes()) ==
+                   imaging::DrawStatus::Ok;
+        // The rows not painted yet.
+        std::sort(painted.begin(), painted.end());
+        int next = 0;
+        for (const auto& [first, end] : painted) {
+            if (first > next) paintedOk = paintRows(*ComposedBitmap, next, first) && paintedOk;
+            next = std::max(next, end);
+        }
+        if (next < ComposedBitmap->height())
+            paintedOk = paintRows(*ComposedBitmap, next, ComposedBitmap->height()) && paintedOk;
+        return paintedOk;
     });
 }
 
