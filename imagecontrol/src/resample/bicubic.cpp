@@ -55,11 +55,14 @@ bool drawClearing(QImage& dst, const QImage& source, const QRectF& src,
     // Sixteen taps a device pixel: the 4 x 4 neighbourhood.
     double taps = 16.0 * area.width() * area.height();
     // Shrinking under rotation: reduce along the source axes first (separable, widened filter),
-    // so that the 4 x 4 pass below never skips source pixels.
+    // so that the 4 x 4 pass below never skips source pixels. A turn at one device pixel per
+    // pixel is no shrink, though the length of its rows in floating point may fall a rounding
+    // below 1 (30.1 degrees): within OneToOne of 1 a scale counts as 1.
+    constexpr double OneToOne = 1e-9;
     const double fx = std::hypot(toDevice.m11(), toDevice.m12()),
                  fy = std::hypot(toDevice.m21(), toDevice.m22());
-    if (fx < 1.0 || fy < 1.0) {
-        const double sx = std::min(1.0, fx), sy = std::min(1.0, fy);
+    if (fx < 1.0 - OneToOne || fy < 1.0 - OneToOne) {
+        const double sx = fx < 1.0 - OneToOne ? fx : 1.0, sy = fy < 1.0 - OneToOne ? fy : 1.0;
         const QTransform reduce =
             QTransform::fromTranslate(-src.left(), -src.top()) * QTransform::fromScale(sx, sy);
         const QRectF reducedRect(0.0, 0.0, src.width() * sx, src.height() * sy);
