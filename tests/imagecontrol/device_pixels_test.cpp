@@ -3,6 +3,7 @@
 
 #include "alphaimage/propertybag.h"
 #include "alphaimage_fixture.h"
+#include "fixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -219,6 +220,63 @@ TEST(DevicePixels, TheBestResolutionFileIsLoadedForTheScreen) {
         EXPECT_EQ(loader.WicLoadPicture(folder.filePath("card.png"))->DevicePixelRatio(),
                   row.pictureRatio);
     }
+}
+
+// "leaf.svg", 10 x 6: black with a white column one pixel wide at x 3, and nothing beside it.
+TEST(DevicePixels, AnSvgFileIsDrawnFromItsVectorsAtTheScreensRatio) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(fixtures::writeFile(folder.filePath("leaf.svg"),
+                                    "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'>"
+                                    "<rect width='10' height='6' fill='#000'/>"
+                                    "<rect x='3' width='1' height='6' fill='#fff'/></svg>"));
+    const PictureRef atOne = AlphaImageLoader().GdipLoadPicture(folder.filePath("leaf.svg"));
+    ASSERT_NE(atOne, nullptr);
+    const struct {
+        qreal ratio;
+        int factor;
+    } rows[] = {{1.0, 1}, {1.5, 2}, {2.0, 2}, {3.0, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ratio);
+        AlphaImageLoader loader;
+        loader.SetDevicePixelRatio(row.ratio);
+        const PictureRef picture = loader.GdipLoadPicture(folder.filePath("leaf.svg"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->DevicePixelRatio(), row.factor);
+        const QImage& colour = picture->IconColour();
+        ASSERT_EQ(colour.size(), QSize(10, 6) * row.factor);
+        EXPECT_EQ(picture->Width(), atOne->Width());
+        EXPECT_EQ(picture->Height(), atOne->Height());
+        // The column drawn at the screen's size, not the 1x drawing blown up: whole device
+        // pixels of white and black on either side of its edges.
+        for (const int y : {0, colour.height() - 1}) {
+            EXPECT_EQ(colour.pixel(3 * row.factor - 1, y), Black);
+            EXPECT_EQ(colour.pixel(3 * row.factor, y), White);
+            EXPECT_EQ(colour.pixel(4 * row.factor - 1, y), White);
+            EXPECT_EQ(colour.pixel(4 * row.factor, y), Black);
+        }
+    }
+    // The widget's source on a 2x screen takes the same way.
+    OnScreen two(2.0, QSize(10, 6));
+    two.image.setSource(QUrl::fromLocalFile(folder.filePath("leaf.svg")));
+    EXPECT_EQ(two.image.image().devicePixelRatio(), 2.0);
+    EXPECT_EQ(two.image.image().size(), QSize(20, 12));
+}
+
+TEST(DevicePixels, AnSvgOverBudgetAtTheScreensRatioIsReadAtItsOwnSize) {
+    // 2048 x 2048 decodes freely; twice that each way from a file of a few bytes is a bomb's
+    // ratio of pixels to bytes, so the 2x screen gets the picture at its own size.
+    QTemporaryDir folder;
+    ASSERT_TRUE(
+        fixtures::writeFile(folder.filePath("big.svg"),
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='2048' height='2048'>"
+                            "<rect width='2048' height='2048' fill='#fff'/></svg>"));
+    AlphaImageLoader loader;
+    loader.SetDevicePixelRatio(2.0);
+    const PictureRef picture = loader.GdipLoadPicture(folder.filePath("big.svg"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->DevicePixelRatio(), 1.0);
+    EXPECT_EQ(picture->IconColour().size(), QSize(2048, 2048));
+    EXPECT_TRUE(loader.LastError().isEmpty()) << loader.LastError().toStdString();
 }
 
 TEST(DevicePixels, AWidgetLoadsForItsOwnScreen) {

@@ -51,8 +51,9 @@ public:
     /// "name\@2x.png" (or "\@3x") beside it when there is one, as Qt's icons do: the smallest
     /// such factor not below the ratio, else the largest below it. The picture then holds that
     /// many pixels per pixel of its size (PictureObject::DevicePixelRatio()) and target sizes
-    /// count in pixels of its size. With no such file, or at ratio 1, the named file is loaded as
-    /// it is.
+    /// count in pixels of its size. With no such file, a scalable file (SVG) is drawn from its
+    /// vectors at the smallest whole factor not below the ratio, and holds as many pixels per
+    /// pixel; any other file, or one at ratio 1, is loaded as it is.
     PictureRef GdipLoadPicture(const QString& fileName, int32_t targetWidth = 0,
                                int32_t targetHeight = 0);
     /// As GdipLoadPicture(), from the bytes of an image file (the caller's array is only read),

@@ -212,6 +212,18 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
                                        static_cast<float>(targetWidth),
                                        static_cast<float>(targetHeight), ratio);
         }
+        // No higher resolution beside it: a scalable file is drawn at the smallest factor that
+        // is enough for the screen, from its vectors. Beyond the budget at that size, or a file
+        // of fixed pixels, it is read as on a 1x screen.
+        if (const qreal wanted = d.pvLoadRatio();
+            ratio == 1.0 && wanted > 1.0 && validRatio(wanted)) {
+            const int factor = static_cast<int>(std::ceil(wanted - 1e-6));
+            imaging::Decoded drawn = imaging::decodeFileScaled(fileName, factor);
+            if (drawn.status == imaging::DecodeStatus::Ok)
+                return d.pvLoadPicture(std::move(drawn.image), nullptr,
+                                       static_cast<float>(targetWidth),
+                                       static_cast<float>(targetHeight), factor);
+        }
         // No higher resolution, or a broken one: the named file, as on a 1x screen.
         imaging::Decoded decoded = imaging::decodeFile(fileName);
         if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();

@@ -68,8 +68,13 @@ QSize claimedSize(const QByteArray& head) {
 
 Decoded failed(DecodeStatus status) { return {QImage(), status}; }
 
-Decoded decode(QImageReader& reader) {
+// Formats that draw at any size from what they hold, rather than hold a size of pixels.
+bool scalableFormat(const QByteArray& format) { return format == "svg" || format == "svgz"; }
+
+// factor above 1: a scalable picture only, drawn at factor times its own size.
+Decoded decode(QImageReader& reader, int factor = 1) {
     if (const QByteArray format = formatFromSignature(reader.device()); !format.isEmpty()) {
+        if (factor > 1) return failed(DecodeStatus::UnknownImageFormat);  // pixels, not vectors
         reader.setDecideFormatFromContent(false);
         reader.setAutoDetectImageFormat(false);
         reader.setFormat(format);
@@ -79,7 +84,13 @@ Decoded decode(QImageReader& reader) {
     // Refuse an absurd size from the header before the decoder allocates anything.
     const qint64 fileBytes = reader.device() != nullptr ? reader.device()->size() : -1;
     if (!HeaderWithinBudget(reader.device())) return failed(DecodeStatus::OverBudget);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (factor > 1) {
+        if (!scalableFormat(reader.format()) || !size.isValid())
+            return failed(DecodeStatus::UnknownImageFormat);
+        size *= factor;
+        reader.setScaledSize(size);
+    }
     if (size.isValid() && !DecodeWithinBudget(size, fileBytes))
         return failed(DecodeStatus::OverBudget);
     if (size.isValid() && !SurfaceWithinBudget(size.width(), size.height()))
@@ -103,13 +114,15 @@ bool HeaderWithinBudget(QIODevice* device) {
     return !claimed.isValid() || DecodeWithinBudget(claimed, device->size());
 }
 
-Decoded decodeFile(const QString& fileName) {
+Decoded decodeFile(const QString& fileName) { return decodeFileScaled(fileName, 1); }
+
+Decoded decodeFileScaled(const QString& fileName, int factor) {
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.exists()) return failed(DecodeStatus::FileNotFound);
     if (!info.isFile()) return failed(DecodeStatus::UnknownImageFormat);
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
-    return decode(reader);
+    return decode(reader, factor);
 }
 
 Decoded decodeStream(QIODevice* stream) {

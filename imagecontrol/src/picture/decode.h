@@ -30,6 +30,10 @@ struct Decoded {
 };
 
 Decoded decodeFile(const QString& fileName);
+// A scalable file (SVG) drawn from its vectors at factor times its own size, for a screen of that
+// many device pixels per pixel; UnknownImageFormat for a file of fixed pixels, which a larger
+// size would only blow up, and OverBudget when the larger drawing is beyond the budget.
+Decoded decodeFileScaled(const QString& fileName, int factor);
 // Reads from the device's current position (a QBuffer over a copy of the bytes, for instance).
 Decoded decodeStream(QIODevice* stream);
 
