@@ -332,8 +332,11 @@ bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& sur
             return imaging::drawImage(*surface, composed, rows, rows, attributes()) ==
                    imaging::DrawStatus::Ok;
         };
-        std::vector<std::pair<int, int>> painted;  // rows painted as the composition was made
-        bool paintedOk = true;
+        // Rows painted as the composition was made.
+        struct Painted {
+            std::vector<std::pair<int, int>> rows;
+            bool ok = true;
+        } painted;
         if (!Prepared) {
             // Marked first: a preparation that fails is not retried at every paint.
             Prepared = true;
@@ -344,11 +347,13 @@ bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& sur
                                     m_site->DevicePixelRatio() == 1.0 &&
                                     m_site->InnerWidth() == static_cast<float>(pvInnerWidth()) &&
                                     m_site->InnerHeight() == static_cast<float>(pvInnerHeight());
-            const RowsPainter paint = [&](const QImage& composed, int first, int end) {
-                paintedOk = paintRows(composed, first, end) && paintedOk;
-                painted.emplace_back(first, end);
-            };
-            const PaintingRows scope(this, asFinished ? &paint : nullptr);
+            std::optional<RowsPainter> paint;
+            if (asFinished)
+                paint.emplace([&painted, &paintRows](const QImage& composed, int first, int end) {
+                    painted.ok = paintRows(composed, first, end) && painted.ok;
+                    painted.rows.emplace_back(first, end);
+                });
+            const PaintingRows scope(this, paint ? &*paint : nullptr);
             pvPrepareBitmap();
         }
         if (!ComposedBitmap || !surface) return false;
@@ -361,19 +366,19 @@ bool AlphaImagePrivate::pvPaintControl(const std::optional<imaging::Canvas>& sur
             h = static_cast<float>(ComposedBitmap->height());
         }
         const QRectF all(0.0f, 0.0f, w, h);
-        if (painted.empty())
+        if (painted.rows.empty())
             return imaging::drawImage(*surface, *ComposedBitmap, all, all, attributes()) ==
                    imaging::DrawStatus::Ok;
         // The rows not painted yet.
-        std::sort(painted.begin(), painted.end());
+        std::sort(painted.rows.begin(), painted.rows.end());
         int next = 0;
-        for (const auto& [first, end] : painted) {
-            if (first > next) paintedOk = paintRows(*ComposedBitmap, next, first) && paintedOk;
+        for (const auto& [first, end] : painted.rows) {
+            if (first > next) painted.ok = paintRows(*ComposedBitmap, next, first) && painted.ok;
             next = std::max(next, end);
         }
         if (next < ComposedBitmap->height())
-            paintedOk = paintRows(*ComposedBitmap, next, ComposedBitmap->height()) && paintedOk;
-        return paintedOk;
+            painted.ok = paintRows(*ComposedBitmap, next, ComposedBitmap->height()) && painted.ok;
+        return painted.ok;
     });
 }
 
