@@ -2,7 +2,7 @@
 // one paint) and a repaint from the AutoRedraw copy, each beside plain Qt drawing the same image;
 // and the card's clipboard export. Then the widget's whole paths beside QPainter: a large picture
 // turned, zoomed and translucent, composed and repainted; the card turned; an animation step; an
-// SVG picture zoomed and turned, drawn from its vectors.
+// SVG picture zoomed and turned, drawn from its vectors, as a vector picture and as a file.
 // Run on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With QT_SCALE_FACTOR=2
 // the widget composes at two device pixels per pixel and is given 2x pictures, as the table does
 // on such a screen: run it once without and once with, and compare the pairs.
@@ -12,10 +12,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include "kernel_context.h"
@@ -313,6 +316,33 @@ void BM_AlphaImageVectorZoomedTurned(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AlphaImageVectorZoomedTurned)->Unit(benchmark::kMillisecond);
+
+// The same SVG as a file loaded the way a Qt program loads one (setSource): a bitmap decoded from
+// it, drawn again from its vectors at three times its size and turned at every paint.
+void BM_AlphaImageSvgFileZoomedTurned(benchmark::State& state) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("emblem.svg"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) {
+        state.SkipWithError("cannot write the SVG file");
+        return;
+    }
+    file.close();
+    QWidget window;
+    window.resize(VectorWidget + QSize(20, 20));
+    auto* widget = new AlphaImage(&window);
+    widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
+    widget->ReadProperties(VariantPropertyBag());
+    widget->setSource(QUrl::fromLocalFile(file.fileName()));
+    widget->SetZoom(3.0f);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    int step = 0;
+    for (auto _ : state) {
+        widget->SetRotation(nextTurn(step));
+        widget->repaint();
+    }
+}
+BENCHMARK(BM_AlphaImageSvgFileZoomedTurned)->Unit(benchmark::kMillisecond);
 
 void BM_QPainterVectorZoomedTurned(benchmark::State& state) {
     QSvgRenderer svg(Emblem);

@@ -7,6 +7,7 @@
 #include "picture/draw.h"
 #include "picture/premultiplied_twin.h"
 #include "picture/sharedpixels.h"
+#include "picture/vector_bitmap.h"
 #include "pixels/budget.h"
 #include "pixels/pixel_math.h"
 #include "pixels/units.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -201,16 +203,22 @@ QString AlphaImageLoaderPrivate::pvBestResolution(const QString& fileName, qreal
 PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t targetWidth,
                                              int32_t targetHeight) {
     AlphaImageLoaderPrivate& d = *m_d;
+    // A picture decoded from a scalable file keeps the file's bytes, to be drawn again from its
+    // vectors at the size it is shown.
+    const auto load = [&](imaging::Decoded decoded, qreal ratio) {
+        PictureRef picture =
+            d.pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
+                            static_cast<float>(targetHeight), ratio);
+        imaging::keepScalableFile(picture, decoded.vectors, imaging::LoadedPixels::AsDecoded);
+        return picture;
+    };
     return d.pvGuarded([&]() -> PictureRef {
         qreal ratio = 1.0;
         const QString best = d.pvBestResolution(fileName, ratio);
         if (ratio != 1.0) {
             imaging::Decoded decoded = imaging::decodeFile(best);
             if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
-            if (decoded.status == imaging::DecodeStatus::Ok)
-                return d.pvLoadPicture(std::move(decoded.image), nullptr,
-                                       static_cast<float>(targetWidth),
-                                       static_cast<float>(targetHeight), ratio);
+            if (decoded.status == imaging::DecodeStatus::Ok) return load(std::move(decoded), ratio);
         }
         // No higher resolution beside it: a scalable file is drawn at the smallest factor that
         // is enough for the screen, from its vectors. Beyond the budget at that size, or a file
@@ -219,17 +227,13 @@ PictureRef AlphaImageLoader::GdipLoadPicture(const QString& fileName, int32_t ta
             ratio == 1.0 && wanted > 1.0 && validRatio(wanted)) {
             const int factor = static_cast<int>(std::ceil(wanted - 1e-6));
             imaging::Decoded drawn = imaging::decodeFileScaled(fileName, factor);
-            if (drawn.status == imaging::DecodeStatus::Ok)
-                return d.pvLoadPicture(std::move(drawn.image), nullptr,
-                                       static_cast<float>(targetWidth),
-                                       static_cast<float>(targetHeight), factor);
+            if (drawn.status == imaging::DecodeStatus::Ok) return load(std::move(drawn), factor);
         }
         // No higher resolution, or a broken one: the named file, as on a 1x screen.
         imaging::Decoded decoded = imaging::decodeFile(fileName);
         if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
         if (decoded.status != imaging::DecodeStatus::Ok) return nullptr;
-        return d.pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
-                               static_cast<float>(targetHeight));
+        return load(std::move(decoded), 1.0);
     });
 }
 
@@ -250,8 +254,11 @@ PictureRef AlphaImageLoader::GdipLoadPictureArray(const QByteArray& bytes, int32
         imaging::Decoded decoded = imaging::decodeStream(&stream);
         if (decoded.status == imaging::DecodeStatus::OverBudget) pvRaiseOverBudget();
         if (decoded.status != imaging::DecodeStatus::Ok) return nullptr;
-        return d.pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
-                               static_cast<float>(targetHeight), devicePixelRatio);
+        PictureRef picture =
+            d.pvLoadPicture(std::move(decoded.image), nullptr, static_cast<float>(targetWidth),
+                            static_cast<float>(targetHeight), devicePixelRatio);
+        imaging::keepScalableFile(picture, decoded.vectors, imaging::LoadedPixels::AsDecoded);
+        return picture;
     });
 }
 
@@ -298,6 +305,19 @@ PictureRef AlphaImageLoaderPrivate::pvWicLoad(const QString* fileName, const QBy
             reader.setDevice(&stream);
         }
         reader.setDecideFormatFromContent(true);
+        // A scalable file is read whole and decoded from what was read, so that the bytes kept
+        // to draw it again from its vectors are the very ones decoded.
+        const bool scalable = reader.format() == "svg" || reader.format() == "svgz";
+        if (scalable && fileName != nullptr) {
+            QFile file(*fileName);
+            if (!file.open(QIODevice::ReadOnly)) pvRaiseOnFailure(StatusAccessDenied);
+            copy = file.readAll();
+            if (file.error() != QFileDevice::NoError) pvRaiseOnFailure(StatusBadImage);
+            stream.setBuffer(&copy);
+            if (!stream.open(QIODevice::ReadOnly)) return nullptr;
+            reader.setDevice(&stream);
+            reader.setDecideFormatFromContent(true);
+        }
         if (!reader.canRead()) pvRaiseOnFailure(StatusNoDecoder);
         // Before any frame is decoded, the frames before the one asked for included.
         if (!imaging::HeaderWithinBudget(reader.device())) pvRaiseOverBudget();
@@ -315,8 +335,11 @@ PictureRef AlphaImageLoaderPrivate::pvWicLoad(const QString* fileName, const QBy
         }
 
         WicFrame frame(reader);
-        return pvLoadPicture(QImage(), &frame, static_cast<float>(targetWidth),
-                             static_cast<float>(targetHeight), ratio);
+        PictureRef picture = pvLoadPicture(QImage(), &frame, static_cast<float>(targetWidth),
+                                           static_cast<float>(targetHeight), ratio);
+        if (scalable)
+            imaging::keepScalableFile(picture, copy, imaging::LoadedPixels::ThroughStraight);
+        return picture;
     });
 }
 

@@ -3,6 +3,8 @@
 #include "picture/bitmap.h"
 #include "pixels/budget.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
@@ -66,13 +68,15 @@ QSize claimedSize(const QByteArray& head) {
     return {};
 }
 
-Decoded failed(DecodeStatus status) { return {QImage(), status}; }
+Decoded failed(DecodeStatus status) { return {QImage(), status, {}}; }
 
 // Formats that draw at any size from what they hold, rather than hold a size of pixels.
 bool scalableFormat(const QByteArray& format) { return format == "svg" || format == "svgz"; }
 
-// factor above 1: a scalable picture only, drawn at factor times its own size.
-Decoded decode(QImageReader& reader, int factor = 1) {
+// factor above 1: a scalable picture only, drawn at factor times its own size. scalable, when
+// given, tells whether the reader found a scalable format (asked before the read, after which the
+// reader has none to tell).
+Decoded decode(QImageReader& reader, int factor = 1, bool* scalable = nullptr) {
     if (const QByteArray format = formatFromSignature(reader.device()); !format.isEmpty()) {
         if (factor > 1) return failed(DecodeStatus::UnknownImageFormat);  // pixels, not vectors
         reader.setDecideFormatFromContent(false);
@@ -81,6 +85,7 @@ Decoded decode(QImageReader& reader, int factor = 1) {
     }
     reader.setAllocationLimit(static_cast<int>(MaxPicturePixels * 4 / (1024 * 1024)));
     if (!reader.canRead()) return failed(readerStatus(reader.error()));
+    if (scalable != nullptr) *scalable = scalableFormat(reader.format());
     // Refuse an absurd size from the header before the decoder allocates anything.
     const qint64 fileBytes = reader.device() != nullptr ? reader.device()->size() : -1;
     if (!HeaderWithinBudget(reader.device())) return failed(DecodeStatus::OverBudget);
@@ -102,7 +107,7 @@ Decoded decode(QImageReader& reader, int factor = 1) {
     if (!DecodeWithinBudget(decoded.size(), fileBytes)) return failed(DecodeStatus::OverBudget);
     QImage stored = toStorageFormat(decoded);
     if (stored.isNull()) return failed(DecodeStatus::OutOfMemory);
-    return {std::move(stored), DecodeStatus::Ok};
+    return {std::move(stored), DecodeStatus::Ok, {}};
 }
 
 }  // namespace
@@ -122,13 +127,34 @@ Decoded decodeFileScaled(const QString& fileName, int factor) {
     if (!info.isFile()) return failed(DecodeStatus::UnknownImageFormat);
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
+    if (formatFromSignature(reader.device()).isEmpty() && scalableFormat(reader.format())) {
+        // Read whole and decoded from what was read, so that the bytes kept to draw it again
+        // are the very ones decoded.
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) return failed(DecodeStatus::DeviceError);
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) return failed(DecodeStatus::DeviceError);
+        QBuffer stream(&bytes);
+        if (!stream.open(QIODevice::ReadOnly)) return failed(DecodeStatus::GenericError);
+        QImageReader fromBytes(&stream);
+        bool scalable = false;
+        Decoded decoded = decode(fromBytes, factor, &scalable);
+        if (decoded.status == DecodeStatus::Ok && scalable) decoded.vectors = std::move(bytes);
+        return decoded;
+    }
     return decode(reader, factor);
 }
 
 Decoded decodeStream(QIODevice* stream) {
     if (stream == nullptr || !stream->isReadable()) return failed(DecodeStatus::InvalidParameter);
+    const qint64 start = stream->isSequential() ? -1 : stream->pos();
     QImageReader reader(stream);
-    return decode(reader);
+    bool scalable = false;
+    Decoded decoded = decode(reader, 1, &scalable);
+    // The bytes of a scalable picture, read again from where it began.
+    if (decoded.status == DecodeStatus::Ok && scalable && start >= 0 && stream->seek(start))
+        decoded.vectors = stream->readAll();
+    return decoded;
 }
 
 }  // namespace alphaimage::imaging

@@ -3,6 +3,7 @@
 // Decoding picture files into bitmaps (bitmap.h): the first frame through QImageReader, kept to
 // the decoding budget of pixels/budget.h.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -27,6 +28,9 @@ enum class DecodeStatus {
 struct Decoded {
     QImage image;  // straight or premultiplied ARGB32; empty unless status is Ok
     DecodeStatus status = DecodeStatus::GenericError;
+    // The bytes of a scalable file (SVG), from which the picture may be drawn again at another
+    // size; empty for a file of fixed pixels.
+    QByteArray vectors;
 };
 
 Decoded decodeFile(const QString& fileName);

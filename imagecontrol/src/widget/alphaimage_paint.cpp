@@ -272,11 +272,13 @@ QTransform oneToOne(const QTransform& toDevice, float degrees) {
 
 }  // namespace
 
-// A vector picture shown at another size than its own is drawn again from its vectors at the size
-// it takes on the device, only as far as it lands on the composition (a drawing kept from an
-// earlier composition serves), and that drawing is placed and turned pixel for pixel, keyed
-// already. False, drawing nothing, for any other picture, or beyond the work budget: its prepared
-// bitmap is then resampled as any picture is.
+// A vector picture, or a bitmap decoded from an SVG file, shown at another size than its prepared
+// bitmap is drawn again from its vectors at the size it takes on the device, only as far as it
+// lands on the composition (a drawing kept from an earlier composition serves), and that drawing
+// is placed and turned pixel for pixel: a vector picture's keyed already, the decoded bitmap's
+// keyed as its prepared bitmap is, so that it shows what the file decoded at that size would.
+// False, drawing nothing, for any other picture, or beyond the work budget: its prepared bitmap
+// is then resampled as any picture is.
 bool AlphaImagePrivate::pvDrawVector(const imaging::Canvas& canvas, const QRectF& target,
                                      double scale, imaging::DrawStatus& status) {
     const QSize drawn = pvVectorSize(target.size() * scale);
@@ -291,12 +293,17 @@ bool AlphaImagePrivate::pvDrawVector(const imaging::Canvas& canvas, const QRectF
     imaging::Canvas placed = canvas;
     placed.world = oneToOne(QTransform::fromTranslate(area.x(), area.y()) * toDevice, m_rotation);
     const QRectF whole(vector.rect());
-    status = imaging::drawImage(placed, vector, whole, whole);
+    const std::optional<imaging::Attributes> key =
+        PictureKey && !imaging::isVectorPicture(m_picture)
+            ? std::optional(imaging::Attributes::keyedOn(*PictureKey))
+            : std::nullopt;
+    status = imaging::drawImage(placed, vector, whole, whole, key ? &*key : nullptr);
     return true;
 }
 
 QSize AlphaImagePrivate::pvVectorSize(QSizeF device) const {
-    if (!imaging::isVectorPicture(m_picture) || !(device.width() < 1e9 && device.height() < 1e9))
+    if ((!imaging::isVectorPicture(m_picture) && !imaging::isScalableBitmap(m_picture)) ||
+        !(device.width() < 1e9 && device.height() < 1e9))
         return {};
     const QSize size(static_cast<int>(std::lround(device.width())),
                      static_cast<int>(std::lround(device.height())));
