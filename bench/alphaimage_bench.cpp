@@ -344,6 +344,34 @@ void BM_AlphaImageSvgFileZoomedTurned(benchmark::State& state) {
 }
 BENCHMARK(BM_AlphaImageSvgFileZoomedTurned)->Unit(benchmark::kMillisecond);
 
+// The same file at a zoom a hair above 3 that grows at every paint, turned 30 degrees: nothing
+// kept serves, so every paint decodes the vectors at the size shown again.
+void BM_AlphaImageSvgFileZoomChanging(benchmark::State& state) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("emblem.svg"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) {
+        state.SkipWithError("cannot write the SVG file");
+        return;
+    }
+    file.close();
+    QWidget window;
+    window.resize(VectorWidget + QSize(20, 20));
+    auto* widget = new AlphaImage(&window);
+    widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
+    widget->ReadProperties(VariantPropertyBag());
+    widget->setSource(QUrl::fromLocalFile(file.fileName()));
+    widget->SetRotation(30.0f);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 1000;
+        widget->SetZoom(3.0f + 0.002f * static_cast<float>(step));
+        widget->repaint();
+    }
+}
+BENCHMARK(BM_AlphaImageSvgFileZoomChanging)->Unit(benchmark::kMillisecond);
+
 void BM_QPainterVectorZoomedTurned(benchmark::State& state) {
     QSvgRenderer svg(Emblem);
     QImage surface(VectorWidget, QImage::Format_ARGB32_Premultiplied);
