@@ -1,5 +1,6 @@
-// The simulator and the hint: one greedy rollout to the end of a game (against a random one),
-// the hint's time and rollout count, and the advisor-guided player against the greedy one.
+// The simulator and the hint: one greedy or weighted rollout to the end of a game (against a
+// random one), the hint's time and rollout count, and the advisor-guided player against the
+// greedy one.
 #include "advised_policy.h"
 #include "advisor.h"
 #include "play_game.h"
@@ -7,6 +8,7 @@
 #include "random.h"
 #include "rollout.h"
 #include "silent_host.h"
+#include "value_policy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +70,10 @@ void BM_GreedyRolloutAllReshuffles(benchmark::State& state) {
     Rollouts(
         state, [](uint64_t) { return GreedyPolicy{}; }, Reshuffles::Always);
 }
+// The weighted player, who plays the advisor's rollouts.
+void BM_WeightedRollout(benchmark::State& state) {
+    Rollouts(state, [](uint64_t) { return ValuePolicy{}; });
+}
 void BM_RandomRollout(benchmark::State& state) {
     Rollouts(state, [](uint64_t i) { return RandomPolicy{i * 7919 + 1}; });
 }
@@ -78,6 +84,11 @@ BENCHMARK(BM_GreedyRollout)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GreedyRolloutAllReshuffles)
+    ->Iterations(1)
+    ->Repetitions(501)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeightedRollout)
     ->Iterations(1)
     ->Repetitions(501)
     ->ReportAggregatesOnly(true)

@@ -6,6 +6,7 @@
 #include "policy.h"
 #include "random.h"
 #include "rollout.h"
+#include "value_policy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,6 +110,8 @@ private:
         std::atomic<bool> cut{false};
         const auto work = [&] {
             GreedyPolicy greedy;
+            ValuePolicy weighted;
+            Policy& player = options_.weightedRollouts ? static_cast<Policy&>(weighted) : greedy;
             for (int task = next++; task < tasks && !cut; task = next++) {
                 if (from > 0 && Clock::now() >= deadline_) {
                     cut = true;
@@ -119,7 +122,7 @@ private:
                 const int i = from + task / static_cast<int>(racing.size());
                 FastRandom random(RolloutSeed(options_.seed, i));
                 scores_[m][static_cast<size_t>(i)] =
-                    RolloutAfter(state_, moves_[m], greedy, random).score;
+                    RolloutAfter(state_, moves_[m], player, random).score;
             }
         };
         crew_->Run(work);

@@ -21,6 +21,9 @@ struct AdvisorOptions {
     // Moves that trail the best by more than chance explains get no more rollouts, so that the
     // budget goes where the choice is close. Off, every move gets every round.
     bool dropClearlyWorse = true;
+    // Who plays the rollouts out after the move: the weighted player (value_policy.h), which
+    // scores more by itself, or the greedy one.
+    bool weightedRollouts = true;
     uint64_t seed = 1;
 };
 

@@ -1,8 +1,9 @@
 // taviro-sim: plays many games headless with a named policy and prints how they scored.
 //
-//   taviro-sim [--policy random|greedy|advised|clairvoyant] [--games N] [--seed S]
+//   taviro-sim [--policy random|greedy|weighted|advised|clairvoyant] [--games N] [--seed S]
 //              [--threads T] [--rollouts R] [--budget MS] [--jobs J] [--search race|uniform]
-//              [--beam W] [--nodes N] [--against POLICY] [--png FILE] [--scores FILE]
+//              [--rollout-player weighted|greedy] [--beam W] [--nodes N] [--against POLICY]
+//              [--png FILE] [--scores FILE]
 //   taviro-sim --help
 //
 // Game i (1..N) is the deal that seed S + i gives the window, so two policies run with the same
@@ -13,6 +14,8 @@
 // early when the best move is clear; --jobs games are played at once (1 unless given), so that
 // J * T cores are busy. Without --budget, --jobs is the same as --threads. --search uniform gives
 // every move every round of rollouts, as the advisor did before it dropped clearly worse moves.
+// --rollout-player greedy has the advisor's rollouts played by the greedy player, as before the
+// weighted player (value_policy.h) took them over; the weighted player also plays alone.
 // The clairvoyant player knows the deal's whole future (clairvoyant.h): its score is the best
 // line its beam of W positions found, and the ceiling's upper bound after a proving search of at
 // most N positions is printed beside it; --scores then adds that bound to each line.
@@ -23,6 +26,7 @@
 #include "clairvoyant.h"
 #include "play_game.h"
 #include "policy.h"
+#include "value_policy.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -56,7 +60,8 @@ struct Options {
     bool rolloutsGiven = false;
     int budgetMs = 0;  // 0: no time budget, rollout counts bound each decision
     bool race = true;  // the advisor drops moves that are clearly worse
-    int jobs = 0;      // games at once; 0: as --threads says (with --budget, 1)
+    bool weightedRollouts = true;
+    int jobs = 0;  // games at once; 0: as --threads says (with --budget, 1)
     ClairvoyantOptions clairvoyant;
     std::string png;
     std::string scores;
@@ -65,9 +70,10 @@ struct Options {
 // Asked for, the usage goes to standard output; after a wrong option, to standard error.
 void Usage(FILE* out) {
     std::fputs(
-        "usage: taviro-sim [--policy random|greedy|advised|clairvoyant] [--games N]\n"
+        "usage: taviro-sim [--policy random|greedy|weighted|advised|clairvoyant] [--games N]\n"
         "                  [--seed S] [--threads T] [--rollouts R] [--budget MS] [--jobs J]\n"
-        "                  [--search race|uniform] [--beam W] [--nodes N]\n"
+        "                  [--search race|uniform] [--rollout-player weighted|greedy]\n"
+        "                  [--beam W] [--nodes N]\n"
         "                  [--against POLICY] [--png FILE] [--scores FILE]\n"
         "       taviro-sim --help\n",
         out);
@@ -98,6 +104,9 @@ bool Parse(int argc, char** argv, Options& o) {
         } else if (arg == "--search") {
             if (std::string(value) != "race" && std::string(value) != "uniform") return false;
             o.race = std::string(value) == "race";
+        } else if (arg == "--rollout-player") {
+            if (std::string(value) != "weighted" && std::string(value) != "greedy") return false;
+            o.weightedRollouts = std::string(value) == "weighted";
         } else {
             const long long n = std::strtoll(value, &end, 10);
             if (end == value || *end != '\0' || n < 0) return false;
@@ -123,7 +132,8 @@ bool Parse(int argc, char** argv, Options& o) {
         }
     }
     const auto known = [](const std::string& p) {
-        return p == "random" || p == "greedy" || p == "advised" || p == "clairvoyant";
+        return p == "random" || p == "greedy" || p == "weighted" || p == "advised" ||
+               p == "clairvoyant";
     };
     return known(o.policy) && (o.against.empty() || known(o.against)) && o.games > 0 &&
            o.rollouts > 0;
@@ -132,8 +142,10 @@ bool Parse(int argc, char** argv, Options& o) {
 std::unique_ptr<Policy> MakePolicy(const std::string& name, const Options& o, uint64_t seed) {
     if (name == "random") return std::make_unique<RandomPolicy>(seed * 7919 + 1);
     if (name == "greedy") return std::make_unique<GreedyPolicy>();
+    if (name == "weighted") return std::make_unique<ValuePolicy>();
     AdvisorOptions advisor;
     advisor.dropClearlyWorse = o.race;
+    advisor.weightedRollouts = o.weightedRollouts;
     if (o.budgetMs > 0) {
         // The hint as the window asks for it: its defaults, the budget and threads given.
         advisor.budget = std::chrono::milliseconds(o.budgetMs);
@@ -291,6 +303,10 @@ double PrintScores(const Options& o, const Results& r, std::array<int, 13>& coun
                     o.threads > 0 ? o.threads : 2, o.race ? "racing" : "uniform");
     } else if (o.policy == "advised") {
         std::printf("advisor: up to %d rollouts per move\n", o.rollouts);
+    }
+    if (o.policy == "advised") {
+        std::printf("rollouts played by the %s player\n",
+                    o.weightedRollouts ? "weighted" : "greedy");
     }
     std::printf("mean score %.3f +- %.3f (95%%), sd %.3f\n", mean, 1.96 * sd / std::sqrt(o.games),
                 sd);

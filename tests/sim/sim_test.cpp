@@ -5,10 +5,12 @@
 #include "advisor.h"
 #include "engine_fixture.h"
 #include "moves.h"
+#include "play_game.h"
 #include "policy.h"
 #include "random.h"
 #include "rollout.h"
 #include "silent_host.h"
+#include "value_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,70 @@ TEST(Moves, EveryListedMoveIsOfferedAndAccepted) {
     }
 }
 
+// The weighted player's move in every state random clicks reach is one the table offers, and the
+// engine accepts it; and on the same deals it scores well above the greedy player (by 1.3 over
+// 10,000 deals), which a feature that reads the wrong card or a weight of the wrong sign shows.
+TEST(ValuePolicy, MakesOnlyOfferedMovesAndOutscoresTheGreedyPlayer) {
+    ForEachRandomState(kGames, [&](const GameState& s, uint64_t seed) {
+        const Move move = ValueMove(s, TunedWeights());
+        const ActionList offered = OfferedActions(s);
+        const Action first = FirstClick(s, move);
+        ASSERT_NE(std::find(offered.begin(), offered.end(), first), offered.end())
+            << "seed " << seed << ": " << DescribeMove(s, move);
+        GameState copy = s;
+        SilentHost host;
+        FastRandom random(seed);
+        Game g{copy, host, random};
+        try {
+            Apply(g, move);
+        } catch (const GameEnded&) {
+            return;
+        }
+        ASSERT_NE(copy, s) << "seed " << seed << ": " << DescribeMove(s, move) << " refused";
+        ASSERT_EQ(CheckConsistency(copy), "") << DescribeMove(s, move);
+    });
+    const int deals = 5 * kGames;
+    int lead = 0;
+    for (uint64_t seed = 1; seed <= static_cast<uint64_t>(deals); ++seed) {
+        ValuePolicy weighted;
+        GreedyPolicy greedy;
+        const RolloutResult w = PlayGame(seed, weighted);
+        ASSERT_TRUE(w.ended) << "seed " << seed;
+        lead += w.score - PlayGame(seed, greedy).score;
+    }
+    EXPECT_GT(double(lead) / deals, 0.6);
+}
+
+// The weighted player's choice is the same whatever order the hand is in: trying one move must
+// leave nothing behind that changes how the next is weighed (a capture tried clears the line).
+TEST(ValuePolicy, WeighsTheHandTheSameInAnyOrder) {
+    int compared = 0;
+    ForEachRandomState(kGames, [&](const GameState& s, uint64_t seed) {
+        if (s.Turn != PlayPending && s.Turn != EventPending) return;
+        GameState a = s;
+        a.SelectedSlot = 0;
+        GameState b = a;
+        // The hand's cards are its deck positions up to DrawPos; a waiting event stays the last.
+        std::vector<int16_t> held;
+        int leaders = 0;
+        for (int16_t p = 1; p <= s.DrawPos; ++p) {
+            const CardId card = s.DeckOrder[p];
+            if (s.Place[card] != InHand || card == PendingEvent(s)) continue;
+            held.push_back(p);
+            leaders += KindOf(s, card) == Leader;
+        }
+        // An Assassin kills the first of two Leaders: there the order does count.
+        const bool assassin = s.Turn == EventPending && KindOf(s, PendingEvent(s)) == Assassin;
+        if (held.size() < 2 || (assassin && leaders > 1)) return;
+        for (size_t i = 0; i < held.size() / 2; ++i)
+            std::swap(b.DeckOrder[held[i]], b.DeckOrder[held[held.size() - 1 - i]]);
+        ++compared;
+        EXPECT_DOUBLE_EQ(BestChoice(a, TunedWeights()).value, BestChoice(b, TunedWeights()).value)
+            << "seed " << seed;
+    });
+    EXPECT_GT(compared, 100);
+}
+
 // Exchanges in the look-ahead row cost nothing and keep the row open, so a player who weighs them
 // by noisy estimates could exchange back and forth for ever. Three exchanges give any order of
 // the row; after them the advised player must throw a card away or close the row.
@@ -206,6 +272,14 @@ TEST_F(Positions, TheAdvisorTakesTheLastGoalWithAFleet) {
     EXPECT_DOUBLE_EQ(advice.moves.front().mean, 12.0);
     EXPECT_DOUBLE_EQ(advice.moves[1].mean, 11.0);
     EXPECT_EQ(FirstClick(s, advice.moves.front().move).operation, Operation::PlaySelected);
+}
+
+// A capture open in the middle of the deck: the weighted player makes it, with the Leader that
+// completes the run rather than the Soldier of another clan.
+TEST_F(Positions, TheWeightedPlayerCompletesACapture) {
+    using namespace ids;
+    Setup({.line = {Soldier1, Cavalry1}, .hand = {Soldier2, Envoy1, Leader1, Cavalry2, Ninja2}});
+    EXPECT_EQ(ValueMove(s, TunedWeights()), (Move{MoveKind::Play, 3}));
 }
 
 TEST_F(Positions, ASelectedBlockerCanStillLetAnEventStrike) {
