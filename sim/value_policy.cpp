@@ -139,6 +139,8 @@ private:
             }
             return Value(KeepAllBut(0));
         }
+        // An event of a kind not weighed here is taken to do nothing but go.
+        if (kind != Assassin) return Value(KeepAllBut(0));
         // An Assassin kills the first Leader of the hand, else the line's last card.
         for (const CardId c : hand_) {
             if (KindOf(t_, c) == Leader) return Value(KeepAllBut(c));
