@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -135,16 +136,18 @@ BENCHMARK(BM_SkippedReshufflesKeepTheOdds)->Arg(20000)->Iterations(1)->Unit(benc
 
 // The hint as the window asks for it (its time budget, stop when clear), one position per
 // repetition: on every core (threads 0), as the window runs it, and on two worker threads, as
-// the simulator measures it; race 0 gives every move every round, as the advisor did before.
+// the simulator measures it; race 0 gives every move every round, as the advisor did before, and
+// weighted 0 has the greedy player play the rollouts, as before the weighted player.
 // Counters give the rollouts made, the moves scored and whether the best was clear.
 void BM_Hint(benchmark::State& state) {
     static const std::vector<GameState> positions = Positions();
     // Each variant walks the same positions, one more per repetition.
-    static std::map<std::pair<int64_t, int64_t>, size_t> nextOf;
-    size_t& next = nextOf[{state.range(0), state.range(1)}];
+    static std::map<std::tuple<int64_t, int64_t, int64_t>, size_t> nextOf;
+    size_t& next = nextOf[{state.range(0), state.range(1), state.range(2)}];
     AdvisorOptions options;
     options.threads = static_cast<int>(state.range(0));
     options.dropClearlyWorse = state.range(1) != 0;
+    options.weightedRollouts = state.range(2) != 0;
     for (auto _ : state) {
         const GameState& s = positions[next++ % positions.size()];
         const Advice advice = Advise(s, options);
@@ -154,10 +157,12 @@ void BM_Hint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Hint)
-    ->ArgNames({"threads", "race"})
-    ->Args({0, 1})
-    ->Args({2, 1})
-    ->Args({2, 0})
+    ->ArgNames({"threads", "race", "weighted"})
+    ->Args({0, 1, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({2, 1, 0})
     ->Iterations(1)
     ->Repetitions(31)
     ->ComputeStatistics("max",
