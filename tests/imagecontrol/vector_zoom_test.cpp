@@ -285,4 +285,34 @@ TEST(VectorPictures, AnSvgLoadedFromFileOrBytesIsDrawnFromItsVectorsZoomed) {
     }
 }
 
+// A ribbon of stripes 1 x 1500 at zoom 200 is 300000 rows tall on the device: the part an 8-pixel
+// column shows is more than QPainter may draw within the work budget (a row costs it as much as
+// many pixels), and taller than Qt's reader draws (65535 rows) besides. The bitmap is enlarged as
+// it always was, with no refusal: the very pixels of the same bitmap without a file behind it.
+TEST(VectorPictures, AnSvgFileBeyondTheBudgetAtTheSizeShownIsEnlargedFromItsBitmap) {
+    QByteArray ribbon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1500">)";
+    for (int y = 0; y < 1500; y += 3)
+        ribbon += QStringLiteral(R"(<rect y="%1" width="1" height="1.5" fill="#1e5ac8"/>)")
+                      .arg(y)
+                      .toLatin1();
+    ribbon += "</svg>";
+    QTemporaryDir folder;
+    ASSERT_TRUE(fixtures::writeFile(folder.filePath("ribbon.svg"), ribbon));
+    constexpr QSize Column(8, 300000);
+    LoadedInstance fromFile(Column), fromPixels(Column);
+    fromFile.image.setSource(QUrl::fromLocalFile(folder.filePath("ribbon.svg")));
+    fromPixels.image.setImage(fromFile.image.image());  // the same pixels, no file behind them
+    for (LoadedInstance* c : {&fromFile, &fromPixels}) c->image.SetZoom(200.0f);
+    int differing = 0, shown = 0;
+    for (int y = 0; y < Column.height(); y += 97)
+        for (int x = 0; x < Column.width(); ++x) {
+            const uint32_t pixel = fromFile.image.PixelARGB(x, y);
+            differing += pixel != fromPixels.image.PixelARGB(x, y) ? 1 : 0;
+            shown += pixel >> 24 != 0 ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(shown, 0) << "the column shows the picture";
+    EXPECT_TRUE(fromFile.image.LastError().isEmpty()) << fromFile.image.LastError().toStdString();
+}
+
 }  // namespace
