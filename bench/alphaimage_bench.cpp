@@ -317,22 +317,36 @@ void BM_AlphaImageVectorZoomedTurned(benchmark::State& state) {
 }
 BENCHMARK(BM_AlphaImageVectorZoomedTurned)->Unit(benchmark::kMillisecond);
 
+// The emblem written to a file and loaded the way a Qt program loads one (setSource) into a
+// widget of a window not yet shown; false when the file cannot be written.
+struct SvgFileShown {
+    QTemporaryDir folder;
+    QWidget window;
+    AlphaImage* widget = nullptr;
+
+    bool Load() {
+        QFile file(folder.filePath("emblem.svg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) return false;
+        file.close();
+        window.resize(VectorWidget + QSize(20, 20));
+        widget = new AlphaImage(&window);
+        widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
+        widget->ReadProperties(VariantPropertyBag());
+        widget->setSource(QUrl::fromLocalFile(file.fileName()));
+        return true;
+    }
+};
+
 // The same SVG as a file loaded the way a Qt program loads one (setSource): a bitmap decoded from
 // it, drawn again from its vectors at three times its size and turned at every paint.
 void BM_AlphaImageSvgFileZoomedTurned(benchmark::State& state) {
-    QTemporaryDir folder;
-    QFile file(folder.filePath("emblem.svg"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) {
+    SvgFileShown shown;
+    if (!shown.Load()) {
         state.SkipWithError("cannot write the SVG file");
         return;
     }
-    file.close();
-    QWidget window;
-    window.resize(VectorWidget + QSize(20, 20));
-    auto* widget = new AlphaImage(&window);
-    widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
-    widget->ReadProperties(VariantPropertyBag());
-    widget->setSource(QUrl::fromLocalFile(file.fileName()));
+    AlphaImage* widget = shown.widget;
+    QWidget& window = shown.window;
     widget->SetZoom(3.0f);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
@@ -347,19 +361,13 @@ BENCHMARK(BM_AlphaImageSvgFileZoomedTurned)->Unit(benchmark::kMillisecond);
 // The same file at a zoom a hair above 3 that grows at every paint, turned 30 degrees: nothing
 // kept serves, so every paint decodes the vectors at the size shown again.
 void BM_AlphaImageSvgFileZoomChanging(benchmark::State& state) {
-    QTemporaryDir folder;
-    QFile file(folder.filePath("emblem.svg"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) {
+    SvgFileShown shown;
+    if (!shown.Load()) {
         state.SkipWithError("cannot write the SVG file");
         return;
     }
-    file.close();
-    QWidget window;
-    window.resize(VectorWidget + QSize(20, 20));
-    auto* widget = new AlphaImage(&window);
-    widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
-    widget->ReadProperties(VariantPropertyBag());
-    widget->setSource(QUrl::fromLocalFile(file.fileName()));
+    AlphaImage* widget = shown.widget;
+    QWidget& window = shown.window;
     widget->SetRotation(30.0f);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);

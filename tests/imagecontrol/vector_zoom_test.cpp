@@ -57,6 +57,18 @@ int differingPixels(const QImage& a, const QImage& b) {
     return differing;
 }
 
+// The widget's pixels against a reference drawn at the size shown: widget pixels read the
+// device pixel under their centre, which lies offset from the first pixel of the reference.
+QImage sampled(const QImage& reference, QSize widget, qreal ratio, QPoint offset) {
+    QImage shown(widget, QImage::Format_ARGB32);
+    for (int y = 0; y < widget.height(); ++y)
+        for (int x = 0; x < widget.width(); ++x)
+            shown.setPixel(x, y,
+                           reference.pixel(offset.x() + static_cast<int>((x + 0.5) * ratio),
+                                           offset.y() + static_cast<int>((y + 0.5) * ratio)));
+    return shown;
+}
+
 TEST(VectorPictures, ZoomedOrStretchedTheyMatchTheSvgRenderedAtTheSizeShown) {
     const struct {
         const char* name;
@@ -79,15 +91,8 @@ TEST(VectorPictures, ZoomedOrStretchedTheyMatchTheSvgRenderedAtTheSizeShown) {
         c.image.SetPicture(PictureObject::CreateEnhancedMetafile(Badge));
         c.image.SetStretch(row.stretch);
         c.image.SetZoom(row.zoom);
-        const QImage expected = renderedStraight(row.drawn.width(), row.drawn.height())
-                                    .copy(QRect(row.offset, row.drawn));
-        // Widget pixels read the device pixel under their centre.
-        QImage shown(row.widget, QImage::Format_ARGB32);
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                shown.setPixel(x, y,
-                               expected.pixel(static_cast<int>((x + 0.5) * row.ratio),
-                                              static_cast<int>((y + 0.5) * row.ratio)));
+        const QImage shown = sampled(renderedStraight(row.drawn.width(), row.drawn.height()),
+                                     row.widget, row.ratio, row.offset);
         EXPECT_EQ(
             differingPixels(composed(c.image, row.widget.width(), row.widget.height()), shown), 0);
     }
@@ -166,18 +171,6 @@ QImage decodedAndComposed(const QString& file, QSize size, QSize whole, int32_t 
     c.image.SetPicture(PictureObject::CreateIcon(decoded, QImage()));
     c.image.SetRotation(degrees);
     return composed(c.image, whole.width(), whole.height());
-}
-
-// The widget's pixels against the straight decoding at the size shown: widget pixels read the
-// device pixel under their centre, which lies offset from the first pixel of the reference.
-QImage sampled(const QImage& reference, QSize widget, qreal ratio, QPoint offset) {
-    QImage shown(widget, QImage::Format_ARGB32);
-    for (int y = 0; y < widget.height(); ++y)
-        for (int x = 0; x < widget.width(); ++x)
-            shown.setPixel(x, y,
-                           reference.pixel(offset.x() + static_cast<int>((x + 0.5) * ratio),
-                                           offset.y() + static_cast<int>((y + 0.5) * ratio)));
-    return shown;
 }
 
 TEST(VectorPictures, AnSvgFileShownAtAnotherSizeIsItsFileDecodedAtThatSize) {

@@ -49,6 +49,22 @@ void ForEachRandomState(int games, Visit visit) {
     }
 }
 
+// The engine takes the move from a copy of s: it changes the state and leaves it consistent,
+// unless the move ends the game.
+void ExpectTheEngineTakes(const GameState& s, uint64_t seed, Move move) {
+    GameState copy = s;
+    SilentHost host;
+    FastRandom random(seed);
+    Game g{copy, host, random};
+    try {
+        Apply(g, move);
+    } catch (const GameEnded&) {
+        return;
+    }
+    ASSERT_NE(copy, s) << "seed " << seed << ": " << DescribeMove(s, move) << " refused";
+    ASSERT_EQ(CheckConsistency(copy), "") << DescribeMove(s, move);
+}
+
 TEST(Rollout, LeavesTheGivenStateAloneAndRepeatsFromItsSeed) {
     int differs = 0;
     int checked = 0;
@@ -115,17 +131,7 @@ TEST(Moves, EveryListedMoveIsOfferedAndAccepted) {
             EXPECT_TRUE(shown) << "seed " << seed << ": " << DescribeMove(s, move)
                                << " starts with " << Describe(first)
                                << ", which the table does not offer";
-            GameState copy = s;
-            SilentHost host;
-            FastRandom random(seed);
-            Game g{copy, host, random};
-            try {
-                Apply(g, move);
-            } catch (const GameEnded&) {
-                continue;
-            }
-            ASSERT_NE(copy, s) << "seed " << seed << ": " << DescribeMove(s, move) << " refused";
-            ASSERT_EQ(CheckConsistency(copy), "") << DescribeMove(s, move);
+            ExpectTheEngineTakes(s, seed, move);
         }
     });
     // The games reach every kind of move, or the check above proves little.
@@ -147,17 +153,7 @@ TEST(ValuePolicy, MakesOnlyOfferedMovesAndOutscoresTheGreedyPlayer) {
         const Action first = FirstClick(s, move);
         ASSERT_NE(std::find(offered.begin(), offered.end(), first), offered.end())
             << "seed " << seed << ": " << DescribeMove(s, move);
-        GameState copy = s;
-        SilentHost host;
-        FastRandom random(seed);
-        Game g{copy, host, random};
-        try {
-            Apply(g, move);
-        } catch (const GameEnded&) {
-            return;
-        }
-        ASSERT_NE(copy, s) << "seed " << seed << ": " << DescribeMove(s, move) << " refused";
-        ASSERT_EQ(CheckConsistency(copy), "") << DescribeMove(s, move);
+        ExpectTheEngineTakes(s, seed, move);
     });
     const int deals = 5 * kGames;
     int lead = 0;
