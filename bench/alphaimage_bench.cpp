@@ -318,22 +318,29 @@ void BM_AlphaImageVectorZoomedTurned(benchmark::State& state) {
 BENCHMARK(BM_AlphaImageVectorZoomedTurned)->Unit(benchmark::kMillisecond);
 
 // The emblem written to a file and loaded the way a Qt program loads one (setSource) into a
-// widget of a window not yet shown; false when the file cannot be written.
+// widget, set up by prepare and shown; null, with the benchmark skipped, when the file cannot be
+// written.
 struct SvgFileShown {
     QTemporaryDir folder;
     QWidget window;
-    AlphaImage* widget = nullptr;
 
-    bool Load() {
+    template <typename Prepare>
+    AlphaImage* Show(benchmark::State& state, Prepare prepare) {
         QFile file(folder.filePath("emblem.svg"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) return false;
+        if (!file.open(QIODevice::WriteOnly) || file.write(Emblem) != Emblem.size()) {
+            state.SkipWithError("cannot write the SVG file");
+            return nullptr;
+        }
         file.close();
         window.resize(VectorWidget + QSize(20, 20));
-        widget = new AlphaImage(&window);
+        auto* widget = new AlphaImage(&window);
         widget->setGeometry(QRect(QPoint(10, 10), VectorWidget));
         widget->ReadProperties(VariantPropertyBag());
         widget->setSource(QUrl::fromLocalFile(file.fileName()));
-        return true;
+        prepare(*widget);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        return widget;
     }
 };
 
@@ -341,15 +348,8 @@ struct SvgFileShown {
 // it, drawn again from its vectors at three times its size and turned at every paint.
 void BM_AlphaImageSvgFileZoomedTurned(benchmark::State& state) {
     SvgFileShown shown;
-    if (!shown.Load()) {
-        state.SkipWithError("cannot write the SVG file");
-        return;
-    }
-    AlphaImage* widget = shown.widget;
-    QWidget& window = shown.window;
-    widget->SetZoom(3.0f);
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    AlphaImage* widget = shown.Show(state, [](AlphaImage& w) { w.SetZoom(3.0f); });
+    if (widget == nullptr) return;
     int step = 0;
     for (auto _ : state) {
         widget->SetRotation(nextTurn(step));
@@ -362,15 +362,8 @@ BENCHMARK(BM_AlphaImageSvgFileZoomedTurned)->Unit(benchmark::kMillisecond);
 // kept serves, so every paint decodes the vectors at the size shown again.
 void BM_AlphaImageSvgFileZoomChanging(benchmark::State& state) {
     SvgFileShown shown;
-    if (!shown.Load()) {
-        state.SkipWithError("cannot write the SVG file");
-        return;
-    }
-    AlphaImage* widget = shown.widget;
-    QWidget& window = shown.window;
-    widget->SetRotation(30.0f);
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    AlphaImage* widget = shown.Show(state, [](AlphaImage& w) { w.SetRotation(30.0f); });
+    if (widget == nullptr) return;
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 1000;
