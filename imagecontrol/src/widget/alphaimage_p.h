@@ -54,6 +54,8 @@ public:
     void pvResizeToPicture();
     bool pvPrepareBitmap();
     sharedpixels::ComposedSettings pvComposedSettings(QSize device, qreal ratio) const;
+    bool pvDrawClient(std::unique_ptr<QImage>& bitmap, imaging::Canvas& canvas, bool ownerDrawn,
+                      qreal ratio, bool& drawn);
     bool pvDrawPicture(imaging::Canvas& canvas, qreal ratio, int32_t clientLeft, int32_t clientTop,
                        int32_t clientWidth, int32_t clientHeight);
     // The size in device pixels at which a vector picture shown over device pixels is drawn

@@ -127,8 +127,6 @@ sharedpixels::ComposedSettings AlphaImagePrivate::pvComposedSettings(QSize devic
 
 bool AlphaImagePrivate::pvPrepareBitmap() {
     return loader().pvGuarded([&]() -> bool {
-        const int32_t W = pvInnerWidth();
-        const int32_t H = pvInnerHeight();
         // On a screen of ratio r the bitmap holds r times the pixels each way and everything is
         // drawn through a scale by r, so the client rectangle, the OwnerDraw handler and the
         // placement below all stay in the widget's own pixels.
@@ -176,37 +174,44 @@ bool AlphaImagePrivate::pvPrepareBitmap() {
             });
         }
 
-        int32_t clientLeft = 0;
-        int32_t clientTop = 0;
-        int32_t clientWidth = W;
-        int32_t clientHeight = H;
-        if (ownerDrawn) {
-            // The handler's painter ends before the picture is drawn over what it drew.
-            const std::unique_ptr<QPainter> painter = imaging::painterOn(*bitmap, canvas.world);
-            if (!painter) return false;
-            emit q->OwnerDraw(painter.get(), clientLeft, clientTop, clientWidth, clientHeight,
-                              PictureBitmap.isNull() ? nullptr : &PictureBitmap);
-        }
-
-        pvPlaceInClient(clientLeft, clientTop, clientWidth, clientHeight);
         bool drawn = false;  // every pixel written by the picture's draw
-        if (clientWidth >= 1 && clientHeight >= 1) {
-            if (PictureBitmap.isNull()) {
-                // A designer shows the outline instead of an empty bitmap.
-                if (!m_site->IsRunMode()) bitmap.reset();
-            } else if (!pvDrawPicture(canvas, ratio, clientLeft, clientTop, clientWidth,
-                                      clientHeight)) {
-                return false;
-            } else {
-                drawn = true;
-            }
-        }
+        if (!pvDrawClient(bitmap, canvas, ownerDrawn, ratio, drawn)) return false;
         if (bitmap && canvas.blank && !drawn) bitmap->fill(0);
         if (shared && bitmap) sharedpixels::KeepComposed(settings, *bitmap);
         ComposedBitmap = std::move(bitmap);
         m_composedRatio = ratio;
         return true;
     });
+}
+
+// The OwnerDraw handler's drawing, then the picture in the client rectangle it leaves; drawn
+// tells whether the picture's draw wrote every pixel. A designer shows the outline instead of
+// an empty bitmap, so bitmap may come back null.
+bool AlphaImagePrivate::pvDrawClient(std::unique_ptr<QImage>& bitmap, imaging::Canvas& canvas,
+                                     bool ownerDrawn, qreal ratio, bool& drawn) {
+    int32_t clientLeft = 0;
+    int32_t clientTop = 0;
+    int32_t clientWidth = pvInnerWidth();
+    int32_t clientHeight = pvInnerHeight();
+    if (ownerDrawn) {
+        // The handler's painter ends before the picture is drawn over what it drew.
+        const std::unique_ptr<QPainter> painter = imaging::painterOn(*bitmap, canvas.world);
+        if (!painter) return false;
+        emit q->OwnerDraw(painter.get(), clientLeft, clientTop, clientWidth, clientHeight,
+                          PictureBitmap.isNull() ? nullptr : &PictureBitmap);
+    }
+
+    pvPlaceInClient(clientLeft, clientTop, clientWidth, clientHeight);
+    drawn = false;
+    if (clientWidth < 1 || clientHeight < 1) return true;
+    if (PictureBitmap.isNull()) {
+        if (!m_site->IsRunMode()) bitmap.reset();
+        return true;
+    }
+    if (!pvDrawPicture(canvas, ratio, clientLeft, clientTop, clientWidth, clientHeight))
+        return false;
+    drawn = true;
+    return true;
 }
 
 // Places the prepared picture on the composed bitmap within the client rectangle the OwnerDraw
@@ -302,13 +307,14 @@ bool AlphaImagePrivate::pvDrawVector(const imaging::Canvas& canvas, const QRectF
 }
 
 QSize AlphaImagePrivate::pvVectorSize(QSizeF device) const {
-    if ((!imaging::isVectorPicture(m_picture) && !imaging::isScalableBitmap(m_picture)) ||
-        !(device.width() < 1e9 && device.height() < 1e9))
-        return {};
+    if (!(device.width() < 1e9 && device.height() < 1e9)) return {};
     const QSize size(static_cast<int>(std::lround(device.width())),
                      static_cast<int>(std::lround(device.height())));
-    // At its own size the prepared bitmap is that drawing already.
-    return size == PictureBitmap.size() || size.width() < 1 || size.height() < 1 ? QSize() : size;
+    // At its own size the prepared bitmap is that drawing already; asked first, so that a picture
+    // shown at its own size (every card of a table) never looks for a scalable file.
+    if (size == PictureBitmap.size() || size.width() < 1 || size.height() < 1) return {};
+    return imaging::isVectorPicture(m_picture) || imaging::isScalableBitmap(m_picture) ? size
+                                                                                       : QSize();
 }
 
 bool AlphaImagePrivate::pvPrepareAttribs(float opacity) {
